@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "board/board.h"
+#include "platform/file_system.h"
+
+namespace pw {
+
+// A level file: line 1 the start position, then for x = 1..20 the values of
+// (x, 1)..(x, 20), one per line, and an empty separator line; CR LF line
+// ends; every number as its number text and one space. docs/level-format.md
+// describes the format.
+
+inline constexpr int kLevelFileItems = 2 + kFieldSize * (kFieldSize + 1);
+
+// The text of a level file: the start position, then the field with its
+// edge written as Wall. The caller marks the targets on the Board first.
+std::string FormatLevelFile(float startX, float startY, const Board& board);
+
+// Reads a level file item by item. Items are separated by spaces, commas
+// and line ends (CR LF, a lone CR or a lone LF); an empty item reads 0; NUL
+// bytes are dropped; the data ends at the end of the file or at the first
+// Ctrl-Z.
+class ItemReader {
+ public:
+  explicit ItemReader(InputFile& file) : file_(file) {}
+
+  // The next item's number; text that is no number reads 0. Raises 62 when
+  // no data is left.
+  float ReadItem();
+
+ private:
+  int Peek();  // the next byte, or -1 at the end of the data
+  void Advance() { ++position_; }
+  void SkipSpaces();
+  void ConsumeLineEnd();
+
+  InputFile& file_;
+  char buffer_[4096];
+  size_t position_ = 0;
+  size_t length_ = 0;
+  bool ended_ = false;
+};
+
+// The number at the start of an item's text: an optional sign, digits with
+// an optional point, an optional exponent ("E", "D", "e" or "d", optional
+// sign, digits). The scan stops at the first byte that does not fit; a text
+// without digits gives 0. Values beyond the single-precision range saturate
+// to +-3.402823E+38; values too small for it give 0.
+class NumberScanner {
+ public:
+  void Feed(unsigned char ch);
+  float Value() const;
+
+ private:
+  enum class State { kStart, kSign, kWhole, kFraction, kExponentStart, kExponentSign, kExponentDigits, kStopped };
+  static constexpr size_t kKeptDigits = 200;
+
+  void AddDigit(char digit, bool fraction);
+
+  State state_ = State::kStart;
+  bool negative_ = false;
+  bool anyDigit_ = false;
+  std::string digits_;       // significant digits, leading zeros dropped
+  bool droppedNonZero_ = false;
+  long long scale_ = 0;      // value = digits_ x 10^scale_
+  bool exponentNegative_ = false;
+  long long exponent_ = 0;
+};
+
+}  // namespace pw

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <string>
+
+#include "board/board.h"
+#include "board/error_handler.h"
+#include "board/level_sequence.h"
+#include "platform/platform.h"
+
+namespace pw {
+
+// State of the key loop.
+struct PlayState {
+  float modeFlag = 0;  // 0 game mode, -1 build mode
+  float cursorX = 0;
+  float cursorY = 0;
+  float newX = 0;  // equals the cursor at the start of every pass
+  float newY = 0;
+  float colourUnderCursor = 0;  // read back from the screen, used to erase
+  KeyText keyText;
+  std::string lastClockText;
+  float seconds = 0;  // changes of the clock text seen since the last solve
+};
+
+// The whole program state, grouped by owner. Routines take it by reference;
+// nothing lives in globals, so several games can run in one process.
+struct Game {
+  explicit Game(Platform& p) : platform(p) {}
+
+  Platform& platform;
+  PlayState play;
+  float pushCount = 0;  // pushes carried out over the whole run
+  Board board;
+  TargetList targets;
+  LoadingState loading;
+  LevelSequence sequence;
+  bool levelLoaded = false;  // whether any load has completed
+};
+
+// Start-up and the key loop; returns only by ProgramEnd.
+[[noreturn]] void RunGame(Game& game);
+
+// Start-up: the screen, game mode, "level1" taken and loaded.
+void StartUp(Game& game);
+
+// One poll of the key loop: reads the key and counts clock changes.
+// Returns the key text (empty when no key waits).
+KeyText PollOnce(Game& game);
+
+// One pass for a key text: at most one command, then the cursor step.
+void Dispatch(Game& game, const KeyText& key);
+
+// Makes a level current: reads it (asking for a name when `name` is empty)
+// and draws the whole screen anew. Falls back to "empty" on a failure.
+void LoadLevel(Game& game, const std::string& name);
+
+// Pushes the code at the new position (x, y) one square in the arrow key's
+// direction, or refuses and moves (x, y) back one step against it.
+void PushBlock(Game& game, float& x, float& y, const KeyText& key);
+
+// The space key in game mode: "Incomplete" with the first uncovered target,
+// or the solved report, a key wait and the next level of the sequence.
+void CheckFinished(Game& game);
+
+// Key texts the loop recognises.
+inline const KeyText kModeKey(1, static_cast<char>(156));
+inline const KeyText kRightArrow("\0M", 2);
+inline const KeyText kLeftArrow("\0K", 2);
+inline const KeyText kDownArrow("\0P", 2);
+inline const KeyText kUpArrow("\0H", 2);
+
+}  // namespace pw

@@ -1,0 +1,13 @@
+#include "platform/framebuffer.h"
+
+#include <cstring>
+
+namespace pw {
+
+void Framebuffer::MoveRows(int from, int to, int count) {
+  std::memmove(pixels_.data() + to * kScreenWidth, pixels_.data() + from * kScreenWidth,
+               static_cast<size_t>(count) * kScreenWidth);
+  changed_ = true;
+}
+
+}  // namespace pw

@@ -1,0 +1,162 @@
+#include "platform/platform.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "platform/error.h"
+
+namespace pw {
+
+void Platform::EndProgram() { throw ProgramEnd{0, {}}; }
+
+KeyText Platform::PollKey() {
+  backend_.Poll(screen_.pixels(), keys_);
+  if (keys_.empty()) return {};
+  KeyText key = std::move(keys_.front());
+  keys_.pop_front();
+  return key;
+}
+
+KeyText Platform::NextKeyWaiting() {
+  while (keys_.empty()) backend_.WaitForKey(screen_.pixels(), keys_);
+  KeyText key = std::move(keys_.front());
+  keys_.pop_front();
+  return key;
+}
+
+std::string Platform::TimeText() { return FormatTimeText(backend_.Now()); }
+
+std::string FormatTimeText(const TimeOfDay& time) {
+  long total = time.hours * 3600L + time.minutes * 60L + time.seconds;
+  if (time.hundredths >= 50) ++total;
+  char text[32];
+  std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", total / 3600, total / 60 % 60, total % 60);
+  return text;
+}
+
+std::string Platform::ReadLine(std::string_view prompt, bool askMark) {
+  constexpr unsigned char kEnter = 13;
+  constexpr unsigned char kBackspace = 8;
+  // Where each echoed character stands, with the scroll count at the time,
+  // so that Backspace finds its cell after the window scrolled.
+  struct Cell {
+    int64_t scrolls;
+    int row;
+    int column;
+  };
+  for (;;) {
+    screen_.PrintText(prompt, false);
+    if (askMark) screen_.PrintText("? ", false);
+    std::string typed;
+    std::vector<Cell> cells;
+    for (;;) {
+      const KeyText key = NextKeyWaiting();
+      if (key.size() != 1) continue;  // extended keys do not edit the line
+      const auto ch = static_cast<unsigned char>(key[0]);
+      if (ch == kEnter) break;
+      if (ch == kBackspace) {
+        if (typed.empty()) continue;
+        const Cell cell = cells.back();
+        typed.pop_back();
+        cells.pop_back();
+        const int row = cell.row - static_cast<int>(screen_.scrolls() - cell.scrolls);
+        if (row >= 1) screen_.BlankCell(row, cell.column);
+        screen_.MoveTextCursor(std::max(row, 1), cell.column);
+        continue;
+      }
+      if (ch < 32 || ch == 127) continue;
+      screen_.PutCharacter(ch);
+      typed.push_back(static_cast<char>(ch));
+      cells.push_back({screen_.scrolls(), screen_.row(), screen_.column() - 1});
+    }
+    screen_.EndLine();
+    bool extra = false;
+    std::string item = LineItem(typed, &extra);
+    if (!extra) return item;
+    screen_.EndLine();
+    screen_.PrintText("Redo from start", true);
+  }
+}
+
+std::string LineItem(std::string_view line, bool* extra) {
+  const size_t start = std::min(line.find_first_not_of(' '), line.size());
+  std::string_view item;
+  std::string_view rest;
+  if (start < line.size() && line[start] == '"') {
+    const size_t close = line.find('"', start + 1);
+    item = line.substr(start + 1, close == std::string_view::npos ? std::string_view::npos : close - start - 1);
+    rest = close == std::string_view::npos ? std::string_view{} : line.substr(close + 1);
+  } else {
+    const size_t comma = line.find(',', start);
+    item = line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    const size_t last = item.find_last_not_of(' ');
+    item = item.substr(0, last == std::string_view::npos ? 0 : last + 1);
+    rest = comma == std::string_view::npos ? std::string_view{} : line.substr(comma);
+  }
+  *extra = rest.find_first_not_of(' ') != std::string_view::npos;
+  return std::string(item);
+}
+
+bool MatchesPattern(std::string_view name, std::string_view pattern) {
+  // Greedy glob with backtracking to the last star.
+  size_t n = 0;
+  size_t p = 0;
+  size_t starP = std::string_view::npos;
+  size_t starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+      ++n, ++p;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+std::string ListingEntry(const DirectoryEntry& entry) {
+  constexpr size_t kEntryWidth = 18;
+  const std::string& name = entry.name;
+  const std::string marker = entry.isDirectory ? "<DIR> " : "      ";
+  const size_t dot = name.find_last_of('.');
+  const std::string base = dot == std::string::npos ? name : name.substr(0, dot);
+  const std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+  if (base.size() <= 8 && ext.size() <= 3) {
+    std::string text = base + std::string(8 - base.size(), ' ');
+    text += dot == std::string::npos ? std::string(4, ' ') : "." + ext + std::string(3 - ext.size(), ' ');
+    return text + marker;
+  }
+  std::string text = name + marker;
+  const size_t width = (text.size() + kEntryWidth - 1) / kEntryWidth * kEntryWidth;
+  return text + std::string(width - text.size(), ' ');
+}
+
+void Platform::ListFiles(std::string_view pattern) {
+  screen_.PrintText(files_.DirectoryPath(), true);
+  std::vector<DirectoryEntry> matches;
+  for (DirectoryEntry& entry : files_.ListDirectory()) {
+    if (MatchesPattern(entry.name, pattern)) matches.push_back(std::move(entry));
+  }
+  if (matches.empty()) Raise(kFileNotFound);
+  std::sort(matches.begin(), matches.end(),
+            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+  for (size_t i = 0; i < matches.size(); ++i) {
+    screen_.PrintText(ListingEntry(matches[i]), false);
+    if (i + 1 < matches.size()) {
+      const size_t nextWidth = ListingEntry(matches[i + 1]).size();
+      if (static_cast<int>(nextWidth) > kTextColumns + 1 - screen_.column()) screen_.EndLine();
+    }
+  }
+  screen_.EndLine();
+  screen_.PrintInteger(files_.FreeBytes(), false);
+  screen_.PrintText("Bytes free", true);
+}
+
+}  // namespace pw

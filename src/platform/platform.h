@@ -1,0 +1,76 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/backend.h"
+#include "platform/file_system.h"
+#include "platform/screen.h"
+
+namespace pw {
+
+// The display, keyboard, clock, listing and file services the game uses.
+// Each failing operation raises PlatformError with its code; none returns
+// an error. The platform holds no game state.
+class Platform {
+ public:
+  Platform(Backend& backend, FileSystem& files) : backend_(backend), files_(files) {}
+
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+  FileSystem& files() { return files_; }
+  KeyQueue& keys() { return keys_; }
+
+  // Every pixel 0, text cursor at row 1, column 1.
+  void SelectGraphicsScreen() { screen_.Clear(); }
+  // Every pixel 0, text cursor at row 1, column 1.
+  void ClearScreen() { screen_.Clear(); }
+  // Ends the program with status 0 (throws ProgramEnd; main restores the
+  // display). Files close as the game unwinds.
+  [[noreturn]] void EndProgram();
+
+  // The key text of the next waiting key, empty when none waits. Never
+  // waits for a key.
+  KeyText PollKey();
+  // Waits for a key pressed after the call; leaves that key queued.
+  void WaitForKeyPress() { backend_.WaitForKeyPress(screen_.pixels(), keys_); }
+  // The time of day as "hh:mm:ss"; hundredths of 50 or more round up, and
+  // the hours do not wrap (24:00:00 in the last half second of a day).
+  std::string TimeText();
+
+  // Line input: prints the prompt (and "? " with askMark), echoes typed
+  // characters until Enter, and returns the one item typed. A line of more
+  // than one item prints "Redo from start" and asks again. Waits for keys.
+  std::string ReadLine(std::string_view prompt, bool askMark);
+
+  // Prints the directory path, the matching names in 18-column entries and
+  // the free bytes; raises 53 after the path line when nothing matches.
+  void ListFiles(std::string_view pattern);
+
+  // One step of a long drawing, for the backend's pacing.
+  void PaceDrawing(int done, int total) { backend_.PaceDrawing(screen_.pixels(), done, total); }
+
+ private:
+  KeyText NextKeyWaiting();
+
+  Backend& backend_;
+  FileSystem& files_;
+  Screen screen_;
+  KeyQueue keys_;
+};
+
+// "hh:mm:ss" of a time of day by the rounding rule of TimeText.
+std::string FormatTimeText(const TimeOfDay& time);
+
+// The item of a typed line: leading spaces dropped; a quoted text up to its
+// closing quote, else up to the first comma with trailing spaces dropped.
+// `extra` tells whether anything but spaces follows the item.
+std::string LineItem(std::string_view line, bool* extra);
+
+// Whether a name matches a pattern of literal bytes, "*" and "?".
+bool MatchesPattern(std::string_view name, std::string_view pattern);
+
+// The 18-column (or wider) listing entry of a name.
+std::string ListingEntry(const DirectoryEntry& entry);
+
+}  // namespace pw

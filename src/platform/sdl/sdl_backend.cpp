@@ -1,0 +1,283 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <ctime>
+#include <thread>
+
+#include "platform/cp437.h"
+#include "platform/error.h"
+#include "platform/palette.h"
+
+namespace pw {
+namespace {
+
+constexpr auto kRevealDuration = std::chrono::milliseconds(500);
+constexpr int kSquaresPerFrame = 8;
+// The longest pause of a poll while no key waits: short enough that every
+// change of the clock text is seen, long enough that an idle game sleeps.
+constexpr Uint32 kPollWaitMs = 10;
+
+KeyText Char(int code) { return KeyText(1, static_cast<char>(code)); }
+KeyText Extended(int scan) { return KeyText{'\0', static_cast<char>(scan)}; }
+
+// The scan code of an extended key, 0 for other keys.
+int ExtendedScan(SDL_Keycode key, Uint16 mod) {
+  switch (key) {
+    case SDLK_UP: return 'H';
+    case SDLK_DOWN: return 'P';
+    case SDLK_LEFT: return 'K';
+    case SDLK_RIGHT: return 'M';
+    case SDLK_HOME: return 'G';
+    case SDLK_END: return 'O';
+    case SDLK_PAGEUP: return 'I';
+    case SDLK_PAGEDOWN: return 'Q';
+    case SDLK_INSERT: return 'R';
+    case SDLK_DELETE: return 'S';
+    default: break;
+  }
+  if (key >= SDLK_F1 && key <= SDLK_F10) return ';' + static_cast<int>(key - SDLK_F1);
+  if (!(mod & KMOD_NUM)) {  // the keypad as cursor keys
+    switch (key) {
+      case SDLK_KP_8: return 'H';
+      case SDLK_KP_2: return 'P';
+      case SDLK_KP_4: return 'K';
+      case SDLK_KP_6: return 'M';
+      case SDLK_KP_7: return 'G';
+      case SDLK_KP_1: return 'O';
+      case SDLK_KP_9: return 'I';
+      case SDLK_KP_3: return 'Q';
+      case SDLK_KP_0: return 'R';
+      case SDLK_KP_PERIOD: return 'S';
+      default: break;
+    }
+  }
+  return 0;
+}
+
+// The digit of a keypad or top-row digit key, by its position; -1 else.
+int DigitOf(SDL_Scancode scan) {
+  if (scan >= SDL_SCANCODE_KP_1 && scan <= SDL_SCANCODE_KP_9) return 1 + (scan - SDL_SCANCODE_KP_1);
+  if (scan == SDL_SCANCODE_KP_0) return 0;
+  if (scan >= SDL_SCANCODE_1 && scan <= SDL_SCANCODE_9) return 1 + (scan - SDL_SCANCODE_1);
+  if (scan == SDL_SCANCODE_0) return 0;
+  return -1;
+}
+
+bool IsAlt(SDL_Keycode key) { return key == SDLK_LALT || key == SDLK_RALT; }
+
+}  // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<SdlBackend> backend(new SdlBackend());
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  backend->window_ = SDL_CreateWindow("pushwright", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
+                                      kScreenHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (backend->window_ != nullptr) {
+    backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_ACCELERATED);
+    if (backend->renderer_ == nullptr) {
+      backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+  }
+  if (backend->renderer_ != nullptr) {
+    backend->texture_ = SDL_CreateTexture(backend->renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+  }
+  if (backend->texture_ == nullptr) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_StartTextInput();
+  return backend;
+}
+
+SdlBackend::~SdlBackend() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+void SdlBackend::Present(Framebuffer& screen) {
+  if (!screen.TakeChanged() && !mustPresent_) return;
+  mustPresent_ = false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+    static const auto argb = [] {
+      std::array<Uint32, 16> table{};
+      for (size_t i = 0; i < table.size(); ++i) {
+        table[i] = 0xFF000000u | (Uint32{kPalette[i].r} << 16) | (Uint32{kPalette[i].g} << 8) | kPalette[i].b;
+      }
+      return table;
+    }();
+    const uint8_t* source = screen.data();
+    for (int y = 0; y < kScreenHeight; ++y) {
+      auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
+      for (int x = 0; x < kScreenWidth; ++x) row[x] = argb[source[x] & 15];
+      source += kScreenWidth;
+    }
+    SDL_UnlockTexture(texture_);
+  }
+  int width = kScreenWidth;
+  int height = kScreenHeight;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  const int scale = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
+  const SDL_Rect target{(width - kScreenWidth * scale) / 2, (height - kScreenHeight * scale) / 2,
+                        kScreenWidth * scale, kScreenHeight * scale};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::Poll(Framebuffer& screen, KeyQueue& keys) {
+  Present(screen);
+  SDL_Event event;
+  if (keys.empty() && SDL_WaitEventTimeout(&event, kPollWaitMs) == 1) Handle(event, keys);
+  while (SDL_PollEvent(&event) == 1) Handle(event, keys);
+  Present(screen);
+}
+
+void SdlBackend::WaitForKey(Framebuffer& screen, KeyQueue& keys) {
+  Present(screen);
+  SDL_Event event;
+  while (SDL_PollEvent(&event) == 1) Handle(event, keys);
+  while (keys.empty()) {
+    if (SDL_WaitEvent(&event) == 1) Handle(event, keys);
+    Present(screen);
+  }
+}
+
+void SdlBackend::WaitForKeyPress(Framebuffer& screen, KeyQueue& keys) {
+  Present(screen);
+  SDL_Event event;
+  // Keys pressed before the call are taken into the queue; they do not
+  // end the wait.
+  while (SDL_PollEvent(&event) == 1) Handle(event, keys);
+  for (;;) {
+    if (SDL_WaitEvent(&event) == 1 && Handle(event, keys)) return;
+    Present(screen);
+  }
+}
+
+TimeOfDay SdlBackend::Now() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 10000000)};
+}
+
+void SdlBackend::PaceDrawing(Framebuffer& screen, int done, int total) {
+  const auto now = std::chrono::steady_clock::now();
+  if (done == 1) paceStart_ = now;
+  if (done % kSquaresPerFrame != 0 && done != total) return;
+  Present(screen);
+  SDL_PumpEvents();  // keeps the window responsive; the events stay queued
+  const auto due = paceStart_ + kRevealDuration * done / total;
+  if (due > std::chrono::steady_clock::now()) std::this_thread::sleep_until(due);
+}
+
+bool SdlBackend::Handle(const SDL_Event& event, KeyQueue& keys) {
+  switch (event.type) {
+    case SDL_QUIT:
+      throw ProgramEnd{0, {}};
+    case SDL_WINDOWEVENT:
+      mustPresent_ = true;
+      return false;
+    case SDL_KEYDOWN:
+      return HandleKeyDown(event, keys);
+    case SDL_KEYUP:
+      if (IsAlt(event.key.keysym.sym)) {
+        if (altDigits_) keys.push_back(Char(static_cast<int>(altCode_)));
+        altHeld_ = altDigits_ = false;
+        altCode_ = 0;
+      }
+      return false;
+    case SDL_TEXTINPUT:
+      if (dropNextText_ || altHeld_) {
+        dropNextText_ = false;
+        return false;
+      }
+      HandleText(event.text.text, keys);
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool SdlBackend::HandleKeyDown(const SDL_Event& event, KeyQueue& keys) {
+  const SDL_Keysym& sym = event.key.keysym;
+  dropNextText_ = false;
+  if (IsAlt(sym.sym)) {
+    if (!event.key.repeat) {
+      altHeld_ = true;
+      altDigits_ = false;
+      altCode_ = 0;
+    }
+    return true;
+  }
+  if ((sym.mod & KMOD_ALT) && (sym.sym == SDLK_RETURN || sym.sym == SDLK_KP_ENTER)) {
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    mustPresent_ = true;
+    dropNextText_ = true;
+    return true;
+  }
+  if (altHeld_ || (sym.mod & KMOD_ALT)) {
+    if (const int digit = DigitOf(sym.scancode); digit >= 0) {
+      altHeld_ = altDigits_ = true;
+      altCode_ = (altCode_ * 10 + static_cast<unsigned>(digit)) % 256;  // the code mod 256
+      dropNextText_ = true;
+      return true;
+    }
+  }
+  KeyText key;
+  switch (sym.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: key = Char(13); break;
+    case SDLK_BACKSPACE: key = Char(8); break;
+    case SDLK_ESCAPE: key = Char(27); break;
+    case SDLK_TAB: key = Char(9); break;
+    default: break;
+  }
+  if (key.empty() && (sym.mod & KMOD_CTRL) && sym.sym >= SDLK_a && sym.sym <= SDLK_z) {
+    key = Char(1 + static_cast<int>(sym.sym - SDLK_a));
+  }
+  if (key.empty()) {
+    if (const int scan = ExtendedScan(sym.sym, sym.mod); scan != 0) key = Extended(scan);
+  }
+  if (!key.empty()) {
+    keys.push_back(key);
+    dropNextText_ = true;
+  }
+  return true;
+}
+
+void SdlBackend::HandleText(const char* utf8, KeyQueue& keys) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+  while (*p != 0) {
+    char32_t ch = *p;
+    int extra = 0;
+    if (ch >= 0xF0) {
+      ch &= 0x07, extra = 3;
+    } else if (ch >= 0xE0) {
+      ch &= 0x0F, extra = 2;
+    } else if (ch >= 0xC0) {
+      ch &= 0x1F, extra = 1;
+    }
+    ++p;
+    for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p) ch = (ch << 6) | (*p & 0x3F);
+    if (ch < 32 || ch == 127) continue;
+    if (const auto byte = UnicodeToCp437(ch)) keys.push_back(Char(*byte));
+  }
+}
+
+}  // namespace pw

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace pw {
+
+// The game in a desktop window: shows the framebuffer in the 16-colour
+// palette, scaled by the largest whole factor that fits and letterboxed,
+// and turns SDL's keyboard events into key texts. Closing the window ends
+// the program like the "e" command.
+class SdlBackend : public Backend {
+ public:
+  // Opens the window; nullptr and `error` set when no display can be used.
+  static std::unique_ptr<SdlBackend> Open(std::string& error);
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  void Poll(Framebuffer& screen, KeyQueue& keys) override;
+  void WaitForKey(Framebuffer& screen, KeyQueue& keys) override;
+  void WaitForKeyPress(Framebuffer& screen, KeyQueue& keys) override;
+  TimeOfDay Now() override;
+  void PaceDrawing(Framebuffer& screen, int done, int total) override;
+
+  // Shows the framebuffer now if it changed or the window needs it.
+  void Present(Framebuffer& screen);
+  SDL_Window* window() const { return window_; }
+
+ private:
+  SdlBackend() = default;
+  // Turns one event into queued keys; returns whether it was a key press
+  // (any key, a modifier alone included). Raises ProgramEnd on quit.
+  bool Handle(const SDL_Event& event, KeyQueue& keys);
+  bool HandleKeyDown(const SDL_Event& event, KeyQueue& keys);
+  void HandleText(const char* utf8, KeyQueue& keys);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  bool mustPresent_ = true;
+
+  // Alt held while digits are typed: the code of the character to queue
+  // when Alt is released.
+  bool altHeld_ = false;
+  bool altDigits_ = false;
+  unsigned altCode_ = 0;
+  // A key press already turned into a key text: its text event is dropped.
+  bool dropNextText_ = false;
+
+  std::chrono::steady_clock::time_point paceStart_;
+};
+
+}  // namespace pw
