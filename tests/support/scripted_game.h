@@ -1,0 +1,78 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "platform/file_system.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/platform.h"
+
+namespace pw::test {
+
+// A directory that lives as long as the object.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A level for fixtures, drawn as rows of the field from row 1: '#' Wall,
+// '$' Block, '.' target, 'x' SpareBlock, '@' the start, '+' the start on a
+// target, anything else Empty. Rows and columns left out are Empty; the
+// file's field edge is Wall whatever the rows say. Without '@' the start is
+// (10, 10).
+struct LevelPicture {
+  std::vector<std::string> rows;
+};
+
+// Writes "<name>.brd" into `dir` with the game's own writer.
+void WriteLevel(const std::filesystem::path& dir, const std::string& name, const LevelPicture& picture);
+// Writes raw bytes as a file.
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
+std::string ReadBytes(const std::filesystem::path& file);
+
+// The game on the headless platform, run by a key script in a directory.
+class ScriptedGame {
+ public:
+  ScriptedGame(const std::string& script, const std::filesystem::path& dir,
+               TimeOfDay clock = {12, 0, 0, 0}, std::optional<int64_t> freeBytes = 1234567);
+
+  // Start-up and the key loop until the script runs out (nullopt) or the
+  // game ends (its exit status; `endMessage` holds what main would print).
+  std::optional<int> Run();
+
+  Game& game() { return game_; }
+  Platform& platform() { return platform_; }
+  const Framebuffer& screen() const { return platform_.screen().pixels(); }
+  const std::vector<Framebuffer>& snaps() const { return snaps_; }
+  const std::string& endMessage() const { return endMessage_; }
+
+ private:
+  std::vector<Framebuffer> snaps_;
+  HeadlessBackend backend_;
+  PosixFileSystem files_;
+  Platform platform_;
+  Game game_;
+  std::string endMessage_;
+};
+
+// The text shown in a text cell, matched against the font's glyphs:
+// the byte whose glyph the cell's pixels show in colour 15 on 0, or '\0'
+// when no glyph matches. Spaces read as ' '.
+char CellCharacter(const Framebuffer& screen, int row, int column);
+// The text of `length` cells from (row, column).
+std::string CellText(const Framebuffer& screen, int row, int column, int length);
+// A whole text row with trailing spaces removed.
+std::string RowText(const Framebuffer& screen, int row);
+
+}  // namespace pw::test

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Fails when an include crosses the game's layering: SDL only in the window
+# backend; the platform core includes nothing of the game; board includes
+# neither display nor game; display does not include game.
+set -uo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top/src" || exit 1
+status=0
+report() { echo "layering: $1"; echo "$2"; status=1; }
+
+hits=$(grep -rnE '#include\s*[<"]SDL' --include='*.h' --include='*.cpp' . | grep -v '^./platform/sdl/')
+[[ -z $hits ]] || report "SDL is included outside src/platform/sdl" "$hits"
+
+hits=$(grep -rnE '#include\s*"(board|display|game)/' platform)
+[[ -z $hits ]] || report "the platform includes the game" "$hits"
+
+hits=$(grep -rnE '#include\s*"(display|game)/' board)
+[[ -z $hits ]] || report "board includes display or game" "$hits"
+
+hits=$(grep -rnE '#include\s*"game/' display)
+[[ -z $hits ]] || report "display includes game" "$hits"
+
+[[ $status -eq 0 ]] && echo "layering: ok"
+exit $status
