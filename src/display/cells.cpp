@@ -1,7 +1,5 @@
 #include "display/cells.h"
 
-#include <utility>
-
 #include "display/layout.h"
 
 namespace pw {
@@ -27,11 +25,7 @@ void PaintSquare(Screen& screen, const Board& board, float x, float y) {
 }
 
 void DrawCells(Screen& screen, const Board& board, float x1, float y1, float x2, float y2) {
-  if (x1 > x2) std::swap(x1, x2);
-  if (y1 > y2) std::swap(y1, y2);
-  for (float x = x1; x <= x2; ++x) {
-    for (float y = y1; y <= y2; ++y) PaintSquare(screen, board, x, y);
-  }
+  ForEachCell(x1, y1, x2, y2, [&](float x, float y) { PaintSquare(screen, board, x, y); });
 }
 
 }  // namespace pw
