@@ -51,6 +51,7 @@ class TargetList {
   struct Entry {
     float x;
     float y;
+    bool operator==(const Entry&) const = default;
   };
 
   TargetList() : entries_(kClassicEntries, Entry{0, 0}) {}
