@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board.h"
 #include "game/game.h"
 #include "platform/file_system.h"
 #include "platform/headless/headless_backend.h"
@@ -37,6 +38,10 @@ struct LevelPicture {
 
 // Writes "<name>.brd" into `dir` with the game's own writer.
 void WriteLevel(const std::filesystem::path& dir, const std::string& name, const LevelPicture& picture);
+// Writes "<name>.brd" holding every field square as the board has it, the
+// edge included (a file the game's writer would not produce).
+void WriteRawLevel(const std::filesystem::path& dir, const std::string& name, float startX, float startY,
+                   const Board& board);
 // Writes raw bytes as a file.
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 std::string ReadBytes(const std::filesystem::path& file);
