@@ -43,6 +43,9 @@ struct Game {
 // Start-up: the screen, game mode, "level1" taken and loaded.
 void StartUp(Game& game);
 
+// The key loop: one pass per key, for ever; returns only by ProgramEnd.
+[[noreturn]] void RunKeyLoop(Game& game);
+
 // One poll of the key loop: reads the key and counts clock changes.
 // Returns the key text (empty when no key waits).
 KeyText PollOnce(Game& game);

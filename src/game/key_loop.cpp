@@ -95,12 +95,16 @@ void Dispatch(Game& game, const KeyText& key) {
   CursorStep(game, play.keyText);
 }
 
-void RunGame(Game& game) {
-  StartUp(game);
+void RunKeyLoop(Game& game) {
   for (;;) {
     const KeyText key = PollOnce(game);
     if (!key.empty()) Dispatch(game, key);
   }
+}
+
+void RunGame(Game& game) {
+  StartUp(game);
+  RunKeyLoop(game);
 }
 
 }  // namespace pw

@@ -19,9 +19,9 @@ class GameTest : public testing::Test {
   void EmptyLevel() { Level("empty", {}); }
 
   // Runs the game on a script until the script runs out or the game ends.
-  ScriptedGame& Play(const std::string& script) {
+  ScriptedGame& Play(const std::string& script, const std::function<void(Game&)>& setup = {}) {
     game_ = std::make_unique<ScriptedGame>(script, dir_.path());
-    status_ = game_->Run();
+    status_ = game_->Run(setup);
     return *game_;
   }
   // Start-up only, so that a test can dispatch keys itself.

@@ -86,9 +86,11 @@ ScriptedGame::ScriptedGame(const std::string& script, const std::filesystem::pat
       platform_(backend_, files_),
       game_(platform_) {}
 
-std::optional<int> ScriptedGame::Run() {
+std::optional<int> ScriptedGame::Run(const std::function<void(Game&)>& setup) {
   try {
-    RunGame(game_);
+    StartUp(game_);
+    if (setup) setup(game_);
+    RunKeyLoop(game_);
   } catch (const ProgramEnd& end) {
     endMessage_ = end.message;
     return end.status;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,9 +53,10 @@ class ScriptedGame {
   ScriptedGame(const std::string& script, const std::filesystem::path& dir,
                TimeOfDay clock = {12, 0, 0, 0}, std::optional<int64_t> freeBytes = 1234567);
 
-  // Start-up and the key loop until the script runs out (nullopt) or the
-  // game ends (its exit status; `endMessage` holds what main would print).
-  std::optional<int> Run();
+  // Start-up, then `setup` (if any), then the key loop, until the script
+  // runs out (nullopt) or the game ends (its exit status; `endMessage`
+  // holds what main would print).
+  std::optional<int> Run(const std::function<void(Game&)>& setup = {});
 
   Game& game() { return game_; }
   Platform& platform() { return platform_; }
