@@ -40,7 +40,7 @@ std::optional<AcquiredLevel> AcquireLevel(Platform& platform, LoadingState& load
     RunStep(platform, loading, [&] { platform.ListFiles("*.brd"); }, GiveUp);
     while (loading.currentLevelName.empty()) loading.currentLevelName = platform.ReadLine("", true);
   }
-  // Open and read as one step, into a staging copy: a failure anywhere
+  // Failed loads end (docs/behaviour.md). Open and read as one step, into a staging copy: a failure anywhere
   // (the file closes as the step unwinds) starts again at the open, now
   // for the fallback level, and the game's board is untouched until the
   // whole file has been read.

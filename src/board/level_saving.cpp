@@ -10,6 +10,7 @@ void SaveLevel(Platform& platform, LoadingState& loading, Board& board, const Ta
                float cursorX, float cursorY, std::string name) {
   platform.screen().SetTextPosition(21, 54);
   if (name.empty()) name = platform.ReadLine("Type name of map:", false);
+  // Failed saves are given up and saves are atomic (docs/behaviour.md).
   std::unique_ptr<OutputFile> file;
   if (!RunStep(platform, loading, [&] { file = platform.files().OpenReplace(name + ".brd"); }, GiveUp)) {
     return;

@@ -10,7 +10,7 @@ void LoadLevel(Game& game, const std::string& name) {
   Platform& platform = game.platform;
   std::optional<AcquiredLevel> level = AcquireLevel(platform, game.loading, name);
   if (!level) {
-    // Even the fallback level could not be used. After the handler's
+    // Even the fallback level could not be used (docs/behaviour.md). After the handler's
     // message and key wait the load is given up and the previous level
     // stays; with no previous level there is nothing to play.
     if (!game.levelLoaded) {

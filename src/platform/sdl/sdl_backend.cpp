@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <thread>
 
@@ -72,6 +73,14 @@ bool IsAlt(SDL_Keycode key) { return key == SDLK_LALT || key == SDLK_RALT; }
 std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
+    return nullptr;
+  }
+  // Without a display SDL falls back to drivers that show nothing; a game
+  // nobody can see is no game, unless such a driver was asked for.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr && (driver == "offscreen" || driver == "dummy")) {
+    SDL_Quit();
+    error = "no display found (DISPLAY and WAYLAND_DISPLAY are not usable)";
     return nullptr;
   }
   std::unique_ptr<SdlBackend> backend(new SdlBackend());
