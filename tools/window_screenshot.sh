@@ -9,6 +9,9 @@ if [[ $# -lt 3 ]]; then
   sed -n '2,6p' "$0" >&2
   exit 2
 fi
+for tool in xvfb-run xdotool import; do
+  command -v "$tool" >/dev/null || { echo "window_screenshot: needs $tool (Debian: xvfb, xdotool, imagemagick)" >&2; exit 1; }
+done
 if [[ -z ${PUSHWRIGHT_SCREENSHOT_DISPLAY:-} ]]; then
   PUSHWRIGHT_SCREENSHOT_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
