@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <ctime>
 #include <thread>
 
@@ -96,8 +95,9 @@ SdlBackend::~SdlBackend() {
 
 void SdlBackend::Present(Framebuffer& screen) {
   if (!screen.TakeChanged() && !mustPresent_) return;
-  presenter_.Present(window_, screen, mustPresent_);
-  mustPresent_ = false;
+  // When the window had no surface to draw on (for a moment, while it
+  // changes), the next present draws it whole.
+  mustPresent_ = !presenter_.Present(window_, screen, mustPresent_);
   if (observer_ != nullptr) observer_->Presented();
 }
 
