@@ -2,14 +2,12 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <thread>
 
 #include "platform/cp437.h"
 #include "platform/error.h"
-#include "platform/palette.h"
 
 namespace pw {
 namespace {
@@ -71,6 +69,11 @@ bool IsAlt(SDL_Keycode key) { return key == SDLK_LALT || key == SDLK_RALT; }
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error) {
+  // The picture goes to the window's own surface (shared memory on X11):
+  // for a 640 x 480 palette picture that changes a few squares at a time
+  // this is faster to start, to answer a key and to keep in memory than
+  // loading a GPU driver stack for a texture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;
@@ -84,21 +87,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error) {
     return nullptr;
   }
   std::unique_ptr<SdlBackend> backend(new SdlBackend());
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   backend->window_ = SDL_CreateWindow("pushwright", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
                                       kScreenHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (backend->window_ != nullptr) {
-    backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_ACCELERATED);
-    if (backend->renderer_ == nullptr) {
-      backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_SOFTWARE);
-    }
-  }
-  if (backend->renderer_ != nullptr) {
-    backend->texture_ = SDL_CreateTexture(backend->renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
-  }
-  if (backend->texture_ == nullptr) {
+  if (backend->window_ == nullptr || SDL_GetWindowSurface(backend->window_) == nullptr) {
     error = SDL_GetError();
     return nullptr;
   }
@@ -107,43 +98,16 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error) {
 }
 
 SdlBackend::~SdlBackend() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   SDL_Quit();
 }
 
 void SdlBackend::Present(Framebuffer& screen) {
   if (!screen.TakeChanged() && !mustPresent_) return;
-  mustPresent_ = false;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-    static const auto argb = [] {
-      std::array<Uint32, 16> table{};
-      for (size_t i = 0; i < table.size(); ++i) {
-        table[i] = 0xFF000000u | (Uint32{kPalette[i].r} << 16) | (Uint32{kPalette[i].g} << 8) | kPalette[i].b;
-      }
-      return table;
-    }();
-    const uint8_t* source = screen.data();
-    for (int y = 0; y < kScreenHeight; ++y) {
-      auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
-      for (int x = 0; x < kScreenWidth; ++x) row[x] = argb[source[x] & 15];
-      source += kScreenWidth;
-    }
-    SDL_UnlockTexture(texture_);
-  }
-  int width = kScreenWidth;
-  int height = kScreenHeight;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
-  const int scale = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
-  const SDL_Rect target{(width - kScreenWidth * scale) / 2, (height - kScreenHeight * scale) / 2,
-                        kScreenWidth * scale, kScreenHeight * scale};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-  SDL_RenderPresent(renderer_);
+  // When the window had no surface to draw on (for a moment, while it
+  // changes), the next present draws it whole.
+  mustPresent_ = !presenter_.Present(window_, screen, mustPresent_);
+  if (observer_ != nullptr) observer_->Presented();
 }
 
 void SdlBackend::Poll(Framebuffer& screen, KeyQueue& keys) {
@@ -195,6 +159,9 @@ void SdlBackend::PaceDrawing(Framebuffer& screen, int done, int total) {
 }
 
 bool SdlBackend::Handle(const SDL_Event& event, KeyQueue& keys) {
+  if (observer_ != nullptr && (event.type == SDL_KEYDOWN || event.type == SDL_TEXTINPUT)) {
+    observer_->KeyEventTaken();
+  }
   switch (event.type) {
     case SDL_QUIT:
       throw ProgramEnd{0, {}};

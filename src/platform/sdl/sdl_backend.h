@@ -5,13 +5,24 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/sdl/surface_presenter.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 union SDL_Event;
 
 namespace pw {
+
+// Timing points of the window, for measuring it; calls come from the game's
+// thread, in the middle of a poll or a present, and must return quickly.
+class SdlObserver {
+ public:
+  virtual ~SdlObserver() = default;
+  // A key event (a key press or typed text) has just been taken from SDL's
+  // queue, before it is turned into key texts.
+  virtual void KeyEventTaken() = 0;
+  // A present has just ended: the window shows the framebuffer.
+  virtual void Presented() = 0;
+};
 
 // The game in a desktop window: shows the framebuffer in the 16-colour
 // palette, scaled by the largest whole factor that fits and letterboxed,
@@ -34,6 +45,9 @@ class SdlBackend : public Backend {
   // Shows the framebuffer now if it changed or the window needs it.
   void Present(Framebuffer& screen);
   SDL_Window* window() const { return window_; }
+  // Reports timing points to `observer` (nullptr for none); changes nothing
+  // else of the window's behaviour.
+  void SetObserver(SdlObserver* observer) { observer_ = observer; }
 
  private:
   SdlBackend() = default;
@@ -44,9 +58,9 @@ class SdlBackend : public Backend {
   void HandleText(const char* utf8, KeyQueue& keys);
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  SurfacePresenter presenter_;
   bool mustPresent_ = true;
+  SdlObserver* observer_ = nullptr;
 
   // Alt held while digits are typed: the code of the character to queue
   // when Alt is released.

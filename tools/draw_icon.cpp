@@ -1,0 +1,171 @@
+// Draws the program's icon at build time: a small level made for it is
+// written with the game's own writer, loaded by the game on the headless
+// platform, and a 64 x 64 pixel crop of the screen (three squares and a
+// margin: the cursor, a block and a target between two rows of wall)
+// becomes the icon, enlarged by whole factors and reduced by averaging.
+// Usage: draw_icon OUT_DIR   (writes OUT_DIR/pushwright-SIZE.png)
+
+#include <png.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "board/level_file.h"
+#include "game/game.h"
+#include "platform/file_system.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/palette.h"
+#include "platform/platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The icon's scene in the field, from row 1: '#' Wall, '$' Block, '.' a
+// target, '@' the cursor's start. Everything around it stays Empty, so the
+// crop's margin is black.
+constexpr std::array<const char*, 7> kScene = {
+    "", "", "", "         ###", "         @$.", "         ###", "",
+};
+constexpr int kFirstSquareX = 10;  // the crop's three columns of squares
+constexpr int kFirstSquareY = 4;   // and its three rows
+constexpr int kCrop = 64;
+constexpr int kMargin = (kCrop - 3 * 20) / 2;
+constexpr int kSizes[] = {16, 32, 64, 128, 256};
+
+struct Image {
+  int size = 0;
+  std::vector<pw::Rgb> pixels;  // row by row
+};
+
+std::string SceneLevel() {
+  pw::Board board;
+  float startX = 1;
+  float startY = 1;
+  for (size_t row = 0; row < kScene.size(); ++row) {
+    const std::string line = kScene[row];
+    for (size_t column = 0; column < line.size(); ++column) {
+      const int x = static_cast<int>(column) + 1;
+      const int y = static_cast<int>(row) + 1;
+      if (line[column] == '#') board.At(x, y) = pw::kWall;
+      if (line[column] == '$') board.At(x, y) = pw::kBlock;
+      if (line[column] == '.') board.At(x, y) = pw::kTargetMark;
+      if (line[column] == '@') startX = static_cast<float>(x), startY = static_cast<float>(y);
+    }
+  }
+  return pw::FormatLevelFile(startX, startY, board);
+}
+
+// The screen right after the game loaded the scene level.
+pw::Framebuffer DrawScene(const fs::path& dir) {
+  {
+    std::ofstream out(dir / "icon.brd", std::ios::binary);
+    out << SceneLevel();
+    if (!out) throw std::runtime_error("cannot write the icon level");
+  }
+  pw::HeadlessBackend backend({}, pw::TimeOfDay{12, 0, 0, 0});
+  pw::PosixFileSystem files(dir.string());
+  pw::Platform platform(backend, files);
+  pw::Game game(platform);
+  platform.SelectGraphicsScreen();
+  pw::LoadLevel(game, "icon");
+  if (!game.levelLoaded) throw std::runtime_error("the icon level did not load");
+  return platform.screen().pixels();
+}
+
+Image Crop(const pw::Framebuffer& screen) {
+  Image image{kCrop, {}};
+  const int left = kFirstSquareX * 20 - kMargin;
+  const int top = kFirstSquareY * 20 - kMargin;
+  for (int y = 0; y < kCrop; ++y) {
+    for (int x = 0; x < kCrop; ++x) image.pixels.push_back(pw::kPalette[screen.Get(left + x, top + y) & 15]);
+  }
+  return image;
+}
+
+// Whole-factor enlargement (each pixel a square) or reduction (each pixel
+// the average of its square).
+Image Resize(const Image& from, int size) {
+  Image to{size, std::vector<pw::Rgb>(static_cast<size_t>(size) * size)};
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      pw::Rgb& out = to.pixels[static_cast<size_t>(y) * size + x];
+      if (size >= from.size) {
+        const int factor = size / from.size;
+        out = from.pixels[static_cast<size_t>(y / factor) * from.size + x / factor];
+        continue;
+      }
+      const int factor = from.size / size;
+      unsigned r = 0, g = 0, b = 0;
+      for (int dy = 0; dy < factor; ++dy) {
+        for (int dx = 0; dx < factor; ++dx) {
+          const pw::Rgb& in = from.pixels[static_cast<size_t>(y * factor + dy) * from.size + x * factor + dx];
+          r += in.r, g += in.g, b += in.b;
+        }
+      }
+      const unsigned n = static_cast<unsigned>(factor * factor);
+      out = {static_cast<uint8_t>((r + n / 2) / n), static_cast<uint8_t>((g + n / 2) / n),
+             static_cast<uint8_t>((b + n / 2) / n)};
+    }
+  }
+  return to;
+}
+
+void WritePng(const Image& image, const fs::path& path) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) throw std::runtime_error("cannot write " + path.string());
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    std::fclose(file);
+    throw std::runtime_error("cannot write " + path.string());
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, image.size, image.size, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < image.size; ++y) {
+    png_write_row(
+        png, reinterpret_cast<png_const_bytep>(image.pixels.data() + static_cast<size_t>(y) * image.size));
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fclose(file) != 0) throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  static_assert(sizeof(pw::Rgb) == 3, "PNG rows are written straight from the pixels");
+  if (argc != 2) {
+    std::cerr << "usage: draw_icon OUT_DIR\n";
+    return 2;
+  }
+  std::string scratch = (fs::temp_directory_path() / "pushwright-icon-XXXXXX").string();
+  if (::mkdtemp(scratch.data()) == nullptr) {
+    std::cerr << "draw_icon: cannot make a scratch directory\n";
+    return 1;
+  }
+  int status = 0;
+  try {
+    const Image icon = Crop(DrawScene(scratch));
+    fs::create_directories(argv[1]);
+    for (const int size : kSizes) {
+      WritePng(Resize(icon, size), fs::path(argv[1]) / ("pushwright-" + std::to_string(size) + ".png"));
+    }
+  } catch (const std::exception& error) {
+    std::cerr << "draw_icon: " << error.what() << "\n";
+    status = 1;
+  }
+  std::error_code ignored;
+  fs::remove_all(scratch, ignored);
+  return status;
+}
