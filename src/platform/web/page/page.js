@@ -233,8 +233,8 @@ class Page {
   // fits; a page narrower than the screen (a phone) gets the width it has.
   fit() {
     const ratio = window.devicePixelRatio || 1;
-    let width = window.innerWidth - 16;
-    let height = window.innerHeight - 16;
+    let width = document.documentElement.clientWidth - 16;
+    let height = document.documentElement.clientHeight - 16;
     if (!document.fullscreenElement) {
       for (const id of ['controls', 'prompt', 'notice']) height -= document.getElementById(id).offsetHeight + 8;
     }
