@@ -11,6 +11,7 @@
 // level directory. A line "# via buttons" plays the case on the buttons.
 //
 // node page_test.cjs --site DIR --levels DIR --replay BIN --work DIR --modules DIR [--cases DIR]
+// PAGE_TEST_DEBUG=1 prints the page's console and every response.
 
 const fs = require('fs');
 const http = require('http');
@@ -232,13 +233,14 @@ async function measure(browser, args, base, server) {
   server.sent.length = 0;
   await page.goto(`${base}/?dir=${encodeURIComponent(dir)}`);
   await settle(page);
-  const firstLevelMs = await page.evaluate(() => Module.page.firstLevelMs);
+  const [firstPaintMs, firstLevelMs] = await page.evaluate(() => [Module.page.firstPaintMs, Module.page.firstLevelMs]);
   const program = server.sent.filter((s) => !s.name.startsWith('/levels/'));
   const sum = (list, key) => list.reduce((total, s) => total + s[key], 0);
   console.log(`page: first visit ${sum(server.sent, 'bytes')} bytes in ${server.sent.length} files ` +
               `(${sum(server.sent, 'gzipped')} gzipped); page and program ${sum(program, 'bytes')} bytes ` +
               `(${sum(program, 'gzipped')} gzipped)`);
-  console.log(`page: first level on the screen ${firstLevelMs.toFixed(0)} ms after the start of the load`);
+  console.log(`page: first picture ${firstPaintMs.toFixed(0)} ms, first level on the screen (revealed in ` +
+              `half a second) ${firstLevelMs.toFixed(0)} ms after the start of the load`);
   const cdp = await context.newCDPSession(page);
   await cdp.send('Performance.enable');
   const busy = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;

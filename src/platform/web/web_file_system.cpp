@@ -25,8 +25,12 @@ EM_ASYNC_JS(int, PageMountLevels, (const char* dirText), {
   }
   const missing = names.filter((name) => !FS.analyzePath(dir + '/' + name).exists);
   await Promise.all(missing.map(async (name) => {
-    const level = await fetch('levels/' + encodeURIComponent(name));
-    if (level.ok) FS.writeFile(dir + '/' + name, new Uint8Array(await level.arrayBuffer()));
+    try {
+      const level = await fetch('levels/' + encodeURIComponent(name));
+      if (level.ok) FS.writeFile(dir + '/' + name, new Uint8Array(await level.arrayBuffer()));
+    } catch (error) {
+      console.warn('pushwright: shipped level ' + name + ' not copied', error);
+    }
   }));
   return kept && (missing.length === 0 || await sync(false)) ? 1 : 0;
 });

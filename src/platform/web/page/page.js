@@ -58,7 +58,8 @@ class Page {
     this.waiting = false;                  // the game is suspended in waitForInput
     this.isEnded = false;
     this.alt = { held: false, digits: false, code: 0 };
-    this.firstLevelMs = null;              // when the first whole screen was painted
+    this.firstPaintMs = null;              // when the first picture was painted
+    this.firstLevelMs = null;              // when the game first waited with its screen painted
     this.timerWakes = 0;                   // waits ended by their timeout
     this.nameField = document.getElementById('name');
     this.sendButton = document.getElementById('send');
@@ -137,6 +138,7 @@ class Page {
     for (let i = 0; i < this.pixels.length; ++i) this.pixels[i] = this.colours[heap[start + i] & 15];
     this.context.putImageData(this.image, 0, 0);
     if (!this.isEnded) this.overlay.hidden = true;  // the "Loading" cover
+    if (this.firstPaintMs === null) this.firstPaintMs = performance.now();
     if (this.firstLevelMs === null && this.waiting) this.firstLevelMs = performance.now();
   }
 
@@ -221,6 +223,9 @@ class Page {
       if (!this.nameField.disabled) this.sendName();
     });
     this.againButton.addEventListener('click', () => location.reload());
+    // The game resumes from timers and promises: what it throws lands here.
+    window.addEventListener('error', (e) => this.failed(e.message));
+    window.addEventListener('unhandledrejection', (e) => this.failed(String(e.reason)));
   }
 
   toggleFullscreen() {
