@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when an include crosses the game's layering: SDL only in the window
-# backend; the platform core includes nothing of the game; board includes
-# neither display nor game; display does not include game.
+# backend, emscripten only in the web backend; the platform core includes
+# nothing of the game; board includes neither display nor game; display does
+# not include game.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top/src" || exit 1
@@ -10,6 +11,9 @@ report() { echo "layering: $1"; echo "$2"; status=1; }
 
 hits=$(grep -rnE '#include\s*[<"]SDL' --include='*.h' --include='*.cpp' . | grep -v '^./platform/sdl/')
 [[ -z $hits ]] || report "SDL is included outside src/platform/sdl" "$hits"
+
+hits=$(grep -rnE '#include\s*[<"]emscripten' --include='*.h' --include='*.cpp' . | grep -v '^./platform/web/')
+[[ -z $hits ]] || report "emscripten is included outside src/platform/web" "$hits"
 
 hits=$(grep -rnE '#include\s*"(board|display|game)/' platform)
 [[ -z $hits ]] || report "the platform includes the game" "$hits"

@@ -1,0 +1,73 @@
+// pushwright-web: the game in a browser page, playing the level files of a
+// directory that the browser keeps. The page hands its address's query
+// (?dir=/path&free-bytes=N&clock=HH:MM:SS) over as the options below, so a
+// run can be made to match pushwright-replay's.
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "game/game.h"
+#include "platform/error.h"
+#include "platform/platform.h"
+#include "platform/web/web_backend.h"
+#include "platform/web/web_file_system.h"
+
+namespace {
+
+struct Options {
+  std::string dir = "/levels";
+  std::optional<int64_t> freeBytes;
+  std::optional<pw::TimeOfDay> clock;
+};
+
+std::optional<pw::TimeOfDay> ParseClockText(const std::string& text) {
+  pw::TimeOfDay time;
+  char end = 0;
+  if (text.size() != 8 ||
+      std::sscanf(text.c_str(), "%2d:%2d:%2d%c", &time.hours, &time.minutes, &time.seconds, &end) != 3) {
+    return std::nullopt;
+  }
+  if (time.hours > 23 || time.minutes > 59 || time.seconds > 59 || time.hours < 0) return std::nullopt;
+  return time;
+}
+
+// Unknown options and bad values are reported on the console and left out.
+Options ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string name = argv[i];
+    const std::string value = argv[i + 1];
+    if (name == "--dir" && !value.empty()) {
+      options.dir = value.front() == '/' ? value : "/" + value;
+    } else if (name == "--free-bytes" && !value.empty() &&
+               value.find_first_not_of("0123456789") == std::string::npos) {
+      options.freeBytes = std::strtoll(value.c_str(), nullptr, 10);
+    } else if (name == "--clock" && ParseClockText(value)) {
+      options.clock = ParseClockText(value);
+    } else {
+      std::cerr << "pushwright: ignoring " << name << " " << value << "\n";
+    }
+  }
+  return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = ParseOptions(argc, argv);
+  pw::WebFileSystem files(options.dir, options.freeBytes);
+  if (!files.Mount())
+    std::cerr << "pushwright: the browser keeps no files; saved levels last until the page closes\n";
+  pw::WebBackend backend(options.clock);
+  pw::Platform platform(backend, files);
+  pw::Game game(platform);
+  try {
+    pw::RunGame(game);
+  } catch (const pw::ProgramEnd& end) {
+    backend.ShowEnded(platform.screen().pixels(), end.message);
+    return end.status;
+  }
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace pw {
+
+// The level directory of the browser version: a directory of the in-browser
+// file system that is kept in the browser's storage (IndexedDB). Reads and
+// listings are those of PosixFileSystem; a committed save is also written
+// through to the storage before the save counts as done.
+class WebFileSystem : public PosixFileSystem {
+ public:
+  // `dir` must be an absolute path; a set `freeBytes` replaces the storage
+  // estimate in listings.
+  WebFileSystem(std::string dir, std::optional<int64_t> freeBytes);
+
+  // Mounts the directory, loads what the storage keeps of it, and copies
+  // in each shipped level (the page's levels/index.txt) that it lacks, so a
+  // saved level is never overwritten. Waits for the browser. Returns whether
+  // the storage can be used; without it the levels last as long as the page.
+  bool Mount();
+
+  // As PosixFileSystem; Commit then waits until the storage holds the file
+  // and raises 57 when the storage refuses it.
+  std::unique_ptr<OutputFile> OpenReplace(std::string_view name) override;
+  // The fixed figure, else what the browser estimates is left of the
+  // site's storage quota, else the in-browser file system's own figure.
+  int64_t FreeBytes() override;
+
+ private:
+  std::string dir_;
+  std::optional<int64_t> freeBytes_;
+  bool storageWorks_ = false;
+};
+
+}  // namespace pw
