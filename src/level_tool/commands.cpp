@@ -157,9 +157,10 @@ int Check(const Arguments& a, std::ostream& out, std::ostream& err) {
 
 int Solve(const Arguments& a, std::ostream& out, std::ostream& err) {
   const std::string& path = a.positional[0];
+  const SolveLimits limits = LimitsOf(a);
   const LevelSource source = Source(path);
   const LevelData level = Loaded(source);
-  const SolveResult result = SolveLevel(level, LimitsOf(a));
+  const SolveResult result = SolveLevel(level, limits);
   switch (result.outcome) {
     case SolveOutcome::kSolved: break;
     case SolveOutcome::kUnsolvable:
@@ -231,11 +232,12 @@ int Import(const Arguments& a, std::ostream& out, std::ostream& err) {
 }
 
 int Export(const Arguments& a, std::ostream& out, std::ostream& err) {
+  const NotationOptions options = NotationOf(a);
   const LevelSource source = Source(a.positional[0]);
   const LevelData level = Loaded(source);
   std::string text;
   try {
-    text = ExportLevel(level, source.name, NotationOf(a));
+    text = ExportLevel(level, source.name, options);
   } catch (const NotationError& e) {
     err << "pushwright-level: " << source.path << ": " << e.what() << "\n";
     return kToolLevelProblem;

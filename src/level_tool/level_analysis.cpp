@@ -39,6 +39,19 @@ void MarkLive(LevelAnalysis& a) {
 // objects already known to be frozen. Repeated until nothing changes.
 void MarkFrozen(LevelAnalysis& a) {
   for (int cell = 0; cell < kCellCount; ++cell) a.frozen[cell] = a.role[cell] == SquareRole::kFixed;
+  // Objects filling a 2 x 2 square with fixed squares hold each other: each
+  // could only be pushed from a square of the group. That fails only when
+  // the cursor starts on one of them.
+  for (int corner = 0; corner + kBoardSize + 1 < kCellCount; ++corner) {
+    const int square[4] = {corner, corner + 1, corner + kBoardSize, corner + kBoardSize + 1};
+    bool held = true;
+    for (const int cell : square) {
+      held = held && (a.role[cell] == SquareRole::kObject || a.role[cell] == SquareRole::kFixed) && !a.startOnSolid[cell];
+    }
+    if (held) {
+      for (const int cell : square) a.frozen[cell] = true;
+    }
+  }
   const auto cursorCanStand = [&](int cell) { return InField(cell) && (!a.frozen[cell] || a.startOnSolid[cell]); };
   for (bool changed = true; changed;) {
     changed = false;

@@ -84,6 +84,12 @@ class PushSearch {
   std::array<uint32_t, kBoardSize> walk_{};  // walkable squares, bit x of row y
   std::array<uint32_t, kBoardSize> baseWalk_{};
   std::array<uint32_t, kBoardSize> regionRows_{};  // the region of the row being expanded
+  struct RowSeed {
+    int y;
+    uint32_t bits;
+  };
+  // Each seed that adds squares pushes at most two more: 2 x 400 + 1 bound it.
+  std::array<RowSeed, 2 * kCellCount + 1> seeds_{};
   std::vector<int> region_;
   std::vector<uint16_t> current_;
   std::vector<uint16_t> next_;
@@ -159,19 +165,20 @@ uint32_t SpreadInRow(uint32_t seed, uint32_t mask) {
 }
 
 uint16_t PushSearch::Region(int from, std::vector<int>* cells) {
+  // Runs of walkable squares: each popped seed spreads along its row, and
+  // the squares it adds seed the rows above and below.
   std::array<uint32_t, kBoardSize> region{};
   const Position start = CellPosition(from);
-  region[start.y] = SpreadInRow(1u << start.x, walk_[start.y]);
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (int pass = 0; pass < 2; ++pass) {  // downwards, then upwards
-      for (int i = 1; i <= kFieldSize; ++i) {
-        const int y = pass == 0 ? i : kFieldSize + 1 - i;
-        const uint32_t fresh = (region[y - 1] | region[y + 1]) & walk_[y] & ~region[y];
-        if (fresh == 0) continue;  // each row is kept closed under the spread
-        region[y] = SpreadInRow(region[y] | fresh, walk_[y]);
-        changed = true;
-      }
+  int top = 0;
+  seeds_[top++] = {start.y, 1u << start.x};
+  while (top > 0) {
+    const auto [y, seed] = seeds_[--top];
+    const uint32_t added = SpreadInRow(seed, walk_[y]) & ~region[y];
+    if (added == 0) continue;
+    region[y] |= added;
+    for (const int next : {y - 1, y + 1}) {
+      const uint32_t touched = added & walk_[next] & ~region[next];
+      if (touched != 0) seeds_[top++] = {next, touched};
     }
   }
   if (cells) regionRows_ = region;
