@@ -80,7 +80,8 @@ SolveLimits LimitsOf(const Arguments& a) {
   SolveLimits limits;
   if (const auto it = a.values.find("--max-seconds"); it != a.values.end()) {
     double seconds = 0;
-    const auto [end, error] = std::from_chars(it->second.data(), it->second.data() + it->second.size(), seconds);
+    const auto [end, error] =
+        std::from_chars(it->second.data(), it->second.data() + it->second.size(), seconds);
     if (error != std::errc() || end != it->second.data() + it->second.size() || !(seconds > 0)) {
       throw UsageError("--max-seconds needs a number of seconds greater than 0");
     }
@@ -92,7 +93,8 @@ SolveLimits LimitsOf(const Arguments& a) {
 NotationOptions NotationOf(const Arguments& a) {
   NotationOptions options;
   if (const auto it = a.values.find("--spare"); it != a.values.end()) {
-    if (it->second.size() != 1 || std::string_view("# -_$.*@+|;0123456789").find(it->second[0]) != std::string::npos) {
+    if (it->second.size() != 1 ||
+        std::string_view("# -_$.*@+|;0123456789").find(it->second[0]) != std::string::npos) {
       throw UsageError("--spare needs one character that the notation does not use already");
     }
     options.spare = it->second[0];
@@ -169,9 +171,12 @@ int Solve(const Arguments& a, std::ostream& out, std::ostream& err) {
     case SolveOutcome::kTimeLimit:
     case SolveOutcome::kMemoryLimit:
       out << path << ": no solution found before the search reached its "
-          << (result.outcome == SolveOutcome::kTimeLimit ? "time" : "memory") << " limit " << Searched(result) << "\n";
+          << (result.outcome == SolveOutcome::kTimeLimit ? "time" : "memory") << " limit " << Searched(result)
+          << "\n";
       return kToolLevelProblem;
-    case SolveOutcome::kUnsupported: out << path << ": cannot solve: " << result.reason << "\n"; return kToolLevelProblem;
+    case SolveOutcome::kUnsupported:
+      out << path << ": cannot solve: " << result.reason << "\n";
+      return kToolLevelProblem;
   }
   const std::vector<Arrow> arrows = ArrowsForPushes(level, result.pushes);
   out << path << ": " << CountText(result.pushes.size(), "push", "pushes") << ", "

@@ -5,7 +5,9 @@
 
 namespace pw {
 
-std::string SquareText(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+std::string SquareText(int x, int y) {
+  return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
 
 std::string ValueText(float value) {
   const std::string text = NumberText(value);

@@ -68,7 +68,8 @@ std::vector<std::string> ItemsOf(std::string_view line) {
   size_t start = 0;
   for (;;) {
     const size_t comma = line.find(',', start);
-    const std::string_view part = line.substr(start, comma == std::string_view::npos ? line.npos : comma - start);
+    const std::string_view part =
+        line.substr(start, comma == std::string_view::npos ? line.npos : comma - start);
     size_t words = 0;
     for (size_t i = 0; i < part.size();) {
       const size_t from = part.find_first_not_of(' ', i);
@@ -101,8 +102,9 @@ std::string LayoutFinding(int number, const std::vector<std::string>& items) {
   if (row > kFieldSize) {
     if (items.size() == 1 && items[0].empty()) return {};
     return label + ", a separator line, " +
-           (items.size() == 1 ? std::string("holds text (the reader throws that item away)")
-                              : "holds " + std::to_string(items.size()) + " items; the squares after it shift");
+           (items.size() == 1
+                ? std::string("holds text (the reader throws that item away)")
+                : "holds " + std::to_string(items.size()) + " items; the squares after it shift");
   }
   const std::string square = " (square " + SquareText(column, row) + ")";
   if (items.size() == 1 && items[0].empty()) return label + square + " is empty; the reader takes 0";
@@ -118,7 +120,8 @@ std::vector<std::string> FormatFindings(std::string_view bytes) {
   std::string_view data = bytes;
   if (const size_t ctrlZ = data.find('\x1a'); ctrlZ != std::string_view::npos) {
     data = data.substr(0, ctrlZ);
-    findings.push_back("a Ctrl-Z at byte " + std::to_string(ctrlZ + 1) + " ends the data; the reader ignores the rest");
+    findings.push_back("a Ctrl-Z at byte " + std::to_string(ctrlZ + 1) +
+                       " ends the data; the reader ignores the rest");
   }
   const std::vector<Line> lines = SplitLines(data);
   if (lines.size() != kLayoutLines) {
@@ -148,15 +151,18 @@ std::vector<std::string> FormatFindings(std::string_view bytes) {
   }
   if (lf + cr > 0) {
     const int odd = lf + cr;
-    findings.push_back(std::to_string(odd) + (odd == 1 ? " line end is" : " line ends are") + " not CR LF (" + std::to_string(lf) +
-                       " LF alone, " + std::to_string(cr) + " CR alone), the first on line " +
-                       std::to_string(firstOdd));
+    findings.push_back(std::to_string(odd) + (odd == 1 ? " line end is" : " line ends are") + " not CR LF (" +
+                       std::to_string(lf) + " LF alone, " + std::to_string(cr) +
+                       " CR alone), the first on line " + std::to_string(firstOdd));
   }
-  if (nulLines > 0) findings.push_back(CountText(nulLines, "line holds", "lines hold") + " NUL bytes, which the reader drops");
+  if (nulLines > 0)
+    findings.push_back(CountText(nulLines, "line holds", "lines hold") +
+                       " NUL bytes, which the reader drops");
   for (std::vector<std::string>* list : {&numbers, &layout}) {
     for (size_t i = 0; i < list->size() && i < kShownLayoutFindings; ++i) findings.push_back((*list)[i]);
     if (list->size() > kShownLayoutFindings) {
-      findings.push_back("... and " + std::to_string(list->size() - kShownLayoutFindings) + " more such lines");
+      findings.push_back("... and " + std::to_string(list->size() - kShownLayoutFindings) +
+                         " more such lines");
     }
   }
   return findings;

@@ -46,13 +46,16 @@ void MarkFrozen(LevelAnalysis& a) {
     const int square[4] = {corner, corner + 1, corner + kBoardSize, corner + kBoardSize + 1};
     bool held = true;
     for (const int cell : square) {
-      held = held && (a.role[cell] == SquareRole::kObject || a.role[cell] == SquareRole::kFixed) && !a.startOnSolid[cell];
+      held = held && (a.role[cell] == SquareRole::kObject || a.role[cell] == SquareRole::kFixed) &&
+             !a.startOnSolid[cell];
     }
     if (held) {
       for (const int cell : square) a.frozen[cell] = true;
     }
   }
-  const auto cursorCanStand = [&](int cell) { return InField(cell) && (!a.frozen[cell] || a.startOnSolid[cell]); };
+  const auto cursorCanStand = [&](int cell) {
+    return InField(cell) && (!a.frozen[cell] || a.startOnSolid[cell]);
+  };
   for (bool changed = true; changed;) {
     changed = false;
     for (int cell = 0; cell < kCellCount; ++cell) {

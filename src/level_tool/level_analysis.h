@@ -10,9 +10,15 @@ namespace pw {
 
 // Squares of the Board as one number each: y * 22 + x, margin included.
 inline constexpr int kCellCount = kBoardSize * kBoardSize;
-inline int CellIndex(int x, int y) { return y * kBoardSize + x; }
-inline int CellIndex(Position p) { return CellIndex(p.x, p.y); }
-inline Position CellPosition(int cell) { return {cell % kBoardSize, cell / kBoardSize}; }
+inline int CellIndex(int x, int y) {
+  return y * kBoardSize + x;
+}
+inline int CellIndex(Position p) {
+  return CellIndex(p.x, p.y);
+}
+inline Position CellPosition(int cell) {
+  return {cell % kBoardSize, cell / kBoardSize};
+}
 inline bool InField(int cell) {
   const Position p = CellPosition(cell);
   return p.x >= 1 && p.x <= kFieldSize && p.y >= 1 && p.y <= kFieldSize;
@@ -22,7 +28,9 @@ inline bool InsideRing(int cell) {
   const Position p = CellPosition(cell);
   return p.x > 1 && p.x < kFieldSize && p.y > 1 && p.y < kFieldSize;
 }
-inline int CellStep(Direction d) { return Dy(d) * kBoardSize + Dx(d); }
+inline int CellStep(Direction d) {
+  return Dy(d) * kBoardSize + Dx(d);
+}
 
 // What a square is to the movement rules for the whole game.
 enum class SquareRole : unsigned char {

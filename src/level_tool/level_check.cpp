@@ -14,8 +14,12 @@ namespace {
 constexpr size_t kClassicTargets = 19;
 constexpr size_t kShownSquares = 10;
 
-bool IsCellCode(float v) { return v == kEmpty || v == kWall || v == kBlock || v == kTargetMark || v == kSpareBlock; }
-bool IsPushable(float v) { return v > 0 && v != kWall; }
+bool IsCellCode(float v) {
+  return v == kEmpty || v == kWall || v == kBlock || v == kTargetMark || v == kSpareBlock;
+}
+bool IsPushable(float v) {
+  return v > 0 && v != kWall;
+}
 
 // Findings about single squares, shown up to a limit and then counted.
 class SquareList {
@@ -40,7 +44,9 @@ class SquareList {
 };
 
 std::string BlockName(float v) {
-  return v == kBlock ? "the block" : v == kSpareBlock ? "the SpareBlock" : "the pushable value " + ValueText(v);
+  return v == kBlock        ? "the block"
+         : v == kSpareBlock ? "the SpareBlock"
+                            : "the pushable value " + ValueText(v);
 }
 
 void StartFindings(const LevelData& level, float writtenX, float writtenY, std::vector<std::string>& out) {
@@ -84,7 +90,8 @@ void TargetFindings(const LevelData& level, std::vector<std::string>& out) {
   }
   if (blocks < targets) {
     out.push_back(CountText(targets, "target", "targets") + " but only " +
-                  CountText(blocks, "counting block", "counting blocks") + " (code 2): the level cannot be solved");
+                  CountText(blocks, "counting block", "counting blocks") +
+                  " (code 2): the level cannot be solved");
   }
 }
 
@@ -103,7 +110,8 @@ void EdgeFindings(const LevelData& level, std::vector<std::string>& out) {
       const float v = level.field.At(x, y);
       notWall += v != kWall;
       if (IsPushable(v)) {
-        list.Add(BlockName(v) + " at " + SquareText(x, y) + " stands on the field edge, where it never moves");
+        list.Add(BlockName(v) + " at " + SquareText(x, y) +
+                 " stands on the field edge, where it never moves");
       }
     }
   }
@@ -162,26 +170,32 @@ CheckReport CheckLevel(const LevelSource& source, bool solve, const SolveLimits&
   const int items = CountItems(source);
   if (items < kLevelFileItems) {
     report.findings.push_back("the data ends after " + std::to_string(items) + " of the " +
-                              std::to_string(kLevelFileItems) + " items; the game reports error 62 and cannot load it");
+                              std::to_string(kLevelFileItems) +
+                              " items; the game reports error 62 and cannot load it");
     return report;
   }
   const LevelData level = ReadLevel(source);
   const WrittenStart start = WrittenStartOf(source);
-  for (std::string& finding : BoardFindings(level, start.x, start.y)) report.findings.push_back(std::move(finding));
+  for (std::string& finding : BoardFindings(level, start.x, start.y))
+    report.findings.push_back(std::move(finding));
   if (!solve) return report;
   report.solve = SolveLevel(level, limits);
   const SolveResult& result = *report.solve;
   const std::string searched = " (" + std::to_string(result.states) + " positions searched)";
   switch (result.outcome) {
     case SolveOutcome::kSolved: break;
-    case SolveOutcome::kUnsolvable: report.findings.push_back("unsolvable: " + result.reason + searched); break;
+    case SolveOutcome::kUnsolvable:
+      report.findings.push_back("unsolvable: " + result.reason + searched);
+      break;
     case SolveOutcome::kTimeLimit:
       report.findings.push_back("not proved solvable: the search reached its time limit" + searched);
       break;
     case SolveOutcome::kMemoryLimit:
       report.findings.push_back("not proved solvable: the search reached its memory limit" + searched);
       break;
-    case SolveOutcome::kUnsupported: report.findings.push_back("cannot be solved by the tool: " + result.reason); break;
+    case SolveOutcome::kUnsupported:
+      report.findings.push_back("cannot be solved by the tool: " + result.reason);
+      break;
   }
   return report;
 }

@@ -7,7 +7,9 @@ namespace {
 
 constexpr int kCells = kBoardSize * kBoardSize;
 
-int CellOf(Position p) { return p.y * kBoardSize + p.x; }
+int CellOf(Position p) {
+  return p.y * kBoardSize + p.x;
+}
 
 }  // namespace
 

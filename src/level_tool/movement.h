@@ -10,11 +10,15 @@ namespace pw {
 
 // The four arrow keys, as the level tool plays them.
 enum class Direction : unsigned char { kRight, kLeft, kDown, kUp };
-inline constexpr std::array<Direction, 4> kDirections = {Direction::kRight, Direction::kLeft, Direction::kDown,
-                                                         Direction::kUp};
+inline constexpr std::array<Direction, 4> kDirections = {Direction::kRight, Direction::kLeft,
+                                                         Direction::kDown, Direction::kUp};
 
-inline int Dx(Direction d) { return d == Direction::kRight ? 1 : d == Direction::kLeft ? -1 : 0; }
-inline int Dy(Direction d) { return d == Direction::kDown ? 1 : d == Direction::kUp ? -1 : 0; }
+inline int Dx(Direction d) {
+  return d == Direction::kRight ? 1 : d == Direction::kLeft ? -1 : 0;
+}
+inline int Dy(Direction d) {
+  return d == Direction::kDown ? 1 : d == Direction::kUp ? -1 : 0;
+}
 
 // The solution letter of an arrow: r l d u for a step, R L D U for a push.
 char ArrowLetter(Direction d, bool push);
@@ -29,7 +33,9 @@ struct Position {
 
 // Whether a square is one the cursor may stand on without pushing, by the
 // key loop's push test: a value not greater than 0.
-inline bool Walkable(float value) { return !(value > 0); }
+inline bool Walkable(float value) {
+  return !(value > 0);
+}
 
 // What one arrow key does in game mode, with the whole-number cursor of the
 // game: the step, the clamp to 1..20 and PushBlock's three conditions (the

@@ -9,10 +9,12 @@
 namespace pw {
 namespace {
 
-bool IsFloor(char ch) { return ch == ' ' || ch == '-' || ch == '_'; }
-bool IsPlayer(char ch) { return ch == '@' || ch == '+'; }
-
-
+bool IsFloor(char ch) {
+  return ch == ' ' || ch == '-' || ch == '_';
+}
+bool IsPlayer(char ch) {
+  return ch == '@' || ch == '+';
+}
 
 // The rows as a rectangle of characters, short rows filled with floor.
 struct CharGrid {
@@ -103,8 +105,9 @@ PlacedLevel PlaceLevel(const NotationLevel& level, const NotationOptions& option
       const int y = y0 + r;
       const bool used = !IsFloor(ch) || inside[r][c];
       if (IsFieldEdge(x, y) && ch != '#' && used) {
-        throw NotationError("the level does not fit inside the field: its square at row " + std::to_string(r + 1) +
-                            ", column " + std::to_string(c + 1) + " would lie on the field edge " + SquareText(x, y) +
+        throw NotationError("the level does not fit inside the field: its square at row " +
+                            std::to_string(r + 1) + ", column " + std::to_string(c + 1) +
+                            " would lie on the field edge " + SquareText(x, y) +
                             ", which a level file always holds as Wall");
       }
       placed.board.At(x, y) = CodeOf(ch, options);
@@ -113,9 +116,10 @@ PlacedLevel PlaceLevel(const NotationLevel& level, const NotationOptions& option
     }
   }
   if (coveredTargets > 0) {
-    placed.notes.push_back(std::to_string(coveredTargets) +
-                           " block(s) on a target ('*') became plain blocks without their targets: a level file "
-                           "cannot hold a block on a target");
+    placed.notes.push_back(
+        std::to_string(coveredTargets) +
+        " block(s) on a target ('*') became plain blocks without their targets: a level file "
+        "cannot hold a block on a target");
   }
   return placed;
 }
@@ -133,7 +137,8 @@ std::string WrittenFile(const LevelData& level) {
   return FormatLevelFile(level.startX, level.startY, board);
 }
 
-char CharacterOf(const LevelData& level, const std::vector<bool>& target, int x, int y, const NotationOptions& o) {
+char CharacterOf(const LevelData& level, const std::vector<bool>& target, int x, int y,
+                 const NotationOptions& o) {
   const float v = level.field.At(x, y);
   const bool isTarget = target[CellIndex(x, y)];
   const bool isStart = x == level.startX && y == level.startY;
@@ -147,7 +152,8 @@ char CharacterOf(const LevelData& level, const std::vector<bool>& target, int x,
 void CheckExportable(const LevelData& level, const NotationOptions& options) {
   if (!HasWholeStart(level)) throw NotationError("the start position is not a whole square of the field");
   if (level.field.At(level.startX, level.startY) != kEmpty) {
-    throw NotationError("the start " + SquareText(static_cast<int>(level.startX), static_cast<int>(level.startY)) +
+    throw NotationError("the start " +
+                        SquareText(static_cast<int>(level.startX), static_cast<int>(level.startY)) +
                         " holds " + ContentText(level.field.At(level.startX, level.startY)) +
                         ", and the notation's player stands on floor only");
   }
@@ -156,10 +162,12 @@ void CheckExportable(const LevelData& level, const NotationOptions& options) {
       const float v = level.field.At(x, y);
       if (v == kEmpty || v == kWall || v == kBlock || (v == kSpareBlock && options.spare != '\0')) continue;
       if (v == kSpareBlock) {
-        throw NotationError(SquareText(x, y) +
-                            " holds a SpareBlock, which the notation cannot express (--spare C writes it as C)");
+        throw NotationError(
+            SquareText(x, y) +
+            " holds a SpareBlock, which the notation cannot express (--spare C writes it as C)");
       }
-      throw NotationError(SquareText(x, y) + " holds " + ContentText(v) + ", which the notation cannot express");
+      throw NotationError(SquareText(x, y) + " holds " + ContentText(v) +
+                          ", which the notation cannot express");
     }
   }
 }
@@ -191,7 +199,8 @@ Box UsedPart(const LevelData& level, const std::vector<bool>& target) {
   return box;
 }
 
-std::string Rows(const LevelData& level, const std::vector<bool>& target, const Box& box, const NotationOptions& o) {
+std::string Rows(const LevelData& level, const std::vector<bool>& target, const Box& box,
+                 const NotationOptions& o) {
   std::string text;
   for (int y = box.top; y <= box.bottom; ++y) {
     std::string row;
@@ -216,7 +225,8 @@ bool ImportsBack(const std::string& text, const std::string& written, const Nota
 std::string ExportLevel(const LevelData& level, const std::string& name, const NotationOptions& options) {
   CheckExportable(level, options);
   std::vector<bool> target(kCellCount, false);
-  for (const TargetList::Entry& t : level.targets) target[CellIndex(static_cast<int>(t.x), static_cast<int>(t.y))] = true;
+  for (const TargetList::Entry& t : level.targets)
+    target[CellIndex(static_cast<int>(t.x), static_cast<int>(t.y))] = true;
   const std::string header = "; " + name + "\n";
   const std::string written = WrittenFile(level);
   // The used part imports back to the same place unless the level leans on

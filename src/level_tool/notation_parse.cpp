@@ -12,9 +12,13 @@ bool IsBoardCharacter(char ch, const NotationOptions& options) {
   return kCharacters.find(ch) != std::string_view::npos || (options.spare != '\0' && ch == options.spare);
 }
 
-bool IsBlank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
+bool IsBlank(std::string_view line) {
+  return line.find_first_not_of(" \t") == std::string_view::npos;
+}
 
-std::string LineLabel(int number) { return "line " + std::to_string(number) + ": "; }
+std::string LineLabel(int number) {
+  return "line " + std::to_string(number) + ": ";
+}
 
 std::string Describe(char ch) {
   if (std::isprint(static_cast<unsigned char>(ch))) return std::string("'") + ch + "'";

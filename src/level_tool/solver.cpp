@@ -9,14 +9,19 @@
 
 #include "level_tool/level_analysis.h"
 #include "level_tool/state_table.h"
+#include "level_tool/walk_map.h"
 
 namespace pw {
 namespace {
 
 // What a square holds during the search.
 enum Content : uint8_t { kOpen, kCounting, kOther, kBare, kSolid };
-inline bool IsObject(uint8_t c) { return c == kCounting || c == kOther; }
-inline bool IsWalkable(uint8_t c) { return c == kOpen || c == kBare; }
+inline bool IsObject(uint8_t c) {
+  return c == kCounting || c == kOther;
+}
+inline bool IsWalkable(uint8_t c) {
+  return c == kOpen || c == kBare;
+}
 
 // The directions in the order to try after a push in `d`: on, aside, back.
 std::array<Direction, 4> PreferredAfter(Direction d) {
@@ -42,25 +47,14 @@ class PushSearch {
   void Seed();
   // Expands row `index`; returns the index of a solved row it added, if any.
   std::optional<uint32_t> Expand(uint32_t index);
-  // regionKnown: regionRows_ holds the cursor's region before the push.
+  // regionKnown: region_ holds the cursor's region before the push.
   std::optional<uint32_t> AddPush(uint32_t parent, int block, Direction d, bool regionKnown);
-  uint16_t RegionAfterPush(int from, int to);
-  bool Walks(int cell) const {
-    const Position p = CellPosition(cell);
-    return (walk_[p.y] >> p.x) & 1u;
-  }
   void Decode(const uint16_t* row);
-  void SetWalkable(int cell, bool walkable);
-  // The smallest square of the cursor's region, and (when `cells` is set)
-  // every square of it.
-  uint16_t Region(int from, std::vector<int>* cells);
+  // The smallest square of the cursor's region around `from`.
+  uint16_t RegionName(int from) { return static_cast<uint16_t>(WalkMap::Smallest(walk_.Region(from))); }
   std::optional<int> ExactPush(int cursor, Direction d) const;
   bool CanPush(int block, Direction d) const {
     return IsObject(grid_[block]) && InsideRing(block) && grid_[block + CellStep(d)] == kOpen;
-  }
-  bool InRegion(int cell) const {
-    const Position p = CellPosition(cell);
-    return (regionRows_[p.y] >> p.x) & 1u;
   }
   bool Solved(const std::vector<uint16_t>& row) const;
   bool EnoughLiveBlocks(const std::vector<uint16_t>& row) const;
@@ -81,16 +75,9 @@ class PushSearch {
   // Scratch for the row being expanded.
   std::array<uint8_t, kCellCount> grid_{};
   std::array<uint16_t, kCellCount> slotAt_{};
-  std::array<uint32_t, kBoardSize> walk_{};  // walkable squares, bit x of row y
-  std::array<uint32_t, kBoardSize> baseWalk_{};
-  std::array<uint32_t, kBoardSize> regionRows_{};  // the region of the row being expanded
-  struct RowSeed {
-    int y;
-    uint32_t bits;
-  };
-  // Each seed that adds squares pushes at most two more: 2 x 400 + 1 bound it.
-  std::array<RowSeed, 2 * kCellCount + 1> seeds_{};
-  std::vector<int> region_;
+  WalkMap walk_;
+  WalkMap::Rows baseWalk_{};
+  WalkMap::Rows region_{};  // the cursor's region in the row being expanded
   std::vector<uint16_t> current_;
   std::vector<uint16_t> next_;
 };
@@ -133,109 +120,12 @@ PushSearch::PushSearch(const LevelData& level, const SolveLimits& limits)
 
 void PushSearch::Decode(const uint16_t* row) {
   grid_ = base_;
-  walk_ = baseWalk_;
+  walk_.Assign(baseWalk_);
   for (int slot = 0; slot < objects_; ++slot) {
     grid_[row[slot]] = slot < counting_ ? kCounting : kOther;
     slotAt_[row[slot]] = static_cast<uint16_t>(slot);
-    SetWalkable(row[slot], false);
+    walk_.Set(row[slot], false);
   }
-}
-
-void PushSearch::SetWalkable(int cell, bool walkable) {
-  const Position p = CellPosition(cell);
-  if (walkable) {
-    walk_[p.y] |= 1u << p.x;
-  } else {
-    walk_[p.y] &= ~(1u << p.x);
-  }
-}
-
-// Every square of the run of `mask` bits that holds a bit of `seed`, in
-// both directions, by doubling shifts.
-uint32_t SpreadInRow(uint32_t seed, uint32_t mask) {
-  uint32_t up = seed, down = seed;
-  uint32_t upMask = mask, downMask = mask;
-  for (int shift = 1; shift < kBoardSize; shift *= 2) {
-    up |= (up << shift) & upMask;
-    down |= (down >> shift) & downMask;
-    upMask &= upMask << shift;
-    downMask &= downMask >> shift;
-  }
-  return (up | down) & mask;
-}
-
-uint16_t PushSearch::Region(int from, std::vector<int>* cells) {
-  // Runs of walkable squares: each popped seed spreads along its row, and
-  // the squares it adds seed the rows above and below.
-  std::array<uint32_t, kBoardSize> region{};
-  const Position start = CellPosition(from);
-  int top = 0;
-  seeds_[top++] = {start.y, 1u << start.x};
-  while (top > 0) {
-    const auto [y, seed] = seeds_[--top];
-    const uint32_t added = SpreadInRow(seed, walk_[y]) & ~region[y];
-    if (added == 0) continue;
-    region[y] |= added;
-    for (const int next : {y - 1, y + 1}) {
-      const uint32_t touched = added & walk_[next] & ~region[next];
-      if (touched != 0) seeds_[top++] = {next, touched};
-    }
-  }
-  if (cells) regionRows_ = region;
-  int smallest = -1;
-  for (int y = 1; y <= kFieldSize; ++y) {
-    for (uint32_t bits = region[y]; bits != 0; bits &= bits - 1) {
-      const int cell = y * kBoardSize + std::countr_zero(bits);
-      if (smallest < 0) smallest = cell;
-      if (!cells) break;
-      cells->push_back(cell);
-    }
-    if (smallest >= 0 && !cells) break;
-  }
-  return static_cast<uint16_t>(smallest);
-}
-
-// The cursor's region after a push from `from` to `to`, with walk_ already
-// showing the position after the push. When nothing beyond `from` joins the
-// region and the square `to` was no cut point of it, the region is the old
-// one with `from` added and `to` taken out; otherwise it is flooded anew.
-uint16_t PushSearch::RegionAfterPush(int from, int to) {
-  for (const Direction d : kDirections) {
-    const int next = from + CellStep(d);
-    if (Walks(next) && !InRegion(next)) return Region(from, nullptr);
-  }
-  if (InRegion(to)) {
-    // `to` is no cut point when its walkable neighbours all lie in one run
-    // of walkable squares around it.
-    static constexpr int kRing[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}};
-    std::array<bool, 8> open{};
-    int start = -1;
-    for (int i = 0; i < 8; ++i) {
-      open[i] = Walks(to + kRing[i][1] * kBoardSize + kRing[i][0]);
-      if (!open[i]) start = i;
-    }
-    if (start >= 0) {
-      int run = 0, neighbourRun = -1;
-      for (int k = 1; k <= 8; ++k) {
-        const int i = (start + k) % 8;
-        if (!open[i]) continue;
-        if (!open[(i + 7) % 8]) ++run;
-        if (i % 2 == 1) {
-          if (neighbourRun >= 0 && neighbourRun != run) return Region(from, nullptr);
-          neighbourRun = run;
-        }
-      }
-    }
-  }
-  std::array<uint32_t, kBoardSize> rows = regionRows_;
-  const Position f = CellPosition(from);
-  const Position t = CellPosition(to);
-  rows[t.y] &= ~(1u << t.x);
-  rows[f.y] |= 1u << f.x;
-  for (int y = 1; y <= kFieldSize; ++y) {
-    if (rows[y] != 0) return static_cast<uint16_t>(y * kBoardSize + std::countr_zero(rows[y]));
-  }
-  return static_cast<uint16_t>(from);
 }
 
 // The push that one arrow key makes from an exact cursor square, by the key
@@ -288,7 +178,8 @@ void PushSearch::Seed() {
   Decode(initial_.data());
   for (const Position p : analysis_.startWalk) {
     const int cell = CellIndex(p);
-    next_[objects_] = analysis_.startOnSolid[cell] ? static_cast<uint16_t>(cell | kExactCursor) : Region(cell, nullptr);
+    next_[objects_] =
+        analysis_.startOnSolid[cell] ? static_cast<uint16_t>(cell | kExactCursor) : RegionName(cell);
     table_.Insert(next_.data(), StateTable::kNoParent, 0);
   }
 }
@@ -307,19 +198,23 @@ std::optional<uint32_t> PushSearch::AddPush(uint32_t parent, int block, Directio
 
   grid_[block] = kOpen;
   grid_[to] = kind;
-  SetWalkable(block, true);
-  SetWalkable(to, false);
+  walk_.Set(block, true);
+  walk_.Set(to, false);
   // A non-counting object on a target of the outer ring never leaves it.
   const bool stuckOnTarget = kind == kOther && analysis_.target[to] && !InsideRing(to);
   const bool dead = stuckOnTarget || FrozenDeadlock(to);
-  if (!dead) next_[objects_] = regionKnown ? RegionAfterPush(block, to) : Region(block, nullptr);
+  if (!dead) {
+    next_[objects_] =
+        static_cast<uint16_t>(regionKnown ? walk_.SmallestAfterPush(region_, block, to) : RegionName(block));
+  }
   grid_[block] = kind;
   grid_[to] = kOpen;
-  SetWalkable(block, false);
-  SetWalkable(to, true);
+  walk_.Set(block, false);
+  walk_.Set(to, true);
   if (dead) return std::nullopt;
 
-  const auto [index, added] = table_.Insert(next_.data(), parent, static_cast<uint16_t>(block * 4 + static_cast<int>(d)));
+  const auto [index, added] =
+      table_.Insert(next_.data(), parent, static_cast<uint16_t>(block * 4 + static_cast<int>(d)));
   if (added && kind == kCounting && Solved(next_)) return index;
   return std::nullopt;
 }
@@ -337,8 +232,7 @@ std::optional<uint32_t> PushSearch::Expand(uint32_t index) {
     }
     return std::nullopt;
   }
-  region_.clear();
-  Region(cursor, &region_);
+  region_ = walk_.Region(cursor);
   // The block pushed last goes first, straight on first: the first
   // solution found then tends to keep with one block, which saves walking.
   int last = -1;
@@ -347,15 +241,18 @@ std::optional<uint32_t> PushSearch::Expand(uint32_t index) {
     const auto d = static_cast<Direction>(move % 4);
     last = move / 4 + CellStep(d);
     for (const Direction e : PreferredAfter(d)) {
-      if (!InRegion(last - CellStep(e)) || !CanPush(last, e)) continue;
+      if (!WalkMap::Has(region_, last - CellStep(e)) || !CanPush(last, e)) continue;
       if (auto solved = AddPush(index, last, e, true)) return solved;
     }
   }
-  for (const int here : region_) {
-    for (const Direction d : kDirections) {
-      const int block = here + CellStep(d);
-      if (block == last || !CanPush(block, d)) continue;
-      if (auto solved = AddPush(index, block, d, true)) return solved;
+  for (int y = 1; y <= kFieldSize; ++y) {
+    for (uint32_t bits = region_[y]; bits != 0; bits &= bits - 1) {
+      const int here = y * kBoardSize + std::countr_zero(bits);
+      for (const Direction d : kDirections) {
+        const int block = here + CellStep(d);
+        if (block == last || !CanPush(block, d)) continue;
+        if (auto solved = AddPush(index, block, d, true)) return solved;
+      }
     }
   }
   return std::nullopt;
@@ -395,8 +292,8 @@ SolveResult PushSearch::Run() {
   const int targets = static_cast<int>(analysis_.targets.size());
   if (targets == 0) return finish(SolveOutcome::kSolved);
   if (counting_ < targets) {
-    result.reason = "the level has " + std::to_string(targets) + " targets but only " + std::to_string(counting_) +
-                    " counting blocks that can move";
+    result.reason = "the level has " + std::to_string(targets) + " targets but only " +
+                    std::to_string(counting_) + " counting blocks that can move";
     return finish(SolveOutcome::kUnsolvable);
   }
   if (!EnoughLiveBlocks(initial_)) {

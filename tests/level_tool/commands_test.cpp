@@ -28,7 +28,9 @@ ToolRun Tool(const std::vector<std::string>& args) {
   return {status, out.str(), err.str()};
 }
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 class LevelToolCommands : public testing::Test {
  protected:
@@ -46,9 +48,13 @@ class LevelToolCommands : public testing::Test {
 };
 
 TEST_F(LevelToolCommands, UsageMistakesExitWith2AndShowTheUsage) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"frobnicate"}, {"check"}, {"solve", "a", "b"}, {"solve", "x", "--max-seconds", "0"},
-        {"check", "x", "--fast"}, {"import", "a.txt", "--spare", "#", "b.brd"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                               {"frobnicate"},
+                                               {"check"},
+                                               {"solve", "a", "b"},
+                                               {"solve", "x", "--max-seconds", "0"},
+                                               {"check", "x", "--fast"},
+                                               {"import", "a.txt", "--spare", "#", "b.brd"}}) {
     const ToolRun run = Tool(args);
     EXPECT_EQ(run.status, kToolBadInput);
     EXPECT_TRUE(Has(run.err, "usage: pushwright-level")) << run.err;

@@ -76,8 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
                     return text;
                   },
                   "421 line ends are not CR LF (421 LF alone, 0 CR alone), the first on line 1"},
-        Deviation{"MissingLastLine", [](std::string text) { return text.substr(0, text.size() - 2); }, "the file has 420 lines"},
-        Deviation{"NoLastLineEnd", [](std::string text) { return text + " 1 "; }, "the last line has no line end"},
+        Deviation{"MissingLastLine", [](std::string text) { return text.substr(0, text.size() - 2); },
+                  "the file has 420 lines"},
+        Deviation{"NoLastLineEnd", [](std::string text) { return text + " 1 "; },
+                  "the last line has no line end"},
         Deviation{"TextItem", [](std::string text) { return ReplaceLine(text, 5, "Wall"); },
                   "line 5: the item \"Wall\" is not a number"},
         Deviation{"NumberWithText", [](std::string text) { return ReplaceLine(text, 5, "12abc"); },
@@ -90,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "line 22, a separator line, holds text"},
         Deviation{"StartOnOneItem", [](std::string text) { return ReplaceLine(text, 1, "7"); },
                   "line 1 holds 1 item; the start position is two numbers"},
-        Deviation{"CtrlZ", [](std::string text) { return text + "\x1a junk"; }, "a Ctrl-Z at byte 2061 ends the data"},
+        Deviation{"CtrlZ", [](std::string text) { return text + "\x1a junk"; },
+                  "a Ctrl-Z at byte 2061 ends the data"},
         Deviation{"Nul", [](std::string text) { return ReplaceLine(text, 9, std::string(" 1\0 ", 4)); },
                   "1 line holds NUL bytes"}),
     [](const testing::TestParamInfo<Deviation>& param) { return param.param.name; });
@@ -122,16 +125,23 @@ TEST_P(LevelCheckBoards, ReportWhatTheDesignerMustKnow) {
 INSTANTIATE_TEST_SUITE_P(
     Levels, LevelCheckBoards,
     testing::Values(
-        BoardCase{"ValueOutsideTheCodes", 7, 10, [](int x, int y) { return x == 4 && y == 4 ? 7.0f : Plain(x, y); },
+        BoardCase{"ValueOutsideTheCodes", 7, 10,
+                  [](int x, int y) { return x == 4 && y == 4 ? 7.0f : Plain(x, y); },
                   "(4, 4) holds 7, not a cell code 0..4"},
-        BoardCase{"FractionalValue", 7, 10, [](int x, int y) { return x == 4 && y == 4 ? 2.5f : Plain(x, y); },
+        BoardCase{"FractionalValue", 7, 10,
+                  [](int x, int y) { return x == 4 && y == 4 ? 2.5f : Plain(x, y); },
                   "(4, 4) holds 2.5, not a cell code 0..4"},
-        BoardCase{"StartOutside", 25, 10, Plain, "the start position (25, 10) lies outside the field; the game pulls "
-                                                 "it to (20, 10)"},
+        BoardCase{"StartOutside", 25, 10, Plain,
+                  "the start position (25, 10) lies outside the field; the game pulls "
+                  "it to (20, 10)"},
         BoardCase{"StartNotWhole", 7.5f, 10, Plain, "the start position (7.5, 10) is not a whole square"},
         BoardCase{"StartOnAWall", 1, 10, Plain, "the start (1, 10) holds a Wall"},
         BoardCase{"TwentyTargets", 7, 10,
-                  [](int x, int y) { return y == 3 && x >= 2 && x <= 19 ? kTargetMark : y == 5 && x < 4 && x > 1 ? kTargetMark : Plain(x, y); },
+                  [](int x, int y) {
+                    return y == 3 && x >= 2 && x <= 19 ? kTargetMark
+                           : y == 5 && x < 4 && x > 1  ? kTargetMark
+                                                       : Plain(x, y);
+                  },
                   "21 targets: more than the 19"},
         BoardCase{"FewerBlocksThanTargets", 7, 10,
                   [](int x, int y) { return x == 5 && y == 5 ? kTargetMark : Plain(x, y); },
@@ -139,17 +149,23 @@ INSTANTIATE_TEST_SUITE_P(
         BoardCase{"NoTargets", 7, 10, [](int x, int y) { return x == 11 && y == 10 ? kEmpty : Plain(x, y); },
                   "no targets"},
         BoardCase{"TargetOnTheEdge", 7, 10,
-                  [](int x, int y) { return x == 9 && y == 1 ? kTargetMark : x == 11 && y == 10 ? kEmpty : Plain(x, y); },
+                  [](int x, int y) {
+                    return x == 9 && y == 1 ? kTargetMark : x == 11 && y == 10 ? kEmpty : Plain(x, y);
+                  },
                   "the target (9, 1) lies on the field edge"},
-        BoardCase{"BlockOnTheEdge", 7, 10, [](int x, int y) { return x == 20 && y == 6 ? kBlock : Plain(x, y); },
+        BoardCase{"BlockOnTheEdge", 7, 10,
+                  [](int x, int y) { return x == 20 && y == 6 ? kBlock : Plain(x, y); },
                   "the block at (20, 6) stands on the field edge, where it never moves"},
-        BoardCase{"EdgeNotWall", 7, 10, [](int x, int y) { return x == 20 && y > 5 && y < 9 ? kEmpty : Plain(x, y); },
+        BoardCase{"EdgeNotWall", 7, 10,
+                  [](int x, int y) { return x == 20 && y > 5 && y < 9 ? kEmpty : Plain(x, y); },
                   "3 squares of the field edge not Wall"},
-        BoardCase{"BlockInACorner", 7, 10, [](int x, int y) { return x == 2 && y == 2 ? kSpareBlock : Plain(x, y); },
+        BoardCase{"BlockInACorner", 7, 10,
+                  [](int x, int y) { return x == 2 && y == 2 ? kSpareBlock : Plain(x, y); },
                   "the SpareBlock at (2, 2) can never move"},
-        BoardCase{"BlocksFreezingEachOther", 7, 10,
-                  [](int x, int y) { return (x == 4 || x == 5) && (y == 4 || y == 5) ? kBlock : Plain(x, y); },
-                  "the block at (5, 5) can never move"},
+        BoardCase{
+            "BlocksFreezingEachOther", 7, 10,
+            [](int x, int y) { return (x == 4 || x == 5) && (y == 4 || y == 5) ? kBlock : Plain(x, y); },
+            "the block at (5, 5) can never move"},
         BoardCase{"WalledInTarget", 7, 10,
                   [](int x, int y) {
                     if (x == 15 && y == 15) return kTargetMark;
@@ -157,7 +173,10 @@ INSTANTIATE_TEST_SUITE_P(
                     return x == 15 && y == 10 ? kBlock : Plain(x, y);
                   },
                   "the cursor can never reach the target (15, 15)"},
-        BoardCase{"NoBlockReachesTheTarget", 7, 10, [](int x, int y) { return x == 9 && y == 10 ? kEmpty : x == 2 && y == 9 ? kBlock : Plain(x, y); },
+        BoardCase{"NoBlockReachesTheTarget", 7, 10,
+                  [](int x, int y) {
+                    return x == 9 && y == 10 ? kEmpty : x == 2 && y == 9 ? kBlock : Plain(x, y);
+                  },
                   "only 0 counting blocks can ever be pushed onto a target; the level needs 1"}),
     [](const testing::TestParamInfo<BoardCase>& param) { return param.param.name; });
 

@@ -41,7 +41,7 @@ TEST(NotationPlacing, CentresTheLevelAndMapsEveryCharacter) {
   EXPECT_EQ(placed.board.At(13, 12), kWall);
   EXPECT_EQ(placed.board.At(9, 10), kTargetMark);  // '+': the start on a target
   EXPECT_EQ(placed.board.At(11, 10), kBlock);
-  EXPECT_EQ(placed.board.At(9, 11), kEmpty);  // '-' floor
+  EXPECT_EQ(placed.board.At(9, 11), kEmpty);   // '-' floor
   EXPECT_EQ(placed.board.At(10, 11), kBlock);  // '*' keeps its block, loses its target
   EXPECT_EQ(placed.board.At(12, 11), kTargetMark);
   EXPECT_EQ(placed.board.At(7, 9), kEmpty);  // outside the level
@@ -78,16 +78,19 @@ TEST_P(NotationRefusals, NameTheProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, NotationRefusals,
-    testing::Values(Refusal{"NoPlayer", "#####\n# $.#\n#####\n", "no player"},
-                    Refusal{"TwoPlayers", "#####\n#@$+#\n#####\n", "2 players"},
-                    Refusal{"UnknownCharacter", "#####\n#@$?#\n#####\n", "line 2: unknown character '?'"},
-                    Refusal{"TooWide", "21#|#@$.16 #|21#\n", "21 x 3 squares"},
-                    Refusal{"TooTall", "###|#@#|#$#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|###\n", "3 x 21 squares"},
-                    Refusal{"FloorOnTheFieldEdge", "20#|#@$.               |20#\n",
-                            "would lie on the field edge (20, 10)"},
-                    Refusal{"CountBeforeBar", "5#|#@$.3|5#\n", "before '|'"},
-                    Refusal{"TrailingCount", "5#|#@$.#|5#3\n", "ends with a run-length count"},
-                    Refusal{"ZeroCount", "5#|#@$.#|0#5#\n", "count of 0"}),
+    testing::Values(
+        Refusal{"NoPlayer", "#####\n# $.#\n#####\n", "no player"},
+        Refusal{"TwoPlayers", "#####\n#@$+#\n#####\n", "2 players"},
+        Refusal{"UnknownCharacter", "#####\n#@$?#\n#####\n", "line 2: unknown character '?'"},
+        Refusal{"TooWide", "21#|#@$.16 #|21#\n", "21 x 3 squares"},
+        Refusal{"TooTall",
+                "###|#@#|#$#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|###\n",
+                "3 x 21 squares"},
+        Refusal{"FloorOnTheFieldEdge", "20#|#@$.               |20#\n",
+                "would lie on the field edge (20, 10)"},
+        Refusal{"CountBeforeBar", "5#|#@$.3|5#\n", "before '|'"},
+        Refusal{"TrailingCount", "5#|#@$.#|5#3\n", "ends with a run-length count"},
+        Refusal{"ZeroCount", "5#|#@$.#|0#5#\n", "count of 0"}),
     [](const testing::TestParamInfo<Refusal>& param) { return param.param.name; });
 
 TEST(NotationPlacing, AcceptsALevelWhoseOwnWallsAreTheFieldEdge) {
@@ -96,13 +99,16 @@ TEST(NotationPlacing, AcceptsALevelWhoseOwnWallsAreTheFieldEdge) {
   EXPECT_EQ(placed.board.At(4, 10), kTargetMark);
 }
 
-LevelSource Source(const std::string& bytes) { return LevelSource{"memory/some.brd", "some", bytes}; }
+LevelSource Source(const std::string& bytes) {
+  return LevelSource{"memory/some.brd", "some", bytes};
+}
 
 // Import, write with the game's writer, read with the game's reader, export,
 // import again: the level file comes out byte for byte the same.
 TEST(NotationExport, ImportsBackToTheSameLevelFile) {
-  const char* levels[] = {kCollection, "20#|#@$.15 #|20#\n",
-                          "  #####\n###   #\n#.@$  #\n### $.#\n#.##$ #\n# # . ##\n#$ *$$.#\n#   .  #\n########\n"};
+  const char* levels[] = {
+      kCollection, "20#|#@$.15 #|20#\n",
+      "  #####\n###   #\n#.@$  #\n### $.#\n#.##$ #\n# # . ##\n#$ *$$.#\n#   .  #\n########\n"};
   for (const char* text : levels) {
     const std::string written = PlacedLevelFile(PlaceLevel(ParseCollection(text)[0]));
     const std::string exported = ExportLevel(ReadLevel(Source(written)), "some");

@@ -46,7 +46,8 @@ TEST(ShippedLevels, AreWhatImportMakesOfTheirSources) {
     const std::string out = dir.File(std::string(name) + ".brd");
     std::ostringstream stdOut, stdErr;
     const std::string source = (kLevels / "source" / (std::string(name) + ".txt")).string();
-    ASSERT_EQ(RunLevelTool({"import", source, "--spare", "x", out}, stdOut, stdErr), kToolFine) << stdErr.str();
+    ASSERT_EQ(RunLevelTool({"import", source, "--spare", "x", out}, stdOut, stdErr), kToolFine)
+        << stdErr.str();
     EXPECT_EQ(test::ReadBytes(out), Shipped(name).bytes) << name << ".brd differs from its source";
   }
 }
@@ -95,8 +96,8 @@ TEST_P(ShippedSolution, PlaysThroughTheReplayToTheSolvedReport) {
   const fs::path script = dir.path() / "solution.txt";
   test::WriteBytes(script, SolutionScript(name, arrows, result.pushes.size()));
   const fs::path out = dir.path() / "dumps";
-  const std::string command = std::string("'") + PUSHWRIGHT_REPLAY_PROGRAM + "' '" + script.string() + "' --dir '" +
-                              dir.path().string() + "' --out '" + out.string() + "'";
+  const std::string command = std::string("'") + PUSHWRIGHT_REPLAY_PROGRAM + "' '" + script.string() +
+                              "' --dir '" + dir.path().string() + "' --out '" + out.string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const Framebuffer screen = ReadIndexDump((out / "final.idx").string());
   EXPECT_EQ(test::CellText(screen, 22, 55, 16), "Congradulations!");
@@ -105,7 +106,9 @@ TEST_P(ShippedSolution, PlaysThroughTheReplayToTheSolvedReport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedSolution, testing::ValuesIn(kPlayed),
-                         [](const testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
+                         [](const testing::TestParamInfo<const char*>& param) {
+                           return std::string(param.param);
+                         });
 
 }  // namespace
 }  // namespace pw

@@ -46,7 +46,8 @@ WholeKey Key(const Whole& w) {
   int bit = 10;
   for (int x = 1; x <= kCorner; ++x) {
     for (int y = 1; y <= kCorner; ++y, bit += 3) {
-      const uint64_t code = std::find(std::begin(kValues), std::end(kValues), w.board.At(x, y)) - std::begin(kValues);
+      const uint64_t code =
+          std::find(std::begin(kValues), std::end(kValues), w.board.At(x, y)) - std::begin(kValues);
       if (bit < 61) {
         key.low |= code << bit;
       } else {

@@ -24,14 +24,22 @@ LevelData Picture(const std::vector<std::string>& rows) {
       const int y = static_cast<int>(row) + 1;
       const char ch = rows[row][column];
       float& v = level.field.At(x, y);
-      v = ch == '#' || ch == '=' ? kWall : ch == '$' ? kBlock : ch == 'x' ? kSpareBlock : ch == 'o' ? 7 : ch == '-' ? -1 : 0;
+      v = ch == '#' || ch == '=' ? kWall
+          : ch == '$'            ? kBlock
+          : ch == 'x'            ? kSpareBlock
+          : ch == 'o'            ? 7
+          : ch == '-'            ? -1
+                                 : 0;
       if (ch == '.' || ch == '+') level.targets.push_back({static_cast<float>(x), static_cast<float>(y)});
-      if (ch == '@' || ch == '+' || ch == '=') level.startX = static_cast<float>(x), level.startY = static_cast<float>(y);
+      if (ch == '@' || ch == '+' || ch == '=')
+        level.startX = static_cast<float>(x), level.startY = static_cast<float>(y);
     }
   }
   // The loader lists the targets column by column.
   std::sort(level.targets.begin(), level.targets.end(),
-            [](const TargetList::Entry& a, const TargetList::Entry& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+            [](const TargetList::Entry& a, const TargetList::Entry& b) {
+              return a.x < b.x || (a.x == b.x && a.y < b.y);
+            });
   return level;
 }
 
@@ -59,29 +67,36 @@ TEST_P(SolverOptimum, FindsTheFewestPushesAndASolutionThatPlays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Puzzles, SolverOptimum,
-    testing::Values(
-        Puzzle{"Straight", {"######", "#@$ .#", "######"}, 2},
-        // The block at (3, 1) on the outer ring is one push from the target
-        // but never moves; the one inside takes two.
-        Puzzle{"OuterRingBlockNeverMoves", {" .$@ ", "     ", " $   ", "     ", "     "}, 2},
-        Puzzle{"OuterRingOnly", {" .$@ ", "     ", "     "}, -1},
-        // A block one square inside the ring may be pushed onto it.
-        Puzzle{"PushOntoTheRing", {" .   ", " $   ", " @   "}, 1},
-        // Next to the target stands a SpareBlock (or a 7), which does not
-        // count; the block below needs three pushes. As a Block: one push.
-        Puzzle{"SpareBlockDoesNotCount", {"#######", "#     #", "# @x. #", "#     #", "#  $  #", "#     #", "#######"}, 3},
-        Puzzle{"SevenDoesNotCount", {"#######", "#     #", "# @o. #", "#     #", "#  $  #", "#     #", "#######"}, 3},
-        Puzzle{"BlockInsteadCounts", {"#######", "#     #", "# @$. #", "#     #", "#  $  #", "#     #", "#######"}, 1},
-        // A -1 is walked on but never receives a block: the block goes round.
-        Puzzle{"NegativeReceivesNothing", {"#######", "#     #", "#@$-. #", "#     #", "#     #", "#######"}, 4},
-        Puzzle{"NegativeIsWalkedOn", {"#######", "#@-$.##", "#######"}, 1},
-        // A SpareBlock between the block and its target in a corridor.
-        Puzzle{"SpareBlockInTheWay", {"#######", "#@$x.##", "#######"}, -1},
-        // The start on the edge Wall: the left arrow is refused and steps
-        // the cursor onto the Wall beside it, from which it pushes.
-        Puzzle{"StartOnAWall", {"#####", "#####", "=#$. ", "#####"}, 1},
-        Puzzle{"MoreTargetsThanBlocks", {"######", "#@$..#", "######"}, -1},
-        Puzzle{"NoTargets", {"#####", "#@$ #", "#####"}, 0}),
+    testing::Values(Puzzle{"Straight", {"######", "#@$ .#", "######"}, 2},
+                    // The block at (3, 1) on the outer ring is one push from the target
+                    // but never moves; the one inside takes two.
+                    Puzzle{"OuterRingBlockNeverMoves", {" .$@ ", "     ", " $   ", "     ", "     "}, 2},
+                    Puzzle{"OuterRingOnly", {" .$@ ", "     ", "     "}, -1},
+                    // A block one square inside the ring may be pushed onto it.
+                    Puzzle{"PushOntoTheRing", {" .   ", " $   ", " @   "}, 1},
+                    // Next to the target stands a SpareBlock (or a 7), which does not
+                    // count; the block below needs three pushes. As a Block: one push.
+                    Puzzle{"SpareBlockDoesNotCount",
+                           {"#######", "#     #", "# @x. #", "#     #", "#  $  #", "#     #", "#######"},
+                           3},
+                    Puzzle{"SevenDoesNotCount",
+                           {"#######", "#     #", "# @o. #", "#     #", "#  $  #", "#     #", "#######"},
+                           3},
+                    Puzzle{"BlockInsteadCounts",
+                           {"#######", "#     #", "# @$. #", "#     #", "#  $  #", "#     #", "#######"},
+                           1},
+                    // A -1 is walked on but never receives a block: the block goes round.
+                    Puzzle{"NegativeReceivesNothing",
+                           {"#######", "#     #", "#@$-. #", "#     #", "#     #", "#######"},
+                           4},
+                    Puzzle{"NegativeIsWalkedOn", {"#######", "#@-$.##", "#######"}, 1},
+                    // A SpareBlock between the block and its target in a corridor.
+                    Puzzle{"SpareBlockInTheWay", {"#######", "#@$x.##", "#######"}, -1},
+                    // The start on the edge Wall: the left arrow is refused and steps
+                    // the cursor onto the Wall beside it, from which it pushes.
+                    Puzzle{"StartOnAWall", {"#####", "#####", "=#$. ", "#####"}, 1},
+                    Puzzle{"MoreTargetsThanBlocks", {"######", "#@$..#", "######"}, -1},
+                    Puzzle{"NoTargets", {"#####", "#@$ #", "#####"}, 0}),
     [](const testing::TestParamInfo<Puzzle>& param) { return param.param.name; });
 
 TEST(SolverArrows, WalkThenPushWithTheGamesSteps) {
@@ -93,10 +108,10 @@ TEST(SolverArrows, WalkThenPushWithTheGamesSteps) {
 TEST(SolverLimits, ReportTheTimeLimitAndStartsThatAreNoSquare) {
   // Sixteen blocks for eight targets in open rooms: far too many positions
   // for a twentieth of a second.
-  LevelData level = Picture({"####################", "#        ##        #", "# $$  $  ##  $  $$ #",
-                             "#  ## ## ## ## ##  #", "#   $    ..    $   #", "#  ##   ....   ##  #",
-                             "#   $    ..    $   #", "#  ## ## ## ## ##  #", "# $$  $  @#  $  $$ #",
-                             "#        ##        #", "####################"});
+  LevelData level =
+      Picture({"####################", "#        ##        #", "# $$  $  ##  $  $$ #", "#  ## ## ## ## ##  #",
+               "#   $    ..    $   #", "#  ##   ....   ##  #", "#   $    ..    $   #", "#  ## ## ## ## ##  #",
+               "# $$  $  @#  $  $$ #", "#        ##        #", "####################"});
   SolveLimits limits;
   limits.maxSeconds = 0.05;
   const SolveResult slow = SolveLevel(level, limits);
