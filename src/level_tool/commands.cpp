@@ -146,6 +146,7 @@ int Check(const Arguments& a, std::ostream& out, std::ostream& err) {
     }
     const CheckReport report = CheckLevel(source, a.flags.count("--solve") > 0, limits);
     for (const std::string& finding : report.findings) out << path << ": " << finding << "\n";
+    for (const std::string& note : report.notes) out << path << ": note: " << note << "\n";
     if (!report.findings.empty()) {
       status = std::max(status, kToolLevelProblem);
       continue;

@@ -115,6 +115,56 @@ std::string LayoutFinding(int number, const std::vector<std::string>& items) {
 
 }  // namespace
 
+namespace {
+
+// Line ends that are not CR LF, a last line without one, and NUL bytes.
+void LineEndFindings(const std::vector<Line>& lines, std::vector<std::string>& findings) {
+  int lf = 0, cr = 0, firstOdd = 0, nulLines = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const Line::End end = lines[i].end;
+    lf += end == Line::End::kLf;
+    cr += end == Line::End::kCr;
+    if ((end == Line::End::kLf || end == Line::End::kCr) && firstOdd == 0) firstOdd = static_cast<int>(i) + 1;
+    if (end == Line::End::kNone) findings.push_back("the last line has no line end (CR LF)");
+    nulLines += lines[i].text.find('\0') != std::string_view::npos;
+  }
+  if (const int odd = lf + cr; odd > 0) {
+    findings.push_back(std::to_string(odd) + (odd == 1 ? " line end is" : " line ends are") + " not CR LF (" +
+                       std::to_string(lf) + " LF alone, " + std::to_string(cr) +
+                       " CR alone), the first on line " + std::to_string(firstOdd));
+  }
+  if (nulLines > 0) {
+    findings.push_back(CountText(nulLines, "line holds", "lines hold") +
+                       " NUL bytes, which the reader drops");
+  }
+}
+
+// Items that are not numbers, and lines that break the layout; the first
+// few of each, then how many more.
+void ItemFindings(const std::vector<Line>& lines, std::vector<std::string>& findings) {
+  std::vector<std::string> numbers, layout;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int number = static_cast<int>(i) + 1;
+    const std::vector<std::string> items = ItemsOf(lines[i].text);
+    for (const std::string& item : items) {
+      if (item.empty() || IsNumber(item)) continue;
+      numbers.push_back("line " + std::to_string(number) + ": the item \"" + item +
+                        "\" is not a number (the reader takes the number it begins with, else 0)");
+    }
+    if (i >= kLayoutLines) continue;
+    if (std::string finding = LayoutFinding(number, items); !finding.empty()) layout.push_back(finding);
+  }
+  for (const std::vector<std::string>* list : {&numbers, &layout}) {
+    for (size_t i = 0; i < list->size() && i < kShownLayoutFindings; ++i) findings.push_back((*list)[i]);
+    if (list->size() > kShownLayoutFindings) {
+      findings.push_back("... and " + std::to_string(list->size() - kShownLayoutFindings) +
+                         " more such lines");
+    }
+  }
+}
+
+}  // namespace
+
 std::vector<std::string> FormatFindings(std::string_view bytes) {
   std::vector<std::string> findings;
   std::string_view data = bytes;
@@ -128,43 +178,8 @@ std::vector<std::string> FormatFindings(std::string_view bytes) {
     findings.push_back("the file has " + CountText(lines.size(), "line", "lines") + ", not " +
                        std::to_string(kLayoutLines));
   }
-  int lf = 0, cr = 0, firstOdd = 0, nulLines = 0;
-  std::vector<std::string> layout, numbers;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const int number = static_cast<int>(i) + 1;
-    const Line& line = lines[i];
-    if (line.end == Line::End::kLf) ++lf;
-    if (line.end == Line::End::kCr) ++cr;
-    if ((line.end == Line::End::kLf || line.end == Line::End::kCr) && firstOdd == 0) firstOdd = number;
-    if (line.end == Line::End::kNone) findings.push_back("the last line has no line end (CR LF)");
-    if (line.text.find('\0') != std::string_view::npos) ++nulLines;
-    const std::vector<std::string> items = ItemsOf(line.text);
-    for (const std::string& item : items) {
-      if (!item.empty() && !IsNumber(item)) {
-        numbers.push_back("line " + std::to_string(number) + ": the item \"" + item +
-                          "\" is not a number (the reader takes the number it begins with, else 0)");
-      }
-    }
-    if (i < kLayoutLines) {
-      if (std::string finding = LayoutFinding(number, items); !finding.empty()) layout.push_back(finding);
-    }
-  }
-  if (lf + cr > 0) {
-    const int odd = lf + cr;
-    findings.push_back(std::to_string(odd) + (odd == 1 ? " line end is" : " line ends are") + " not CR LF (" +
-                       std::to_string(lf) + " LF alone, " + std::to_string(cr) +
-                       " CR alone), the first on line " + std::to_string(firstOdd));
-  }
-  if (nulLines > 0)
-    findings.push_back(CountText(nulLines, "line holds", "lines hold") +
-                       " NUL bytes, which the reader drops");
-  for (std::vector<std::string>* list : {&numbers, &layout}) {
-    for (size_t i = 0; i < list->size() && i < kShownLayoutFindings; ++i) findings.push_back((*list)[i]);
-    if (list->size() > kShownLayoutFindings) {
-      findings.push_back("... and " + std::to_string(list->size() - kShownLayoutFindings) +
-                         " more such lines");
-    }
-  }
+  LineEndFindings(lines, findings);
+  ItemFindings(lines, findings);
   return findings;
 }
 

@@ -79,7 +79,6 @@ void ValueFindings(const LevelData& level, std::vector<std::string>& out) {
 
 void TargetFindings(const LevelData& level, std::vector<std::string>& out) {
   const size_t targets = level.targets.size();
-  if (targets == 0) out.push_back("no targets: the first space key in game mode reports the level solved");
   if (targets > kClassicTargets) {
     out.push_back(std::to_string(targets) + " targets: more than the " + std::to_string(kClassicTargets) +
                   " a level may hold under the classic target limit");
@@ -176,6 +175,9 @@ CheckReport CheckLevel(const LevelSource& source, bool solve, const SolveLimits&
   }
   const LevelData level = ReadLevel(source);
   const WrittenStart start = WrittenStartOf(source);
+  if (level.targets.empty()) {
+    report.notes.push_back("no targets: the first space key in game mode reports the level solved");
+  }
   for (std::string& finding : BoardFindings(level, start.x, start.y))
     report.findings.push_back(std::move(finding));
   if (!solve) return report;

@@ -22,7 +22,8 @@ std::vector<std::string> FormatFindings(std::string_view bytes);
 std::vector<std::string> BoardFindings(const LevelData& level, float writtenStartX, float writtenStartY);
 
 struct CheckReport {
-  std::vector<std::string> findings;  // empty: nothing to report
+  std::vector<std::string> findings;  // problems; empty: the level is fine
+  std::vector<std::string> notes;     // worth knowing, but no problem
   std::optional<SolveResult> solve;   // set when asked to solve and the file could be read
 };
 

@@ -72,39 +72,55 @@ float CodeOf(char ch, const NotationOptions& options) {
 
 }  // namespace
 
-PlacedLevel PlaceLevel(const NotationLevel& level, const NotationOptions& options) {
-  const CharGrid grid(level.rows);
-  Box box{grid.width(), grid.height(), -1, -1};
-  std::vector<std::pair<int, int>> players;
+namespace {
+
+// The box around every square that is not floor, and the player's square;
+// refuses a level with no player or several, or one larger than the field.
+struct Measured {
+  Box box;
+  int playerColumn = 0;
+  int playerRow = 0;
+};
+
+Measured Measure(const CharGrid& grid) {
+  Measured m{{grid.width(), grid.height(), -1, -1}};
+  int players = 0;
   for (int r = 0; r < grid.height(); ++r) {
     for (int c = 0; c < grid.width(); ++c) {
       const char ch = grid.At(c, r);
       if (IsFloor(ch)) continue;
-      box = {std::min(box.left, c), std::min(box.top, r), std::max(box.right, c), std::max(box.bottom, r)};
-      if (IsPlayer(ch)) players.push_back({c, r});
+      m.box = {std::min(m.box.left, c), std::min(m.box.top, r), std::max(m.box.right, c),
+               std::max(m.box.bottom, r)};
+      if (IsPlayer(ch)) m.playerColumn = c, m.playerRow = r, ++players;
     }
   }
-  if (players.empty()) throw NotationError("the level has no player ('@' or '+')");
-  if (players.size() > 1) {
-    throw NotationError("the level has " + std::to_string(players.size()) + " players; it needs exactly one");
+  if (players == 0) throw NotationError("the level has no player ('@' or '+')");
+  if (players > 1)
+    throw NotationError("the level has " + std::to_string(players) + " players; it needs exactly one");
+  if (m.box.width() > kFieldSize || m.box.height() > kFieldSize) {
+    throw NotationError("the level is " + std::to_string(m.box.width()) + " x " +
+                        std::to_string(m.box.height()) + " squares; the field holds at most " +
+                        std::to_string(kFieldSize) + " x " + std::to_string(kFieldSize));
   }
-  if (box.width() > kFieldSize || box.height() > kFieldSize) {
-    throw NotationError("the level is " + std::to_string(box.width()) + " x " + std::to_string(box.height()) +
-                        " squares; the field holds at most " + std::to_string(kFieldSize) + " x " +
-                        std::to_string(kFieldSize));
-  }
-  const int x0 = 1 + (kFieldSize - box.width()) / 2 - box.left;
-  const int y0 = 1 + (kFieldSize - box.height()) / 2 - box.top;
-  const auto inside = Inside(grid, players[0].first, players[0].second);
+  return m;
+}
+
+}  // namespace
+
+PlacedLevel PlaceLevel(const NotationLevel& level, const NotationOptions& options) {
+  const CharGrid grid(level.rows);
+  const Measured m = Measure(grid);
+  const int x0 = 1 + (kFieldSize - m.box.width()) / 2 - m.box.left;
+  const int y0 = 1 + (kFieldSize - m.box.height()) / 2 - m.box.top;
+  const auto inside = Inside(grid, m.playerColumn, m.playerRow);
   PlacedLevel placed;
   int coveredTargets = 0;
-  for (int r = box.top; r <= box.bottom; ++r) {
-    for (int c = box.left; c <= box.right; ++c) {
+  for (int r = m.box.top; r <= m.box.bottom; ++r) {
+    for (int c = m.box.left; c <= m.box.right; ++c) {
       const char ch = grid.At(c, r);
       const int x = x0 + c;
       const int y = y0 + r;
-      const bool used = !IsFloor(ch) || inside[r][c];
-      if (IsFieldEdge(x, y) && ch != '#' && used) {
+      if (IsFieldEdge(x, y) && ch != '#' && (!IsFloor(ch) || inside[r][c])) {
         throw NotationError("the level does not fit inside the field: its square at row " +
                             std::to_string(r + 1) + ", column " + std::to_string(c + 1) +
                             " would lie on the field edge " + SquareText(x, y) +
@@ -112,7 +128,7 @@ PlacedLevel PlaceLevel(const NotationLevel& level, const NotationOptions& option
       }
       placed.board.At(x, y) = CodeOf(ch, options);
       if (IsPlayer(ch)) placed.startX = static_cast<float>(x), placed.startY = static_cast<float>(y);
-      if (ch == '*') ++coveredTargets;
+      coveredTargets += ch == '*';
     }
   }
   if (coveredTargets > 0) {

@@ -44,7 +44,8 @@ std::string SolutionScript(const std::string& levelName, const std::vector<Arrow
   std::string script = "# The solution of the level \"" + levelName + "\": " + std::to_string(pushes) +
                        " pushes, " + std::to_string(arrows.size()) + " moves.\n";
   script += "# Written by pushwright-level; play it with pushwright-replay --dir DIR,\n";
-  script += "# where DIR holds level1.brd and " + levelName + ".brd.\n";
+  script +=
+      "# where DIR holds level1.brd" + (levelName == "level1" ? "" : " and " + levelName + ".brd") + ".\n";
   if (levelName != "level1") {
     script += "key l\nline " + levelName + "\n";
     if (levelName == "empty") script += "mode\n";

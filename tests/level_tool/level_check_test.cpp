@@ -146,8 +146,6 @@ INSTANTIATE_TEST_SUITE_P(
         BoardCase{"FewerBlocksThanTargets", 7, 10,
                   [](int x, int y) { return x == 5 && y == 5 ? kTargetMark : Plain(x, y); },
                   "2 targets but only 1 counting block (code 2)"},
-        BoardCase{"NoTargets", 7, 10, [](int x, int y) { return x == 11 && y == 10 ? kEmpty : Plain(x, y); },
-                  "no targets"},
         BoardCase{"TargetOnTheEdge", 7, 10,
                   [](int x, int y) {
                     return x == 9 && y == 1 ? kTargetMark : x == 11 && y == 10 ? kEmpty : Plain(x, y);
@@ -179,6 +177,14 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "only 0 counting blocks can ever be pushed onto a target; the level needs 1"}),
     [](const testing::TestParamInfo<BoardCase>& param) { return param.param.name; });
+
+TEST(LevelCheckBoards, NoTargetsIsANoteNotAProblem) {
+  const auto noTarget = [](int x, int y) { return x == 11 && y == 10 ? kEmpty : Plain(x, y); };
+  const CheckReport report = CheckLevel(LevelSource{"x.brd", "x", RawLevel(7, 10, noTarget)}, false);
+  EXPECT_TRUE(report.findings.empty());
+  EXPECT_TRUE(
+      FindsOnce(report.notes, "no targets: the first space key in game mode reports the level solved"));
+}
 
 TEST(LevelCheckSolve, AnUnsolvableLevelIsAFinding) {
   // A SpareBlock between the block and its target, in a corridor where

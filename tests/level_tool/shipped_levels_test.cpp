@@ -54,6 +54,7 @@ TEST(ShippedLevels, AreWhatImportMakesOfTheirSources) {
 
 TEST(ShippedLevels, EmptyIsTheWalledEmptyFieldStartingInTheMiddle) {
   EXPECT_EQ(Shipped("empty").bytes, FormatLevelFile(10, 10, Board{}));
+  EXPECT_TRUE(CheckLevel(Shipped("empty"), false).findings.empty());
 }
 
 TEST(ShippedLevels, PassEveryCheckAndGetHarder) {
@@ -103,6 +104,32 @@ TEST_P(ShippedSolution, PlaysThroughTheReplayToTheSolvedReport) {
   EXPECT_EQ(test::CellText(screen, 22, 55, 16), "Congradulations!");
   EXPECT_EQ(test::CellText(screen, 24, 55, 15 + std::to_string(result.pushes.size()).size() + 1),
             "pushed blocks:  " + std::to_string(result.pushes.size()));
+}
+
+// A player who knows the solutions goes from start-up through all five
+// levels: each solved report waits for a key, then the next level loads.
+TEST(ShippedLevels, PlayInSequenceFromStartUp) {
+  std::string script;
+  size_t pushes = 0;
+  for (const char* name : kPlayed) {
+    const LevelData level = ReadLevel(Shipped(name));
+    for (const Arrow& arrow : ArrowsForPushes(level, Solved(name).pushes)) {
+      script += std::string(ArrowKeyword(arrow.direction)) + "\n";
+    }
+    script += "space\n";
+    if (name != kPlayed[std::size(kPlayed) - 1]) script += "key x\n";
+    pushes += Solved(name).pushes.size();
+  }
+  test::TempDir dir;
+  for (const fs::directory_entry& entry : fs::directory_iterator(kLevels)) {
+    if (entry.path().extension() == ".brd") fs::copy_file(entry.path(), dir.path() / entry.path().filename());
+  }
+  test::ScriptedGame game(script, dir.path());
+  EXPECT_EQ(game.Run(), std::nullopt);
+  EXPECT_EQ(test::CellText(game.screen(), 22, 55, 16), "Congradulations!");
+  EXPECT_EQ(test::RowText(game.screen(), 24).substr(54),
+            "pushed blocks:  " + std::to_string(pushes) + "  times");
+  EXPECT_EQ(test::RowText(game.screen(), 20).substr(53), "Level name:  level5");
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedSolution, testing::ValuesIn(kPlayed),
