@@ -2,7 +2,7 @@
 # Fails when an include crosses the game's layering: SDL only in the window
 # backend, emscripten only in the web backend; the platform core includes
 # nothing of the game; board includes neither display nor game; display does
-# not include game.
+# not include game; nothing of the game includes the level tool.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top/src" || exit 1
@@ -23,6 +23,9 @@ hits=$(grep -rnE '#include\s*"(display|game)/' board)
 
 hits=$(grep -rnE '#include\s*"game/' display)
 [[ -z $hits ]] || report "display includes game" "$hits"
+
+hits=$(grep -rnE '#include\s*"level_tool/' platform board display game app/pushwright_main.cpp app/replay_main.cpp)
+[[ -z $hits ]] || report "the game includes the level tool" "$hits"
 
 [[ $status -eq 0 ]] && echo "layering: ok"
 exit $status

@@ -1,0 +1,14 @@
+// pushwright-level: the level designer's tool (check, solve, render, import,
+// export), built from the game's own reader, writer, display and headless
+// platform.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "level_tool/commands.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return pw::RunLevelTool(args, std::cout, std::cerr);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/board.h"
+#include "board/level_loading.h"
+
+namespace pw {
+
+// The common plain-text notation of block-pushing levels: '#' wall; ' ',
+// '-' or '_' floor; '$' block; '.' target; '*' block on a target; '@' the
+// player (the cursor's start); '+' the player on a target. A row may be
+// run-length encoded: a count before a character, '|' between rows. A
+// collection holds several levels, parted by lines that are no board rows:
+// blank lines, titles and comments beginning with ';'.
+
+// A refusal, with a message for the level designer.
+class NotationError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct NotationOptions {
+  // The character that stands for a SpareBlock, or '\0' for none: the
+  // notation itself has no SpareBlock.
+  char spare = '\0';
+};
+
+// One level of a collection, its rows expanded.
+struct NotationLevel {
+  std::string title;  // empty when the collection gives none
+  int firstLine = 0;  // line number of its first row, from 1
+  std::vector<std::string> rows;
+};
+
+// Splits a collection into its levels. Raises NotationError for a board row
+// with an unknown character or a broken run-length count.
+std::vector<NotationLevel> ParseCollection(std::string_view text, const NotationOptions& options = {});
+
+// A level placed in the field, as the game's writer takes it: the board
+// with Wall, Block, SpareBlock and TargetMark, and the start square.
+struct PlacedLevel {
+  Board board;
+  float startX = 0;
+  float startY = 0;
+  std::vector<std::string> notes;  // what the placing had to change
+};
+
+// Centres a level in the 20 x 20 field; squares outside it stay Empty.
+// Raises NotationError for a level with no player or several, one that
+// does not fit inside the field's edge, or an unknown character.
+PlacedLevel PlaceLevel(const NotationLevel& level, const NotationOptions& options = {});
+
+// The level file text of a placed level (the game's writer).
+std::string PlacedLevelFile(const PlacedLevel& level);
+
+// A loaded level in the notation: a ';' comment line with its name, then
+// its rows, cut to the part of the field the level uses. Raises
+// NotationError for a SpareBlock (unless options.spare names a character
+// for it), any other value but Empty, Wall and Block, or a start square
+// the notation cannot show.
+std::string ExportLevel(const LevelData& level, const std::string& name, const NotationOptions& options = {});
+
+}  // namespace pw

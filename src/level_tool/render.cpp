@@ -1,0 +1,24 @@
+#include "level_tool/render.h"
+
+#include "game/game.h"
+#include "platform/headless/headless_backend.h"
+
+namespace pw {
+
+Framebuffer RenderLevel(const LevelSource& source) {
+  // Reading first raises for a file the game cannot load, before the game's
+  // error handler would wait for a key that no one presses.
+  ReadLevel(source);
+  // The load names the level; without a name it would ask for one.
+  const std::string name = source.name.empty() ? "level" : source.name;
+  MemoryFileSystem files;
+  files.Add(name + ".brd", source.bytes);
+  HeadlessBackend backend({}, TimeOfDay{12, 0, 0, 0});
+  Platform platform(backend, files);
+  Game game(platform);
+  platform.SelectGraphicsScreen();
+  LoadLevel(game, name);
+  return platform.screen().pixels();
+}
+
+}  // namespace pw

@@ -1,0 +1,165 @@
+// pushwright-level's commands as a user runs them: outputs, messages and
+// exit codes.
+
+#include "level_tool/commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+
+#include "board/level_file.h"
+#include "level_tool/render.h"
+#include "platform/headless/dump.h"
+#include "support/scripted_game.h"
+
+namespace pw {
+namespace {
+
+struct ToolRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+ToolRun Tool(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = RunLevelTool(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class LevelToolCommands : public testing::Test {
+ protected:
+  void SetUp() override {
+    // Cursor at (7, 10), a block at (9, 10), its target at (11, 10).
+    test::WriteLevel(dir_.path(), "line", {{"", "", "", "", "", "", "", "", "", "      @ $ ."}});
+    // The same with the block in the corner at (2, 19).
+    std::vector<std::string> rows(19);
+    rows[9] = "      @  .";
+    rows[18] = " $";
+    test::WriteLevel(dir_.path(), "stuck", {rows});
+  }
+  std::string File(const std::string& name) { return dir_.File(name); }
+  test::TempDir dir_;
+};
+
+TEST_F(LevelToolCommands, UsageMistakesExitWith2AndShowTheUsage) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                               {"frobnicate"},
+                                               {"check"},
+                                               {"solve", "a", "b"},
+                                               {"solve", "x", "--max-seconds", "0"},
+                                               {"check", "x", "--fast"},
+                                               {"import", "a.txt", "--spare", "#", "b.brd"}}) {
+    const ToolRun run = Tool(args);
+    EXPECT_EQ(run.status, kToolBadInput);
+    EXPECT_TRUE(Has(run.err, "usage: pushwright-level")) << run.err;
+  }
+  const ToolRun help = Tool({"--help"});
+  EXPECT_EQ(help.status, kToolFine);
+  EXPECT_TRUE(Has(help.out, "Exit status: 0 fine, 1 the level has a problem, 2 bad usage"));
+}
+
+TEST_F(LevelToolCommands, CheckReportsPerFileAndExitsByTheWorstFile) {
+  ToolRun run = Tool({"check", File("line.brd")});
+  EXPECT_EQ(run.status, kToolFine);
+  EXPECT_EQ(run.out, File("line.brd") + ": ok\n");
+
+  run = Tool({"check", File("line.brd"), File("stuck.brd"), "--solve"});
+  EXPECT_EQ(run.status, kToolLevelProblem);
+  EXPECT_TRUE(Has(run.out, File("line.brd") + ": ok, solvable in 2 pushes\n"));
+  EXPECT_TRUE(Has(run.out, File("stuck.brd") + ": the block at (2, 19) can never move\n")) << run.out;
+  EXPECT_TRUE(Has(run.out, File("stuck.brd") + ": unsolvable: ")) << run.out;
+
+  run = Tool({"check", File("missing.brd"), File("line.brd")});
+  EXPECT_EQ(run.status, kToolBadInput);
+  EXPECT_TRUE(Has(run.err, "cannot read " + File("missing.brd")));
+  EXPECT_TRUE(Has(run.out, File("line.brd") + ": ok"));
+}
+
+TEST_F(LevelToolCommands, SolvePrintsPushesMovesArrowsAndWritesAScript) {
+  const ToolRun run = Tool({"solve", File("line.brd"), "--script", File("line.txt")});
+  EXPECT_EQ(run.status, kToolFine) << run.err;
+  EXPECT_TRUE(Has(run.out, File("line.brd") + ": 2 pushes, 3 moves (")) << run.out;
+  EXPECT_TRUE(Has(run.out, "\nrRR\n")) << run.out;
+  EXPECT_EQ(test::ReadBytes(File("line.txt")).substr(test::ReadBytes(File("line.txt")).find("key l")),
+            "key l\nline line\nright\nright\nright\nspace\n");
+
+  const ToolRun stuck = Tool({"solve", File("stuck.brd")});
+  EXPECT_EQ(stuck.status, kToolLevelProblem);
+  EXPECT_TRUE(Has(stuck.out, "unsolvable"));
+}
+
+TEST_F(LevelToolCommands, UnreadableInputExitsWith2) {
+  test::WriteBytes(File("short.brd"), " 3            5 \r\n 1 \r\n");
+  for (const char* command : {"solve", "export"}) {
+    for (const char* name : {"missing.brd", "short.brd"}) {
+      const ToolRun run = Tool({command, File(name)});
+      EXPECT_EQ(run.status, kToolBadInput) << command << " " << name;
+      EXPECT_FALSE(run.err.empty());
+    }
+  }
+  EXPECT_EQ(Tool({"render", File("short.brd"), File("out.png")}).status, kToolBadInput);
+  EXPECT_EQ(Tool({"import", File("missing.txt"), File("out.brd")}).status, kToolBadInput);
+}
+
+TEST_F(LevelToolCommands, ImportWritesTheLevelOrRefusesWith1) {
+  test::WriteBytes(File("pack.txt"), "One\n#####\n#@$.#\n#####\n\nTwo\n####\n#@ #\n####\n");
+  ToolRun run = Tool({"import", File("pack.txt"), "--level", "1", File("one.brd")});
+  EXPECT_EQ(run.status, kToolFine) << run.err;
+  EXPECT_TRUE(Has(run.out, "imported level 1 of 2 (\"One\")"));
+  // 5 x 3 squares, centred: columns 8..12, rows 9..11.
+  Board board;
+  board.At(10, 10) = kBlock;
+  board.At(11, 10) = kTargetMark;
+  for (int x = 8; x <= 12; ++x) board.At(x, 9) = board.At(x, 11) = kWall;
+  board.At(8, 10) = board.At(12, 10) = kWall;
+  EXPECT_EQ(test::ReadBytes(File("one.brd")), FormatLevelFile(9, 10, board));
+
+  run = Tool({"import", File("pack.txt"), "--level", "3", File("three.brd")});
+  EXPECT_EQ(run.status, kToolBadInput);
+  EXPECT_TRUE(Has(run.err, "holds only 2 levels"));
+
+  test::WriteBytes(File("bad.txt"), "#####\n# $.#\n#####\n");
+  run = Tool({"import", File("bad.txt"), File("bad.brd")});
+  EXPECT_EQ(run.status, kToolLevelProblem);
+  EXPECT_TRUE(Has(run.err, "no player"));
+  EXPECT_FALSE(std::filesystem::exists(File("bad.brd")));
+}
+
+TEST_F(LevelToolCommands, ExportWritesTheNotationToAFileOrStandardOutput) {
+  ToolRun run = Tool({"export", File("line.brd")});
+  EXPECT_EQ(run.status, kToolFine) << run.err;
+  EXPECT_EQ(run.out.substr(0, 7), "; line\n");
+  EXPECT_TRUE(Has(run.out, "@ $ .")) << run.out;
+  run = Tool({"export", File("line.brd"), File("line.txt")});
+  EXPECT_EQ(run.status, kToolFine);
+  EXPECT_TRUE(Has(test::ReadBytes(File("line.txt")), "@ $ ."));
+}
+
+TEST_F(LevelToolCommands, RenderWritesTheScreenAsPng) {
+  const ToolRun run = Tool({"render", File("line.brd"), File("line.png")});
+  EXPECT_EQ(run.status, kToolFine) << run.err;
+  const std::string png = test::ReadBytes(File("line.png"));
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  EXPECT_EQ(Tool({"render", File("line.brd"), File("no/such/dir/x.png")}).status, kToolBadInput);
+}
+
+// render draws exactly what the game shows after its start-up load.
+TEST_F(LevelToolCommands, RenderIsTheScreenOfTheGameAfterLoading) {
+  std::filesystem::copy_file(File("stuck.brd"), File("level1.brd"));
+  test::ScriptedGame game("", dir_.path());
+  ASSERT_EQ(game.Run(), std::nullopt);
+  LevelSource source;
+  std::string error;
+  ASSERT_TRUE(ReadLevelSource(File("level1.brd"), source, error));
+  const Framebuffer rendered = RenderLevel(source);
+  EXPECT_EQ(std::memcmp(rendered.data(), game.screen().data(), kScreenWidth * kScreenHeight), 0);
+}
+
+}  // namespace
+}  // namespace pw

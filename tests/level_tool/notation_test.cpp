@@ -1,0 +1,141 @@
+#include "level_tool/notation.h"
+
+#include <gtest/gtest.h>
+
+#include "board/level_file.h"
+#include "level_tool/level_input.h"
+
+namespace pw {
+namespace {
+
+// A collection as designers write them: a comment, a titled level, a level
+// with run-length rows and a "Title:" line after it.
+constexpr char kCollection[] =
+    "; two small levels\n"
+    "First steps\n"
+    "#####\r\n"
+    "#@$.#\r\n"
+    "#####\r\n"
+    "\n"
+    "; the second one, run-length encoded\n"
+    "6#|#+ $ #|#-*$.#|6#\n"
+    "Title: Corners\n"
+    "Author: nobody\n";
+
+TEST(NotationCollection, SplitsLevelsAndReadsTitlesAndRunLengthRows) {
+  const std::vector<NotationLevel> levels = ParseCollection(kCollection);
+  ASSERT_EQ(levels.size(), 2u);
+  EXPECT_EQ(levels[0].title, "First steps");
+  EXPECT_EQ(levels[0].firstLine, 3);
+  EXPECT_EQ(levels[0].rows, (std::vector<std::string>{"#####", "#@$.#", "#####"}));
+  EXPECT_EQ(levels[1].title, "Corners");
+  EXPECT_EQ(levels[1].rows, (std::vector<std::string>{"######", "#+ $ #", "#-*$.#", "######"}));
+}
+
+TEST(NotationPlacing, CentresTheLevelAndMapsEveryCharacter) {
+  const PlacedLevel placed = PlaceLevel(ParseCollection(kCollection)[1]);
+  // 6 x 4 squares: columns 8..13 (1 + 14 / 2), rows 9..12 (1 + 16 / 2).
+  EXPECT_EQ(placed.startX, 9);
+  EXPECT_EQ(placed.startY, 10);
+  EXPECT_EQ(placed.board.At(8, 9), kWall);
+  EXPECT_EQ(placed.board.At(13, 12), kWall);
+  EXPECT_EQ(placed.board.At(9, 10), kTargetMark);  // '+': the start on a target
+  EXPECT_EQ(placed.board.At(11, 10), kBlock);
+  EXPECT_EQ(placed.board.At(9, 11), kEmpty);   // '-' floor
+  EXPECT_EQ(placed.board.At(10, 11), kBlock);  // '*' keeps its block, loses its target
+  EXPECT_EQ(placed.board.At(12, 11), kTargetMark);
+  EXPECT_EQ(placed.board.At(7, 9), kEmpty);  // outside the level
+  ASSERT_EQ(placed.notes.size(), 1u);
+  EXPECT_NE(placed.notes[0].find("block on a target"), std::string::npos);
+}
+
+TEST(NotationPlacing, ReadsTheSpareCharacterOnlyWhenAsked) {
+  const std::string text = "#####\n#@x.#\n#####\n";
+  EXPECT_THROW(ParseCollection(text), NotationError);
+  NotationOptions options;
+  options.spare = 'x';
+  EXPECT_EQ(PlaceLevel(ParseCollection(text, options)[0], options).board.At(10, 10), kSpareBlock);
+}
+
+struct Refusal {
+  const char* name;
+  const char* text;
+  const char* message;  // a part of the refusal's message
+};
+
+class NotationRefusals : public testing::TestWithParam<Refusal> {};
+
+TEST_P(NotationRefusals, NameTheProblem) {
+  try {
+    const std::vector<NotationLevel> levels = ParseCollection(GetParam().text);
+    ASSERT_EQ(levels.size(), 1u);
+    PlaceLevel(levels[0]);
+    FAIL() << "accepted";
+  } catch (const NotationError& e) {
+    EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, NotationRefusals,
+    testing::Values(
+        Refusal{"NoPlayer", "#####\n# $.#\n#####\n", "no player"},
+        Refusal{"TwoPlayers", "#####\n#@$+#\n#####\n", "2 players"},
+        Refusal{"UnknownCharacter", "#####\n#@$?#\n#####\n", "line 2: unknown character '?'"},
+        Refusal{"TooWide", "21#|#@$.16 #|21#\n", "21 x 3 squares"},
+        Refusal{"TooTall",
+                "###|#@#|#$#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|###\n",
+                "3 x 21 squares"},
+        Refusal{"FloorOnTheFieldEdge", "20#|#@$.               |20#\n",
+                "would lie on the field edge (20, 10)"},
+        Refusal{"CountBeforeBar", "5#|#@$.3|5#\n", "before '|'"},
+        Refusal{"TrailingCount", "5#|#@$.#|5#3\n", "ends with a run-length count"},
+        Refusal{"ZeroCount", "5#|#@$.#|0#5#\n", "count of 0"}),
+    [](const testing::TestParamInfo<Refusal>& param) { return param.param.name; });
+
+TEST(NotationPlacing, AcceptsALevelWhoseOwnWallsAreTheFieldEdge) {
+  const PlacedLevel placed = PlaceLevel(ParseCollection("20#|#@$.15 #|20#\n")[0]);
+  EXPECT_EQ(placed.startX, 2);
+  EXPECT_EQ(placed.board.At(4, 10), kTargetMark);
+}
+
+LevelSource Source(const std::string& bytes) {
+  return LevelSource{"memory/some.brd", "some", bytes};
+}
+
+// Import, write with the game's writer, read with the game's reader, export,
+// import again: the level file comes out byte for byte the same.
+TEST(NotationExport, ImportsBackToTheSameLevelFile) {
+  const char* levels[] = {
+      kCollection, "20#|#@$.15 #|20#\n",
+      "  #####\n###   #\n#.@$  #\n### $.#\n#.##$ #\n# # . ##\n#$ *$$.#\n#   .  #\n########\n"};
+  for (const char* text : levels) {
+    const std::string written = PlacedLevelFile(PlaceLevel(ParseCollection(text)[0]));
+    const std::string exported = ExportLevel(ReadLevel(Source(written)), "some");
+    EXPECT_EQ(exported.rfind("; some\n", 0), 0u);
+    EXPECT_EQ(PlacedLevelFile(PlaceLevel(ParseCollection(exported)[0])), written) << exported;
+  }
+}
+
+TEST(NotationExport, CutsTheLevelToThePartItUses) {
+  const std::string written = PlacedLevelFile(PlaceLevel(ParseCollection("#####\n#@$.#\n#####\n")[0]));
+  EXPECT_EQ(ExportLevel(ReadLevel(Source(written)), "some"), "; some\n#####\n#@$.#\n#####\n");
+}
+
+TEST(NotationExport, RefusesWhatTheNotationCannotExpress) {
+  Board board;
+  board.At(9, 10) = kSpareBlock;
+  const std::string spare = FormatLevelFile(10, 10, board);
+  EXPECT_THROW(ExportLevel(ReadLevel(Source(spare)), "some"), NotationError);
+  NotationOptions options;
+  options.spare = 'x';
+  EXPECT_NE(ExportLevel(ReadLevel(Source(spare)), "some", options).find("x@"), std::string::npos);
+
+  board.At(9, 10) = 7;
+  EXPECT_THROW(ExportLevel(ReadLevel(Source(FormatLevelFile(10, 10, board))), "some"), NotationError);
+  board.At(9, 10) = kWall;
+  EXPECT_THROW(ExportLevel(ReadLevel(Source(FormatLevelFile(9, 10, board))), "some"), NotationError);
+}
+
+}  // namespace
+}  // namespace pw
