@@ -126,7 +126,7 @@ class MemoryFiles : public FileSystem {
  public:
   explicit MemoryFiles(std::string text) : text_(std::move(text)) {}
   std::unique_ptr<InputFile> OpenRead(std::string_view /*name*/) override {
-    return std::make_unique<MemoryFile>(text_);
+    return std::make_unique<MemoryInputFile>(text_);
   }
   std::unique_ptr<OutputFile> OpenReplace(std::string_view /*name*/) override { return nullptr; }
   std::string DirectoryPath() override { return "/"; }
@@ -134,20 +134,6 @@ class MemoryFiles : public FileSystem {
   int64_t FreeBytes() override { return 0; }
 
  private:
-  class MemoryFile : public InputFile {
-   public:
-    explicit MemoryFile(const std::string& text) : text_(text) {}
-    size_t Read(char* buffer, size_t capacity) override {
-      const size_t count = std::min(capacity, text_.size() - position_);
-      std::memcpy(buffer, text_.data() + position_, count);
-      position_ += count;
-      return count;
-    }
-
-   private:
-    const std::string& text_;
-    size_t position_ = 0;
-  };
   std::string text_;
 };
 

@@ -11,21 +11,6 @@
 namespace pw {
 namespace {
 
-class MemoryInputFile : public InputFile {
- public:
-  explicit MemoryInputFile(std::string_view bytes) : bytes_(bytes) {}
-  size_t Read(char* buffer, size_t capacity) override {
-    const size_t count = std::min(capacity, bytes_.size() - position_);
-    std::memcpy(buffer, bytes_.data() + position_, count);
-    position_ += count;
-    return count;
-  }
-
- private:
-  std::string_view bytes_;
-  size_t position_ = 0;
-};
-
 constexpr char kExtension[] = ".brd";
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "platform/error.h"
@@ -106,6 +108,13 @@ std::string TempNameFor(const std::string& target) {
 }
 
 }  // namespace
+
+size_t MemoryInputFile::Read(char* buffer, size_t capacity) {
+  const size_t count = std::min({capacity, piece_, bytes_.size() - position_});
+  std::memcpy(buffer, bytes_.data() + position_, count);
+  position_ += count;
+  return count;
+}
 
 void CheckFileName(std::string_view name) {
   size_t componentStart = 0;

@@ -19,6 +19,19 @@ class InputFile {
   virtual size_t Read(char* buffer, size_t capacity) = 0;
 };
 
+// A file whose bytes are held in memory (which must outlive it), read in
+// pieces of at most `piece` bytes.
+class MemoryInputFile : public InputFile {
+ public:
+  explicit MemoryInputFile(std::string_view bytes, size_t piece = SIZE_MAX) : bytes_(bytes), piece_(piece) {}
+  size_t Read(char* buffer, size_t capacity) override;
+
+ private:
+  std::string_view bytes_;
+  size_t piece_;
+  size_t position_ = 0;
+};
+
 // A file being written in place of an existing one. Nothing is visible
 // under the file's name until Commit succeeds; destroying an uncommitted
 // file removes every trace of it, so the old file stays as it was.

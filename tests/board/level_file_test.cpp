@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
-#include <cstring>
 
 #include "board/level_loading.h"
 #include "platform/error.h"
@@ -12,25 +11,9 @@
 namespace pw {
 namespace {
 
-// A file held in memory, read in small pieces to cross buffer borders.
-class StringFile : public InputFile {
- public:
-  explicit StringFile(std::string bytes) : bytes_(std::move(bytes)) {}
-  size_t Read(char* buffer, size_t capacity) override {
-    const size_t n = std::min({capacity, bytes_.size() - at_, size_t{3}});
-    std::memcpy(buffer, bytes_.data() + at_, n);
-    at_ += n;
-    return n;
-  }
-
- private:
-  std::string bytes_;
-  size_t at_ = 0;
-};
-
 // The items of a text until the data runs out (62 ends the list).
 std::vector<float> Items(const std::string& bytes) {
-  StringFile file(bytes);
+  MemoryInputFile file(bytes, 3);  // small pieces cross the reader's buffer
   ItemReader reader(file);
   std::vector<float> items;
   for (;;) {
