@@ -2,49 +2,17 @@
 // loaded again: the second load must give the Board that the saved file
 // describes, value for value as the number text writes it.
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "board/level_file.h"
 #include "board/level_saving.h"
 #include "fuzz_game.h"
-#include "platform/number_text.h"
+#include "support/round_trip.h"
 
 namespace {
 
 using pw::fuzz::Require;
-
-// A value as it comes back from its line in a saved file, parsed by the C
-// library rather than by the game's reader.
-float AfterRoundTrip(float value) { return std::strtof(pw::NumberText(value).c_str(), nullptr); }
-
-struct Expected {
-  pw::Board board;
-  std::vector<pw::TargetList::Entry> targets;
-  float startX = 0;
-  float startY = 0;
-};
-
-// What a load of the file that SaveLevel writes from `marked` must give.
-Expected ExpectedAfterSave(const pw::Board& marked, float cursorX, float cursorY) {
-  Expected expected;
-  expected.startX = std::clamp<float>(AfterRoundTrip(cursorX), 1, pw::kFieldSize);
-  expected.startY = std::clamp<float>(AfterRoundTrip(cursorY), 1, pw::kFieldSize);
-  for (int x = 1; x <= pw::kFieldSize; ++x) {
-    for (int y = 1; y <= pw::kFieldSize; ++y) {
-      const float value = AfterRoundTrip(pw::IsFieldEdge(x, y) ? pw::kWall : marked.At(x, y));
-      if (value == pw::kTargetMark) {
-        expected.targets.push_back({static_cast<float>(x), static_cast<float>(y)});
-      } else {
-        expected.board.At(x, y) = value;
-      }
-    }
-  }
-  return expected;
-}
 
 std::vector<pw::ScriptEvent> KeyPresses(int count) {
   std::string script;
@@ -83,23 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(saved.has_value(), "the save wrote its file");
   Require(*saved == pw::FormatLevelFile(game.play.cursorX, game.play.cursorY, game.board),
           "the file holds the marked Board");
-  const Expected expected = ExpectedAfterSave(game.board, game.play.cursorX, game.play.cursorY);
+  const pw::LevelData expected = pw::test::ExpectedReadBack(game.board, game.play.cursorX, game.play.cursorY);
 
   pw::LoadLevel(game, "saved");
   Require(game.loading.currentLevelName == "saved", "the saved file loads");
   pw::fuzz::RequireBoardInvariants(game);
-  for (int x = 1; x <= pw::kFieldSize; ++x) {
-    for (int y = 1; y <= pw::kFieldSize; ++y) {
-      Require(game.board.At(x, y) == expected.board.At(x, y), "second load gives the saved Board");
-    }
-  }
-  const std::vector<pw::TargetList::Entry> targets = game.targets.Targets();
-  Require(targets.size() == expected.targets.size(), "second load gives the saved targets");
-  for (size_t i = 0; i < targets.size(); ++i) {
-    Require(targets[i].x == expected.targets[i].x && targets[i].y == expected.targets[i].y,
-            "targets in column order");
-  }
-  Require(game.play.cursorX == expected.startX && game.play.cursorY == expected.startY,
-          "second load starts where the save stood");
+  pw::LevelData loaded{game.play.cursorX, game.play.cursorY, game.board, game.targets.Targets()};
+  Require(pw::test::SameLevel(loaded, expected), "second load gives the saved Board, targets and start");
   return 0;
 }
