@@ -85,7 +85,10 @@ step 'key r' 'key r'                                    # restart: level3 again,
 snap
 step 'key x' 'key x'                                    # a letter ends the wait and is played
 snap
-step "$mode_key" mode                                   # "Game mode "
+step 'keydown Alt_L key 1 5 6 keyup Alt_L' mode         # the top row's digits: "Game mode "
+snap
+step 'key sterling' mode                                # the pound sign is code 156 too
+snap
 step 'key l' 'key l'
 step 'type levex' 'type levex'
 step 'key BackSpace' backspace
@@ -159,6 +162,12 @@ wait "$pid"
 status=$?
 echo "\"e\" ended pushwright with status $status"
 ((status == 0)) || { failures=$((failures + 1)); cat "$work/game.log"; }
+
+# Without a display the program says so on one line and ends with status 1.
+errors=$(timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY "$game" 2>&1 >/dev/null)
+status=$?
+echo "without a display: status $status, \"$errors\""
+if ((status != 1)) || [[ -z $errors || $errors == *$'\n'* ]]; then failures=$((failures + 1)); fi
 
 # Closing the window ends the program like "e".
 fresh_levels

@@ -19,6 +19,14 @@ constexpr int kSquaresPerFrame = 8;
 // change of the clock text is seen, long enough that an idle game sleeps.
 constexpr Uint32 kPollWaitMs = 10;
 
+// The video drivers that put the screen in front of the player. Wayland
+// only where a session may have it: its library prints a complaint of its
+// own when the runtime directory is not set.
+std::string ShownDrivers() {
+  const bool wayland = SDL_getenv("WAYLAND_DISPLAY") != nullptr || SDL_getenv("XDG_RUNTIME_DIR") != nullptr;
+  return wayland ? "x11,wayland,KMSDRM" : "x11,KMSDRM";
+}
+
 KeyText Char(int code) { return KeyText(1, static_cast<char>(code)); }
 KeyText Extended(int scan) { return KeyText{'\0', static_cast<char>(scan)}; }
 
@@ -70,8 +78,14 @@ bool IsAlt(SDL_Keycode key) { return key == SDLK_LALT || key == SDLK_RALT; }
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error) {
+  // With no display SDL falls back to drivers that show nothing (offscreen,
+  // dummy), and the game would run unseen for ever. Only the drivers with
+  // a picture are tried, unless SDL_VIDEODRIVER names others.
+  const std::string drivers = ShownDrivers();
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = SDL_GetError();
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    error = "no display (tried " + (chosen != nullptr ? std::string(chosen) : drivers) + "): " + SDL_GetError();
     return nullptr;
   }
   std::unique_ptr<SdlBackend> backend(new SdlBackend());
