@@ -112,7 +112,11 @@ settled() {
 }
 
 start_game() {
-  (cd "$work/levels" && exec "$game") >"$work/game.log" 2>&1 &
+  # In a sanitizer build the leak check at exit would report what the
+  # desktop libraries keep (D-Bus, the GL driver that SDL_Quit unloads) and
+  # turn status 0 into 1; the game's own code is leak-checked by the
+  # headless tests of the same build. Other sanitizer errors still fail.
+  (cd "$work/levels" && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 exec "$game") >"$work/game.log" 2>&1 &
   pid=$!
   win=
   for _ in $(seq 100); do
