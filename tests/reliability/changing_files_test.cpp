@@ -4,6 +4,7 @@
 // the load falls back to "empty", or is given up with nothing changed.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -70,6 +71,18 @@ INSTANTIATE_TEST_SUITE_P(
                  std::filesystem::create_directory(dir / "level2.brd");
                },
                "unknown error:  75 "},
+        Change{"TurnedIntoAPipe",
+               [](const auto& dir) {
+                 std::filesystem::remove(dir / "level2.brd");
+                 ASSERT_EQ(::mkfifo((dir / "level2.brd").c_str(), 0644), 0);
+               },
+               "unknown error:  75 "},
+        Change{"TurnedIntoADanglingLink",
+               [](const auto& dir) {
+                 std::filesystem::remove(dir / "level2.brd");
+                 std::filesystem::create_symlink(dir / "nowhere.brd", dir / "level2.brd");
+               },
+               "File not found,opening default"},
         Change{"CutShort",
                [](const auto& dir) { Replace(dir / "level2.brd", ReadBytes(dir / "level2.brd").substr(0, 700)); },
                "unknown error:  62 "},
