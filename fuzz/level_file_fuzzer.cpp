@@ -41,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   Require(fuzz.backend.remaining() == kKeyPresses, "no key wait for a good file");
-  Require(game.play.cursorX >= 1 && game.play.cursorX <= 20 && game.play.cursorY >= 1 &&
-              game.play.cursorY <= 20,
-          "start position pulled into the field");
+  Require(
+      game.play.cursorX >= 1 && game.play.cursorX <= 20 && game.play.cursorY >= 1 && game.play.cursorY <= 20,
+      "start position pulled into the field");
 
   pw::SaveLevel(fuzz.platform, game.loading, game.board, game.targets, game.play.cursorX, game.play.cursorY,
                 "saved");

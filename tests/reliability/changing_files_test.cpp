@@ -58,7 +58,9 @@ TEST_P(ChangedAfterListing, GivesItsMessageAndFallsBack) {
   EXPECT_EQ(CellText(run.screen(), 20, 54, 27), kFallbackLine);
 }
 
-void Replace(const std::filesystem::path& file, const std::string& bytes) { WriteBytes(file, bytes); }
+void Replace(const std::filesystem::path& file, const std::string& bytes) {
+  WriteBytes(file, bytes);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Listing, ChangedAfterListing,
@@ -84,14 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
                },
                "File not found,opening default"},
         Change{"CutShort",
-               [](const auto& dir) { Replace(dir / "level2.brd", ReadBytes(dir / "level2.brd").substr(0, 700)); },
+               [](const auto& dir) {
+                 Replace(dir / "level2.brd", ReadBytes(dir / "level2.brd").substr(0, 700));
+               },
                "unknown error:  62 "},
         Change{"EmptiedOut", [](const auto& dir) { Replace(dir / "level2.brd", ""); }, "unknown error:  62 "},
         Change{"ReplacedByAnotherLevel",
-               [](const auto& dir) {
-                 std::filesystem::rename(dir / "other.brd", dir / "level2.brd");
-               },
-               ""}),
+               [](const auto& dir) { std::filesystem::rename(dir / "other.brd", dir / "level2.brd"); }, ""}),
     [](const testing::TestParamInfo<Change>& info) { return info.param.name; });
 
 TEST(DirectoryNamedLikeALevel, IsListedAsADirectoryAndFallsBack) {
@@ -103,8 +104,7 @@ TEST(DirectoryNamedLikeALevel, IsListedAsADirectoryAndFallsBack) {
   EXPECT_EQ(run.Run(), std::nullopt);
   ASSERT_EQ(run.snaps().size(), 2u);
   // Row 21 holds the directory path, row 22 the entries in byte order.
-  EXPECT_EQ(CellText(run.snaps()[0], 22, 1, 54),
-            "empty   .brd      level1  .brd      maze    .brd<DIR> ");
+  EXPECT_EQ(CellText(run.snaps()[0], 22, 1, 54), "empty   .brd      level1  .brd      maze    .brd<DIR> ");
   EXPECT_GT(RowShowing(run.snaps()[1], "unknown error:  75 "), 22);
   EXPECT_EQ(run.waits(), 1);
   EXPECT_EQ(run.game().play.modeFlag, -1);

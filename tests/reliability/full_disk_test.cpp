@@ -98,17 +98,16 @@ TEST_P(FullDisk, SaveIsGivenUpAndTheEarlierFileStays) {
   EXPECT_EQ(tiny.FreeBytes(), freeBefore) << "the space of the given-up file is free again";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tmpfs, FullDisk,
-    testing::Values(
-        // One page left: the first write stops part way through the file,
-        // the next one meets the full disk.
-        DiskCase{"SpaceRunsOutPartWay", "size=64k", true, 4096},
-        DiskCase{"NoSpaceAtAll", "size=64k", true, 0},
-        // The temporary file cannot even be created: the root directory and
-        // the three level files take every inode.
-        DiskCase{"NoInodeLeft", "size=64k,nr_inodes=4", false, 0}),
-    [](const testing::TestParamInfo<DiskCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Tmpfs, FullDisk,
+                         testing::Values(
+                             // One page left: the first write stops part way through the file,
+                             // the next one meets the full disk.
+                             DiskCase{"SpaceRunsOutPartWay", "size=64k", true, 4096},
+                             DiskCase{"NoSpaceAtAll", "size=64k", true, 0},
+                             // The temporary file cannot even be created: the root directory and
+                             // the three level files take every inode.
+                             DiskCase{"NoInodeLeft", "size=64k,nr_inodes=4", false, 0}),
+                         [](const testing::TestParamInfo<DiskCase>& info) { return info.param.name; });
 
 TEST(FullDisk, OpenFailureLeavesTheBoardUnmarked) {
   TinyDisk tiny("size=64k,nr_inodes=3");  // the root and the two levels

@@ -69,7 +69,7 @@ fs::path LevelDirectory(const TempDir& work) {
   return levels;
 }
 
-#define REPLAY_OR_SKIP(result, work, levels, script)                     \
+#define REPLAY_OR_SKIP(result, work, levels, script)                                   \
   const std::optional<ReplayResult> result = ReplayUnprivileged(work, levels, script); \
   if (!result) GTEST_SKIP() << "no way to run as an unprivileged user here";
 
@@ -110,7 +110,8 @@ TEST(Permissions, SaveIntoAnUnwritableDirectoryIsGivenUp) {
 TEST(Permissions, SaveOverAReadOnlyFileLeavesItAsItWas) {
   TempDir work;
   const fs::path levels = LevelDirectory(work);
-  fs::permissions(levels / "secret.brd", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(levels / "secret.brd",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const std::string earlier = ReadBytes(levels / "secret.brd");
   const std::set<std::string> before = NamesIn(levels);
   REPLAY_OR_SKIP(run, work, levels, "key s\nline secret\nsnap\nmodifier\n");

@@ -3,10 +3,14 @@
 namespace pw::test {
 namespace {
 
-KeyText Char(int code) { return KeyText(1, static_cast<char>(code)); }
-KeyText Extended(int scan) { return KeyText{'\0', static_cast<char>(scan)}; }
+KeyText Char(int code) {
+  return KeyText(1, static_cast<char>(code));
+}
+KeyText Extended(int scan) {
+  return KeyText{'\0', static_cast<char>(scan)};
+}
 
-const std::vector<std::string> kLoadOnlyNames = {"level1", "level2", "level3", "level4", "level5",
+const std::vector<std::string> kLoadOnlyNames = {"level1", "level2", "level3",  "level4", "level5",
                                                  "empty",  "open",   "nothere", "gone/x"};
 // Refused by the name rules (64), a missing directory (76), an empty line
 // (the prompt asks again), two items (Redo from start).

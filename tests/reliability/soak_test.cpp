@@ -65,7 +65,11 @@ struct Figures {
 class SoakSession {
  public:
   SoakSession(const fs::path& dir, uint64_t seed)
-      : dir_(dir), backend_(seed), files_(dir.string(), 1000000), platform_(backend_, files_), game_(platform_) {}
+      : dir_(dir),
+        backend_(seed),
+        files_(dir.string(), 1000000),
+        platform_(backend_, files_),
+        game_(platform_) {}
 
   void Run(long long keys, Figures& figures) {
     StartUp(game_);
@@ -174,8 +178,8 @@ TEST(Soak, RandomSessionsKeepEveryInvariant) {
   std::cout << "soak: " << figures.keys << " keys in " << seed - firstSeed << " sessions (seeds " << firstSeed
             << ".." << seed - 1 << "): " << figures.passes << " passes, " << figures.loads << " loads ("
             << figures.solved << " after a solved level), " << figures.savesWritten
-            << " saves written and read back, " << figures.savesRefused << " saves refused, " << figures.checks
-            << " invariant checks\n";
+            << " saves written and read back, " << figures.savesRefused << " saves refused, "
+            << figures.checks << " invariant checks\n";
 }
 
 }  // namespace

@@ -11,7 +11,9 @@ namespace pw::test {
 
 // A value as it comes back from its line in a saved file: its number text,
 // parsed by the C library rather than by the game's own reader.
-inline float AfterRoundTrip(float value) { return std::strtof(NumberText(value).c_str(), nullptr); }
+inline float AfterRoundTrip(float value) {
+  return std::strtof(NumberText(value).c_str(), nullptr);
+}
 
 // What reading the file that a save writes from `marked` (the Board with
 // its targets already marked) and the cursor must give: the field edge as

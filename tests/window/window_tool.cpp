@@ -33,7 +33,9 @@ int WriteLevels(const std::string& dir) {
   return 0;
 }
 
-Window ParseWindow(const char* text) { return static_cast<Window>(std::strtoul(text, nullptr, 0)); }
+Window ParseWindow(const char* text) {
+  return static_cast<Window>(std::strtoul(text, nullptr, 0));
+}
 
 // The palette index of an RGB colour; -1 when it is none of the sixteen.
 int PaletteIndexOf(unsigned long r, unsigned long g, unsigned long b) {
@@ -111,6 +113,7 @@ int main(int argc, char** argv) {
     XCloseDisplay(display);
     return status;
   }
-  std::fprintf(stderr, "usage: window_tool levels DIR | compare WINDOW DUMP.idx [PICTURE.ppm] | close WINDOW\n");
+  std::fprintf(stderr,
+               "usage: window_tool levels DIR | compare WINDOW DUMP.idx [PICTURE.ppm] | close WINDOW\n");
   return 2;
 }
