@@ -18,6 +18,14 @@ constexpr int kSquaresPerFrame = 8;
 // change of the clock text is seen, long enough that an idle game sleeps.
 constexpr Uint32 kPollWaitMs = 10;
 
+// The video drivers that put the screen in front of the player. Wayland
+// only where a session may have it: its library prints a complaint of its
+// own when the runtime directory is not set.
+std::string ShownDrivers() {
+  const bool wayland = SDL_getenv("WAYLAND_DISPLAY") != nullptr || SDL_getenv("XDG_RUNTIME_DIR") != nullptr;
+  return wayland ? "x11,wayland,KMSDRM" : "x11,KMSDRM";
+}
+
 KeyText Char(int code) { return KeyText(1, static_cast<char>(code)); }
 KeyText Extended(int scan) { return KeyText{'\0', static_cast<char>(scan)}; }
 
@@ -74,16 +82,14 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error) {
   // this is faster to start, to answer a key and to keep in memory than
   // loading a GPU driver stack for a texture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // With no display SDL falls back to drivers that show nothing (offscreen,
+  // dummy), and the game would run unseen for ever. Only the drivers with
+  // a picture are tried, unless SDL_VIDEODRIVER names others.
+  const std::string drivers = ShownDrivers();
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = SDL_GetError();
-    return nullptr;
-  }
-  // Without a display SDL falls back to drivers that show nothing; a game
-  // nobody can see is no game, unless such a driver was asked for.
-  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  if (std::getenv("SDL_VIDEODRIVER") == nullptr && (driver == "offscreen" || driver == "dummy")) {
-    SDL_Quit();
-    error = "no display found (DISPLAY and WAYLAND_DISPLAY are not usable)";
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    error = "no display (tried " + (chosen != nullptr ? std::string(chosen) : drivers) + "): " + SDL_GetError();
     return nullptr;
   }
   std::unique_ptr<SdlBackend> backend(new SdlBackend());

@@ -1,0 +1,49 @@
+#pragma once
+
+// A game on the headless platform over an in-memory file system, for the
+// fuzz harnesses: one per input, cheap to make.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "game/game.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/script.h"
+#include "platform/platform.h"
+#include "support/memory_file_system.h"
+
+namespace pw::fuzz {
+
+// Stops the fuzzer with a message when a property does not hold.
+inline void Require(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "property broken: %s\n", what);
+  std::abort();
+}
+
+struct FuzzGame {
+  explicit FuzzGame(std::vector<ScriptEvent> script)
+      : backend(std::move(script), TimeOfDay{12, 0, 0, 0}), platform(backend, files), game(platform) {}
+
+  test::MemoryFileSystem files;
+  HeadlessBackend backend;
+  Platform platform;
+  Game game;
+};
+
+// Every margin square holds 0 and the TargetList is closed behind its last
+// target with the count back at 0.
+inline void RequireBoardInvariants(const Game& game) {
+  for (int i = 0; i < kBoardSize; ++i) {
+    Require(game.board.At(i, 0) == 0 && game.board.At(i, kBoardSize - 1) == 0, "margin row holds 0");
+    Require(game.board.At(0, i) == 0 && game.board.At(kBoardSize - 1, i) == 0, "margin column holds 0");
+  }
+  if (!game.levelLoaded) return;
+  const size_t targets = game.targets.Targets().size();
+  Require(targets + 1 < game.targets.entries().size(), "closing entry exists");
+  Require(game.targets.entries()[targets + 1].x == -1, "list closed by x = -1");
+  Require(game.targets.count() == 0, "target count back at 0");
+}
+
+}  // namespace pw::fuzz

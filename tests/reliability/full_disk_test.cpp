@@ -1,0 +1,125 @@
+// Saves onto a real, tiny file system that runs out of space or of inodes
+// part way: a tmpfs mounted in a private mount namespace of the test
+// process (skipped where the machine does not allow it).
+
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "board/level_file.h"
+#include "fault_game.h"
+
+namespace pw::test {
+namespace {
+
+// A tmpfs over a fresh temporary directory, seen by this process only.
+class TinyDisk {
+ public:
+  explicit TinyDisk(const std::string& options) {
+    if (::unshare(CLONE_NEWNS) != 0) {
+      why_ = std::string("unshare: ") + std::strerror(errno);
+    } else if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      why_ = std::string("private mounts: ") + std::strerror(errno);
+    } else if (::mount("tmpfs", dir_.path().c_str(), "tmpfs", 0, options.c_str()) != 0) {
+      why_ = std::string("mount tmpfs: ") + std::strerror(errno);
+    } else {
+      mounted_ = true;
+    }
+  }
+  ~TinyDisk() {
+    if (mounted_) ::umount2(dir_.path().c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  const std::string& why() const { return why_; }
+  const std::filesystem::path& path() const { return dir_.path(); }
+
+  size_t FreeBytes() const {
+    struct statvfs info {};
+    ::statvfs(path().c_str(), &info);
+    return static_cast<size_t>(info.f_bavail) * info.f_frsize;
+  }
+  // Fills the disk until `leave` bytes are free.
+  void FillLeaving(size_t leave) {
+    const size_t free = FreeBytes();
+    ASSERT_GE(free, leave);
+    WriteBytes(path() / "filler", std::string(free - leave, 'x'));
+    ASSERT_EQ(FreeBytes(), leave);
+  }
+
+ private:
+  TempDir dir_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+// A level whose file is longer than one page: every inner square holds a
+// value with a long number text.
+Board LongBoard() {
+  Board board;
+  for (int x = 2; x < kFieldSize; ++x) {
+    for (int y = 2; y < kFieldSize; ++y) board.At(x, y) = -1.234567e38f;
+  }
+  board.At(5, 5) = kTargetMark;
+  return board;
+}
+
+struct DiskCase {
+  const char* name;
+  const char* options;  // tmpfs mount options
+  bool fillSpace;       // fill the disk up to `leave` free bytes
+  size_t leave;
+};
+
+class FullDisk : public testing::TestWithParam<DiskCase> {};
+
+TEST_P(FullDisk, SaveIsGivenUpAndTheEarlierFileStays) {
+  const DiskCase& disk = GetParam();
+  TinyDisk tiny(disk.options);
+  if (!tiny.mounted()) GTEST_SKIP() << "no private tmpfs here: " << tiny.why();
+  WriteBytes(tiny.path() / "level1.brd", FormatLevelFile(4, 4, LongBoard()));
+  WriteLevel(tiny.path(), "empty", {});
+  WriteLevel(tiny.path(), "keep", {{"", "  $ ."}});
+  if (disk.fillSpace) tiny.FillLeaving(disk.leave);
+  const std::string earlier = ReadBytes(tiny.path() / "keep.brd");
+  const std::set<std::string> namesBefore = NamesIn(tiny.path());
+  const size_t freeBefore = tiny.FreeBytes();
+
+  FaultGame run("key s\nline keep\nsnap\nmodifier\n", tiny.path());
+  EXPECT_EQ(run.Run(), std::nullopt);
+  EXPECT_EQ(run.waits(), 1);
+  ASSERT_EQ(run.snaps().size(), 1u);
+  EXPECT_EQ(CellText(run.snaps()[0], 22, 1, 19), "unknown error:  61 ");
+  EXPECT_TRUE(ReadBytes(tiny.path() / "keep.brd") == earlier) << "keep.brd changed";
+  EXPECT_EQ(NamesIn(tiny.path()), namesBefore) << "no temporary file left";
+  EXPECT_EQ(tiny.FreeBytes(), freeBefore) << "the space of the given-up file is free again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tmpfs, FullDisk,
+                         testing::Values(
+                             // One page left: the first write stops part way through the file,
+                             // the next one meets the full disk.
+                             DiskCase{"SpaceRunsOutPartWay", "size=64k", true, 4096},
+                             DiskCase{"NoSpaceAtAll", "size=64k", true, 0},
+                             // The temporary file cannot even be created: the root directory and
+                             // the three level files take every inode.
+                             DiskCase{"NoInodeLeft", "size=64k,nr_inodes=4", false, 0}),
+                         [](const testing::TestParamInfo<DiskCase>& info) { return info.param.name; });
+
+TEST(FullDisk, OpenFailureLeavesTheBoardUnmarked) {
+  TinyDisk tiny("size=64k,nr_inodes=3");  // the root and the two levels
+  if (!tiny.mounted()) GTEST_SKIP() << "no private tmpfs here: " << tiny.why();
+  WriteLevel(tiny.path(), "level1", {{"", " @ .", "", "   $"}});
+  WriteLevel(tiny.path(), "empty", {});
+  FaultGame run("key s\nline other\nmodifier\n", tiny.path());
+  EXPECT_EQ(run.Run(), std::nullopt);
+  EXPECT_EQ(run.waits(), 1);
+  EXPECT_EQ(run.game().board.At(4, 2), kEmpty) << "the target square was not marked";
+  EXPECT_FALSE(std::filesystem::exists(tiny.path() / "other.brd"));
+}
+
+}  // namespace
+}  // namespace pw::test

@@ -1,0 +1,81 @@
+#include "soak_backend.h"
+
+namespace pw::test {
+namespace {
+
+KeyText Char(int code) {
+  return KeyText(1, static_cast<char>(code));
+}
+KeyText Extended(int scan) {
+  return KeyText{'\0', static_cast<char>(scan)};
+}
+
+const std::vector<std::string> kLoadOnlyNames = {"level1", "level2", "level3",  "level4", "level5",
+                                                 "empty",  "open",   "nothere", "gone/x"};
+// Refused by the name rules (64), a missing directory (76), an empty line
+// (the prompt asks again), two items (Redo from start).
+const std::vector<std::string> kRefusedNames = {"bad:name", ".hidden", "two.dots", "nodir/x",
+                                                "star*",    "",        "a,b",      "semi;colon"};
+
+}  // namespace
+
+const std::vector<std::string>& SoakBackend::SaveNames() {
+  static const std::vector<std::string> names = {"mine", "s2", "copy", "edited", "x"};
+  return names;
+}
+
+KeyText SoakBackend::NextKey() {
+  const int roll = Roll(100);
+  if (roll < 40) return Extended("HPKM"[roll % 4]);
+  if (roll < 55) return Char(' ');
+  if (roll < 65) return Char(156);
+  if (roll < 69) return Char('n');
+  if (roll < 72) return Char('r');
+  if (roll < 76) {
+    savePrompt_ = true;
+    return Char('s');
+  }
+  if (roll < 80) {
+    savePrompt_ = false;
+    return Char('l');
+  }
+  // Keys that are no command: letters of the wrong case, digits, function
+  // keys, any other code.
+  static const std::string kOthers = "ENSLRxq7 ";
+  if (roll < 90) return Char(kOthers[Roll(static_cast<int>(kOthers.size()))]);
+  if (roll < 94) return Extended(';' + Roll(10));
+  int code = Roll(256);
+  if (code == 'e') code = 'f';
+  return Char(code);
+}
+
+std::string SoakBackend::NextLine(bool forSave) {
+  const int roll = Roll(10);
+  if (roll < 3) return kRefusedNames[Roll(static_cast<int>(kRefusedNames.size()))];
+  if (forSave || roll < 6) return SaveNames()[Roll(static_cast<int>(SaveNames().size()))];
+  return kLoadOnlyNames[Roll(static_cast<int>(kLoadOnlyNames.size()))];
+}
+
+void SoakBackend::Poll(Framebuffer& /*screen*/, KeyQueue& keys) {
+  if (!keys.empty()) return;
+  if (Roll(100) < 6) {
+    clockSeconds_ += 1 + Roll(3);  // an idle poll: the clock moves on
+    return;
+  }
+  keys.push_back(NextKey());
+  ++keysTyped_;
+}
+
+void SoakBackend::WaitForKey(Framebuffer& /*screen*/, KeyQueue& keys) {
+  lastLine_ = NextLine(savePrompt_);
+  for (const char ch : lastLine_) keys.push_back(KeyText(1, ch));
+  keys.push_back(Char(13));
+  keysTyped_ += static_cast<long long>(lastLine_.size()) + 1;
+}
+
+TimeOfDay SoakBackend::Now() {
+  const long long inDay = clockSeconds_ % (24 * 3600);
+  return {static_cast<int>(inDay / 3600), static_cast<int>(inDay / 60 % 60), static_cast<int>(inDay % 60), 0};
+}
+
+}  // namespace pw::test

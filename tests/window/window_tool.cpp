@@ -1,0 +1,119 @@
+// Helper of the window test:
+//   window_tool levels DIR          writes small fixture levels into DIR
+//   window_tool compare WINDOW IDX [PPM]
+//                                   grabs the window's 640 x 480 picture and
+//                                   compares it pixel for pixel with a dump;
+//                                   on a difference writes the picture to PPM
+//   window_tool close WINDOW        asks the window to close, as a window
+//                                   manager's close button does
+// WINDOW is an X window id. Exit status 0 on success.
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/headless/dump.h"
+#include "platform/palette.h"
+#include "support/scripted_game.h"
+
+namespace {
+
+int WriteLevels(const std::string& dir) {
+  using pw::test::WriteLevel;
+  WriteLevel(dir, "level1", {{"", "  #####", "  #@ $ .", "  #  $  .", "  #####", "", "     x"}});
+  WriteLevel(dir, "level2", {{"", "", "    $.", "  @ $.", "    $."}});
+  WriteLevel(dir, "level3", {{"", " .$@"}});
+  WriteLevel(dir, "level4", {{"", "", "", "   ###", "   #@$.", "   ###"}});
+  WriteLevel(dir, "level5", {{"", " @", " $", " ."}});
+  WriteLevel(dir, "empty", {});
+  return 0;
+}
+
+Window ParseWindow(const char* text) {
+  return static_cast<Window>(std::strtoul(text, nullptr, 0));
+}
+
+// The palette index of an RGB colour; -1 when it is none of the sixteen.
+int PaletteIndexOf(unsigned long r, unsigned long g, unsigned long b) {
+  for (int i = 0; i < 16; ++i) {
+    if (pw::kPalette[i].r == r && pw::kPalette[i].g == g && pw::kPalette[i].b == b) return i;
+  }
+  return -1;
+}
+
+unsigned long Channel(unsigned long pixel, unsigned long mask) {
+  int shift = 0;
+  while (mask != 0 && (mask & 1) == 0) mask >>= 1, ++shift;
+  return (pixel >> shift) & mask;
+}
+
+int Compare(Display* display, Window window, const std::string& dumpPath, const char* ppmPath) {
+  const pw::Framebuffer dump = pw::ReadIndexDump(dumpPath);
+  XImage* image = XGetImage(display, window, 0, 0, pw::kScreenWidth, pw::kScreenHeight, AllPlanes, ZPixmap);
+  if (image == nullptr) {
+    std::fprintf(stderr, "cannot grab window 0x%lx\n", window);
+    return 2;
+  }
+  long differing = 0;
+  std::string ppm = "P6\n640 480\n255\n";
+  for (int y = 0; y < pw::kScreenHeight; ++y) {
+    for (int x = 0; x < pw::kScreenWidth; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      const unsigned long r = Channel(pixel, image->red_mask);
+      const unsigned long g = Channel(pixel, image->green_mask);
+      const unsigned long b = Channel(pixel, image->blue_mask);
+      ppm += {static_cast<char>(r), static_cast<char>(g), static_cast<char>(b)};
+      if (PaletteIndexOf(r, g, b) != dump.Get(x, y)) {
+        if (differing == 0) {
+          std::printf("first difference at (%d, %d): window %lu,%lu,%lu, dump index %d\n", x, y, r, g, b,
+                      dump.Get(x, y));
+        }
+        ++differing;
+      }
+    }
+  }
+  XDestroyImage(image);
+  if (differing == 0) return 0;
+  std::printf("%ld pixels differ from %s\n", differing, dumpPath.c_str());
+  if (ppmPath != nullptr) std::ofstream(ppmPath, std::ios::binary) << ppm;
+  return 1;
+}
+
+int Close(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "levels" && argc == 3) return WriteLevels(argv[2]);
+  if ((command == "compare" && (argc == 4 || argc == 5)) || (command == "close" && argc == 3)) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+      std::fprintf(stderr, "window_tool: no X display\n");
+      return 2;
+    }
+    const int status = command == "compare"
+                           ? Compare(display, ParseWindow(argv[2]), argv[3], argc == 5 ? argv[4] : nullptr)
+                           : Close(display, ParseWindow(argv[2]));
+    XCloseDisplay(display);
+    return status;
+  }
+  std::fprintf(stderr,
+               "usage: window_tool levels DIR | compare WINDOW DUMP.idx [PICTURE.ppm] | close WINDOW\n");
+  return 2;
+}
