@@ -11,7 +11,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/script.h"
 #include "platform/platform.h"
-#include "support/memory_file_system.h"
+#include "platform/headless/memory_file_system.h"
 
 namespace pw::fuzz {
 
@@ -26,7 +26,7 @@ struct FuzzGame {
   explicit FuzzGame(std::vector<ScriptEvent> script)
       : backend(std::move(script), TimeOfDay{12, 0, 0, 0}), platform(backend, files), game(platform) {}
 
-  test::MemoryFileSystem files;
+  MemoryFileSystem files;
   HeadlessBackend backend;
   Platform platform;
   Game game;

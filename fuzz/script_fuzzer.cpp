@@ -16,7 +16,7 @@ using pw::fuzz::Require;
 // Small levels and "empty": level1 with a push onto a target, level2 with
 // no target (solved at once), level3 with a target on every inner square,
 // level4 cut short and level5 missing (both fall back to "empty").
-void PutLevels(pw::test::MemoryFileSystem& files) {
+void PutLevels(pw::MemoryFileSystem& files) {
   pw::Board one;
   one.At(10, 11) = pw::kBlock;
   one.At(10, 12) = pw::kTargetMark;

@@ -12,8 +12,11 @@ float PullIntoField(float coordinate) { return std::clamp<float>(coordinate, 1, 
 }  // namespace
 
 LevelData ReadLevelFile(FileSystem& files, const std::string& name) {
-  const auto file = files.OpenRead(name + ".brd");
-  ItemReader reader(*file);
+  return ReadLevelData(*files.OpenRead(name + ".brd"));
+}
+
+LevelData ReadLevelData(InputFile& file) {
+  ItemReader reader(file);
   LevelData level;
   level.startX = PullIntoField(reader.ReadItem());
   level.startY = PullIntoField(reader.ReadItem());

@@ -28,6 +28,9 @@ struct LevelData {
 // 1..20. Raises the open codes and 62 for a file too short.
 LevelData ReadLevelFile(FileSystem& files, const std::string& name);
 
+// Reads the 422 items of a level file already open; raises 62.
+LevelData ReadLevelData(InputFile& file);
+
 // The file part of a load, with its prompt and the error handler: the
 // current level name becomes `name`; an empty name lists "*.brd" and asks
 // for one. A file that cannot be opened or read is reported and replaced by

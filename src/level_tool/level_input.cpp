@@ -62,26 +62,9 @@ bool ReadLevelSource(const std::string& path, LevelSource& source, std::string& 
   return ReadFileBytes(path, source.bytes, error);
 }
 
-std::unique_ptr<InputFile> MemoryFileSystem::OpenRead(std::string_view name) {
-  const auto file = files_.find(name);
-  if (file == files_.end()) Raise(kFileNotFound);
-  return std::make_unique<MemoryInputFile>(file->second);
-}
-
-std::unique_ptr<OutputFile> MemoryFileSystem::OpenReplace(std::string_view /*name*/) {
-  Raise(kPermissionDenied);
-}
-
-std::vector<DirectoryEntry> MemoryFileSystem::ListDirectory() {
-  std::vector<DirectoryEntry> entries;
-  for (const auto& [name, bytes] : files_) entries.push_back({name, false});
-  return entries;
-}
-
 LevelData ReadLevel(const LevelSource& source) {
-  MemoryFileSystem files;
-  files.Add(source.name + kExtension, source.bytes);
-  return ReadLevelFile(files, source.name);
+  MemoryInputFile file(source.bytes);
+  return ReadLevelData(file);
 }
 
 WrittenStart WrittenStartOf(const LevelSource& source) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,22 +28,6 @@ bool ReadLevelSource(const std::string& path, LevelSource& source, std::string& 
 
 // The level name of a path: "levels/level1.brd" gives "level1".
 std::string LevelNameOf(const std::string& path);
-
-// Files held in memory under their names, for running the game's reader and
-// loader on bytes the tool already has. Read-only: writing raises 70.
-class MemoryFileSystem : public FileSystem {
- public:
-  void Add(std::string name, std::string bytes) { files_[std::move(name)] = std::move(bytes); }
-
-  std::unique_ptr<InputFile> OpenRead(std::string_view name) override;
-  std::unique_ptr<OutputFile> OpenReplace(std::string_view name) override;
-  std::string DirectoryPath() override { return "/"; }
-  std::vector<DirectoryEntry> ListDirectory() override;
-  int64_t FreeBytes() override { return 0; }
-
- private:
-  std::map<std::string, std::string, std::less<>> files_;
-};
 
 // The level as the game's loader reads it (ReadLevelFile): raises
 // PlatformError 62 when the file runs out of items.

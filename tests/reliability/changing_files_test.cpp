@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"EmptiedOut", [](const auto& dir) { Replace(dir / "level2.brd", ""); }, "unknown error:  62 "},
         Change{"ReplacedByAnotherLevel",
                [](const auto& dir) { std::filesystem::rename(dir / "other.brd", dir / "level2.brd"); }, ""}),
-    [](const testing::TestParamInfo<Change>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Change>& p) { return p.param.name; });
 
 TEST(DirectoryNamedLikeALevel, IsListedAsADirectoryAndFallsBack) {
   TempDir dir;

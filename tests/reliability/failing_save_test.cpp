@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SaveFault{"DeviceErrorAtLastByte", EIO, At::kLastByte, "unknown error:  57 "},
                     SaveFault{"DeviceErrorAtCommit", EIO, At::kCommit, "unknown error:  57 "},
                     SaveFault{"NoFault", 0, At::kNever, ""}),
-    [](const testing::TestParamInfo<SaveFault>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<SaveFault>& p) { return p.param.name; });
 
 }  // namespace
 }  // namespace pw::test

@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Tmpfs, FullDisk,
                              // The temporary file cannot even be created: the root directory and
                              // the three level files take every inode.
                              DiskCase{"NoInodeLeft", "size=64k,nr_inodes=4", false, 0}),
-                         [](const testing::TestParamInfo<DiskCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<DiskCase>& p) { return p.param.name; });
 
 TEST(FullDisk, OpenFailureLeavesTheBoardUnmarked) {
   TinyDisk tiny("size=64k,nr_inodes=3");  // the root and the two levels

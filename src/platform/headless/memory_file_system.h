@@ -11,7 +11,7 @@
 
 #include "platform/file_system.h"
 
-namespace pw::test {
+namespace pw {
 
 // A file system held in memory, with the name rules and error codes of the
 // real one: 64 for a refused name, 53 for a missing file, 76 for a missing
@@ -43,4 +43,4 @@ class MemoryFileSystem : public FileSystem {
   std::set<std::string> directories_;
 };
 
-}  // namespace pw::test
+}  // namespace pw

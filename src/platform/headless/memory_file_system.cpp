@@ -1,26 +1,22 @@
-#include "support/memory_file_system.h"
+#include "platform/headless/memory_file_system.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/error.h"
 
-namespace pw::test {
+namespace pw {
 namespace {
 
-class MemoryInputFile : public InputFile {
+// Holds its own copy of the bytes, so that the file may be replaced or
+// removed while it is read.
+class OwnedInputFile : public InputFile {
  public:
-  explicit MemoryInputFile(std::string bytes) : bytes_(std::move(bytes)) {}
-  size_t Read(char* buffer, size_t capacity) override {
-    const size_t count = std::min(capacity, bytes_.size() - position_);
-    std::memcpy(buffer, bytes_.data() + position_, count);
-    position_ += count;
-    return count;
-  }
+  explicit OwnedInputFile(std::string bytes) : bytes_(std::move(bytes)), reader_(bytes_) {}
+  size_t Read(char* buffer, size_t capacity) override { return reader_.Read(buffer, capacity); }
 
  private:
   std::string bytes_;
-  size_t position_ = 0;
+  MemoryInputFile reader_;
 };
 
 class MemoryOutputFile : public OutputFile {
@@ -54,7 +50,7 @@ std::unique_ptr<InputFile> MemoryFileSystem::OpenRead(std::string_view name) {
   CheckPath(name);
   const auto file = files_.find(std::string(name));
   if (file == files_.end()) Raise(kFileNotFound);
-  return std::make_unique<MemoryInputFile>(file->second);
+  return std::make_unique<OwnedInputFile>(file->second);
 }
 
 std::unique_ptr<OutputFile> MemoryFileSystem::OpenReplace(std::string_view name) {
@@ -92,4 +88,4 @@ std::vector<std::string> MemoryFileSystem::FileNames() const {
   return names;
 }
 
-}  // namespace pw::test
+}  // namespace pw
