@@ -7,7 +7,7 @@ namespace pw {
 void Framebuffer::MoveRows(int from, int to, int count) {
   std::memmove(pixels_.data() + to * kScreenWidth, pixels_.data() + from * kScreenWidth,
                static_cast<size_t>(count) * kScreenWidth);
-  changed_ = true;
+  Touch(0, to, kScreenWidth - 1, to + count - 1);
 }
 
 }  // namespace pw

@@ -1,15 +1,27 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace pw {
 
 inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 480;
 
+// A rectangle of pixels, edges included.
+struct PixelRect {
+  int left;
+  int top;
+  int right;
+  int bottom;
+  bool operator==(const PixelRect&) const = default;
+};
+
 // The screen: 640 x 480 palette indices 0..15, row by row from the top. It
-// is the only store of the picture; backends only show it.
+// is the only store of the picture; backends only show it, and it tells
+// them which part of it was drawn on since they last looked.
 class Framebuffer {
  public:
   Framebuffer() { Fill(0); }
@@ -23,27 +35,39 @@ class Framebuffer {
   void Set(int64_t x, int64_t y, uint8_t index) {
     if (!Contains(x, y)) return;
     pixels_[y * kScreenWidth + x] = index;
-    changed_ = true;
+    Touch(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x), static_cast<int>(y));
   }
   void Fill(uint8_t index) {
     pixels_.fill(index);
-    changed_ = true;
+    Touch(0, 0, kScreenWidth - 1, kScreenHeight - 1);
   }
   // Moves pixel rows [from, from + count) to start at row `to`.
   void MoveRows(int from, int to, int count);
   const uint8_t* data() const { return pixels_.data(); }
 
-  // Whether anything was drawn since the last call; used by backends to show
-  // the screen only when it changed.
-  bool TakeChanged() {
-    const bool was = changed_;
-    changed_ = false;
-    return was;
+  // The bounding rectangle of every pixel drawn since the last call, none
+  // when nothing was; a new framebuffer counts as drawn all over. Backends
+  // show the screen only when, and only where, it changed.
+  std::optional<PixelRect> TakeChanged() {
+    std::optional<PixelRect> drawn = changed_;
+    changed_.reset();
+    return drawn;
   }
 
  private:
+  void Touch(int left, int top, int right, int bottom) {
+    if (!changed_) {
+      changed_ = PixelRect{left, top, right, bottom};
+      return;
+    }
+    changed_->left = std::min(changed_->left, left);
+    changed_->top = std::min(changed_->top, top);
+    changed_->right = std::max(changed_->right, right);
+    changed_->bottom = std::max(changed_->bottom, bottom);
+  }
+
   std::array<uint8_t, kScreenWidth * kScreenHeight> pixels_;
-  bool changed_ = true;
+  std::optional<PixelRect> changed_ = PixelRect{0, 0, kScreenWidth - 1, kScreenHeight - 1};
 };
 
 }  // namespace pw

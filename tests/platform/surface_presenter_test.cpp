@@ -28,7 +28,12 @@ class SurfacePresenterTest : public ::testing::Test {
     SDL_Quit();
   }
 
-  void Present(bool full = false) { ASSERT_TRUE(presenter_.Present(window_, screen_.pixels(), full)); }
+  // Shows what was drawn since the last present, or everything.
+  void Present(bool full = false) {
+    const std::optional<PixelRect> changed = screen_.pixels().TakeChanged();
+    if (!changed && !full) return;
+    ASSERT_TRUE(presenter_.Present(window_, screen_.pixels(), full ? std::nullopt : changed));
+  }
 
   // The first surface pixel that differs from the framebuffer shown at
   // `scale` from (left, top) with black around it; empty when none does.
@@ -104,12 +109,13 @@ TEST_F(SurfacePresenterTest, LargerWindowScalesByWholeFactorsAndLetterboxes) {
   screen_.FillBox(0, 0, 0, 0, 15);
   Present();
   SDL_SetWindowSize(window_, 1300, 1000);  // scale 2, picture at (10, 20)
-  Present();
+  Present(true);                           // the window event asks for all of it
   EXPECT_EQ(Mismatch(2, 10, 20), "") << "after the resize";
   screen_.FillBox(639, 479, 639, 479, 14);
   Present();
   EXPECT_EQ(Mismatch(2, 10, 20), "") << "a change at scale 2";
   SDL_SetWindowSize(window_, 700, 500);  // back to scale 1, picture at (30, 10)
+  screen_.FillBox(5, 5, 5, 5, 4);        // a change seen on a new surface redraws it whole
   Present();
   EXPECT_EQ(Mismatch(1, 30, 10), "") << "after shrinking";
 }

@@ -109,10 +109,11 @@ SdlBackend::~SdlBackend() {
 }
 
 void SdlBackend::Present(Framebuffer& screen) {
-  if (!screen.TakeChanged() && !mustPresent_) return;
+  const std::optional<PixelRect> changed = screen.TakeChanged();
+  if (!changed && !mustPresent_) return;
   // When the window had no surface to draw on (for a moment, while it
   // changes), the next present draws it whole.
-  mustPresent_ = !presenter_.Present(window_, screen, mustPresent_);
+  mustPresent_ = !presenter_.Present(window_, screen, mustPresent_ ? std::nullopt : changed);
   if (observer_ != nullptr) observer_->Presented();
 }
 

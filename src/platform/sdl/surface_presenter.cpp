@@ -28,37 +28,7 @@ void SurfacePresenter::Layout(SDL_Surface* surface) {
   }
 }
 
-bool SurfacePresenter::ChangedRect(const Framebuffer& screen, Rect& rect) const {
-  const uint8_t* now = screen.data();
-  const uint8_t* was = shown_.data();
-  int top = 0;
-  while (top < kScreenHeight && std::memcmp(Row(now, top), Row(was, top), kScreenWidth) == 0) ++top;
-  if (top == kScreenHeight) return false;
-  int bottom = kScreenHeight - 1;
-  while (std::memcmp(Row(now, bottom), Row(was, bottom), kScreenWidth) == 0) --bottom;
-  rect = {kScreenWidth - 1, top, 0, bottom};
-  for (int y = top; y <= bottom; ++y) {
-    const uint8_t* a = Row(now, y);
-    const uint8_t* b = Row(was, y);
-    int left = 0;
-    while (left < rect.left && a[left] == b[left]) ++left;
-    int right = kScreenWidth - 1;
-    while (right > rect.right && a[right] == b[right]) --right;
-    rect.left = std::min(rect.left, left);
-    rect.right = std::max(rect.right, right);
-  }
-  return true;
-}
-
-void SurfacePresenter::Remember(const Framebuffer& screen, const Rect& rect) {
-  const size_t width = static_cast<size_t>(rect.right - rect.left + 1);
-  for (int y = rect.top; y <= rect.bottom; ++y) {
-    const size_t start = static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(rect.left);
-    std::memcpy(shown_.data() + start, screen.data() + start, width);
-  }
-}
-
-void SurfacePresenter::Draw(SDL_Surface* surface, const Framebuffer& screen, const Rect& rect) const {
+void SurfacePresenter::Draw(SDL_Surface* surface, const Framebuffer& screen, const PixelRect& rect) const {
   const int width = rect.right - rect.left + 1;
   if (surface->format->BytesPerPixel != 4) {
     // Rare pixel formats: one filled square per pixel, slow but exact.
@@ -88,23 +58,20 @@ void SurfacePresenter::Draw(SDL_Surface* surface, const Framebuffer& screen, con
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
-bool SurfacePresenter::Present(SDL_Window* window, const Framebuffer& screen, bool full) {
+bool SurfacePresenter::Present(SDL_Window* window, const Framebuffer& screen, std::optional<PixelRect> changed) {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr) return false;
-  if (surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_) full = true;
-  Rect rect{0, 0, kScreenWidth - 1, kScreenHeight - 1};
+  const bool full = !changed || surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_;
+  const PixelRect rect = full ? PixelRect{0, 0, kScreenWidth - 1, kScreenHeight - 1} : *changed;
   if (full) {
     Layout(surface);
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  } else if (!ChangedRect(screen, rect)) {
-    return true;  // the window already shows every pixel
   }
-  Remember(screen, rect);
   Draw(surface, screen, rect);
   if (full) return SDL_UpdateWindowSurface(window) == 0;
-  const SDL_Rect changed{left_ + rect.left * scale_, top_ + rect.top * scale_,
-                         (rect.right - rect.left + 1) * scale_, (rect.bottom - rect.top + 1) * scale_};
-  return SDL_UpdateWindowSurfaceRects(window, &changed, 1) == 0;
+  const SDL_Rect sent{left_ + rect.left * scale_, top_ + rect.top * scale_, (rect.right - rect.left + 1) * scale_,
+                      (rect.bottom - rect.top + 1) * scale_};
+  return SDL_UpdateWindowSurfaceRects(window, &sent, 1) == 0;
 }
 
 }  // namespace pw

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "platform/framebuffer.h"
 
@@ -12,27 +13,21 @@ namespace pw {
 
 // Shows the framebuffer on a window's own surface: the 16-colour palette,
 // scaled by the largest whole factor that fits the window, letterboxed in
-// black. It remembers what the window shows, so that a present converts and
-// sends only the rectangle of pixels that changed since the last one; a full
+// black. A present converts and sends only the rectangle of pixels drawn
+// on since the last one (the framebuffer keeps that rectangle); a full
 // present redraws the whole window.
 class SurfacePresenter {
  public:
-  // Shows `screen` on `window`; `full` repaints everything (the window was
-  // resized, exposed or switched to full screen). Returns false when the
-  // window has no surface to draw on.
-  bool Present(SDL_Window* window, const Framebuffer& screen, bool full);
+  // Shows the `changed` rectangle of `screen` on `window`, or all of it
+  // when there is none (the window was resized, exposed or switched to
+  // full screen, or shows nothing yet). Returns false when the window has
+  // no surface to draw on.
+  bool Present(SDL_Window* window, const Framebuffer& screen, std::optional<PixelRect> changed);
 
  private:
-  struct Rect {
-    int left, top, right, bottom;  // inclusive, in framebuffer pixels
-  };
-  // The pixels where `screen` differs from what is shown; false if none.
-  bool ChangedRect(const Framebuffer& screen, Rect& rect) const;
-  void Remember(const Framebuffer& screen, const Rect& rect);
-  void Draw(SDL_Surface* surface, const Framebuffer& screen, const Rect& rect) const;
+  void Draw(SDL_Surface* surface, const Framebuffer& screen, const PixelRect& rect) const;
   void Layout(SDL_Surface* surface);
 
-  std::array<uint8_t, kScreenWidth * kScreenHeight> shown_{};  // palette indices on the window
   SDL_Surface* surface_ = nullptr;  // the surface the window had at the last present
   int surfaceWidth_ = 0;
   int surfaceHeight_ = 0;
