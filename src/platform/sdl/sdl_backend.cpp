@@ -17,6 +17,7 @@ constexpr int kSquaresPerFrame = 8;
 // The longest pause of a poll while no key waits: short enough that every
 // change of the clock text is seen, long enough that an idle game sleeps.
 constexpr Uint32 kPollWaitMs = 10;
+constexpr Uint32 kShutdownSettleMs = 50;
 
 // The video drivers that put the screen in front of the player. Wayland
 // only where a session may have it: its library prints a complaint of its
@@ -104,6 +105,12 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error) {
 }
 
 SdlBackend::~SdlBackend() {
+  // A key or close event that arrives while SDL waits makes SDL send a
+  // wake-up message to the window over a second X connection. Should the
+  // window be destroyed before the X server has handled that message, the
+  // message fails and Xlib ends the process with status 1 (seen under
+  // load). A short pause at the very end lets the server catch up.
+  SDL_Delay(kShutdownSettleMs);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   SDL_Quit();
 }
