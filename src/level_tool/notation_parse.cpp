@@ -1,6 +1,7 @@
 #include <cctype>
 
 #include "level_tool/notation.h"
+#include "platform/text_lines.h"
 
 namespace pw {
 namespace {
@@ -97,10 +98,7 @@ std::vector<NotationLevel> ParseCollection(std::string_view text, const Notation
   int number = 0;
   while (!text.empty()) {
     ++number;
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string_view line = TakeLine(text);
     const LineKind kind = Classify(line, number, options);
     if (kind == LineKind::kRow) {
       if (!inLevel) {

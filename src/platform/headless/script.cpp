@@ -3,6 +3,8 @@
 #include <charconv>
 #include <map>
 
+#include "platform/text_lines.h"
+
 namespace pw {
 namespace {
 
@@ -72,10 +74,7 @@ std::vector<ScriptEvent> ParseScript(std::string_view text) {
   int number = 0;
   while (!text.empty()) {
     ++number;
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string_view line = TakeLine(text);
     if (line.find_first_not_of(" \t") == std::string_view::npos || line.front() == '#') continue;
     const size_t space = line.find(' ');
     const std::string_view keyword = line.substr(0, space);
