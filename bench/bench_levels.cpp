@@ -3,59 +3,31 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <span>
 #include <stdexcept>
-#include <string_view>
 
-#include "board/board.h"
-#include "board/level_file.h"
+#include "support/level_picture.h"
 
 namespace pw::bench {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Rows of the field from row 1: '#' Wall, '$' Block, '.' target, 'x'
-// SpareBlock, '@' the start; anything else Empty.
-using Picture = std::span<const std::string_view>;
-
-constexpr std::string_view kOneTarget[] = {
+// The field drawn row by row (see support/level_picture.h).
+const test::LevelPicture kOneTarget{{
     "####################", "#                  #", "#                  #", "#                  #",
     "#     ########     #", "#     #      #     #", "#     #      #     #", "#     # @ $ .#     #",
     "#     #      #     #", "#     #      #     #", "#     ########     #", "#                  #",
     "#                  #", "#                  #", "#                  #", "#                  #",
     "#                  #", "#                  #", "#                  #", "####################",
-};
+}};
 
-constexpr std::string_view kCrowded[] = {
+const test::LevelPicture kCrowded{{
     "####################", "#                  #", "# .$  .$  .$  .$   #", "#                  #",
     "# .$  .$  .$  .$   #", "#      ######      #", "# .$   #    #  .$  #", "#      # @  #      #",
     "# .$   #    #  .$  #", "#      ##  ##      #", "#                  #", "# .$  .$  .$  .$   #",
     "#        .$        #", "#   x  .$   x  .$  #", "#                  #", "#   #  #  #  #  #  #",
     "#                  #", "#  x   x    x   x  #", "#                  #", "####################",
-};
-
-std::string LevelText(const Picture& picture) {
-  Board board;
-  float startX = 10;
-  float startY = 10;
-  for (size_t row = 0; row < picture.size(); ++row) {
-    for (size_t column = 0; column < picture[row].size(); ++column) {
-      const int x = static_cast<int>(column) + 1;
-      const int y = static_cast<int>(row) + 1;
-      switch (picture[row][column]) {
-        case '#': board.At(x, y) = kWall; break;
-        case '$': board.At(x, y) = kBlock; break;
-        case '.': board.At(x, y) = kTargetMark; break;
-        case 'x': board.At(x, y) = kSpareBlock; break;
-        case '@': startX = static_cast<float>(x), startY = static_cast<float>(y); break;
-        default: break;
-      }
-    }
-  }
-  return FormatLevelFile(startX, startY, board);
-}
+}};
 
 // The throwaway level directory, removed when the process ends.
 class FixtureDir {
@@ -64,9 +36,9 @@ class FixtureDir {
     std::string pattern = (fs::temp_directory_path() / "pushwright-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
-    Write("level1", kOneTarget);
-    Write("level2", kCrowded);
-    Write("empty", {});
+    test::WriteLevel(path_, "level1", kOneTarget);
+    test::WriteLevel(path_, "level2", kCrowded);
+    test::WriteLevel(path_, "empty", {});
   }
   ~FixtureDir() {
     std::error_code ignored;
@@ -75,11 +47,6 @@ class FixtureDir {
   const fs::path& path() const { return path_; }
 
  private:
-  void Write(const std::string& name, const Picture& picture) {
-    std::ofstream out(path_ / (name + ".brd"), std::ios::binary);
-    out << LevelText(picture);
-    if (!out) throw std::runtime_error("cannot write a fixture level");
-  }
   fs::path path_;
 };
 
