@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -21,10 +20,11 @@ struct PixelRect {
 
 // The screen: 640 x 480 palette indices 0..15, row by row from the top. It
 // is the only store of the picture; backends only show it, and it tells
-// them which part of it was drawn on since they last looked.
+// them which rows were drawn on since they last looked. (Rows, not pixels:
+// one store per pixel keeps drawing as cheap as it can be.)
 class Framebuffer {
  public:
-  Framebuffer() { Fill(0); }
+  Framebuffer() { Fill(0); }  // all rows drawn
 
   static bool Contains(int64_t x, int64_t y) {
     return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
@@ -35,39 +35,24 @@ class Framebuffer {
   void Set(int64_t x, int64_t y, uint8_t index) {
     if (!Contains(x, y)) return;
     pixels_[y * kScreenWidth + x] = index;
-    Touch(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x), static_cast<int>(y));
+    drawnRows_[y] = 1;
   }
   void Fill(uint8_t index) {
     pixels_.fill(index);
-    Touch(0, 0, kScreenWidth - 1, kScreenHeight - 1);
+    drawnRows_.fill(1);
   }
   // Moves pixel rows [from, from + count) to start at row `to`.
   void MoveRows(int from, int to, int count);
   const uint8_t* data() const { return pixels_.data(); }
 
-  // The bounding rectangle of every pixel drawn since the last call, none
-  // when nothing was; a new framebuffer counts as drawn all over. Backends
-  // show the screen only when, and only where, it changed.
-  std::optional<PixelRect> TakeChanged() {
-    std::optional<PixelRect> drawn = changed_;
-    changed_.reset();
-    return drawn;
-  }
+  // The full-width band of rows drawn on since the last call, none when
+  // nothing was; a new framebuffer counts as drawn all over. Backends show
+  // the screen only when, and only where, it changed.
+  std::optional<PixelRect> TakeChanged();
 
  private:
-  void Touch(int left, int top, int right, int bottom) {
-    if (!changed_) {
-      changed_ = PixelRect{left, top, right, bottom};
-      return;
-    }
-    changed_->left = std::min(changed_->left, left);
-    changed_->top = std::min(changed_->top, top);
-    changed_->right = std::max(changed_->right, right);
-    changed_->bottom = std::max(changed_->bottom, bottom);
-  }
-
   std::array<uint8_t, kScreenWidth * kScreenHeight> pixels_;
-  std::optional<PixelRect> changed_ = PixelRect{0, 0, kScreenWidth - 1, kScreenHeight - 1};
+  std::array<uint8_t, kScreenHeight> drawnRows_;
 };
 
 }  // namespace pw

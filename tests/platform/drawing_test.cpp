@@ -141,21 +141,21 @@ TEST(Colours, DrawByThePaletteRule) {
 namespace pw {
 namespace {
 
-TEST(Framebuffer, TellsTheRectangleDrawnOnSinceItWasLastAsked) {
+TEST(Framebuffer, TellsTheRowsDrawnOnSinceItWasLastAsked) {
   Framebuffer screen;
   EXPECT_EQ(screen.TakeChanged(), (PixelRect{0, 0, 639, 479})) << "a new screen is all new";
   EXPECT_EQ(screen.TakeChanged(), std::nullopt);
   screen.Set(100, 50, 3);
   screen.Set(20, 70, 3);
   screen.Set(-1, 500, 3);  // off the screen: nothing drawn
-  EXPECT_EQ(screen.TakeChanged(), (PixelRect{20, 50, 100, 70}));
+  EXPECT_EQ(screen.TakeChanged(), (PixelRect{0, 50, 639, 70}));
   screen.MoveRows(16, 0, 448);
   EXPECT_EQ(screen.TakeChanged(), (PixelRect{0, 0, 639, 447}));
   Screen text;
   text.pixels().TakeChanged();
   text.SetTextPosition(2, 3);
   text.PrintText("ab", false);
-  EXPECT_EQ(text.pixels().TakeChanged(), (PixelRect{16, 16, 31, 31}));
+  EXPECT_EQ(text.pixels().TakeChanged(), (PixelRect{0, 16, 639, 31}));
 }
 
 }  // namespace

@@ -13,9 +13,9 @@ namespace pw {
 
 // Shows the framebuffer on a window's own surface: the 16-colour palette,
 // scaled by the largest whole factor that fits the window, letterboxed in
-// black. A present converts and sends only the rectangle of pixels drawn
-// on since the last one (the framebuffer keeps that rectangle); a full
-// present redraws the whole window.
+// black. A present converts and sends only the rows drawn on since the last
+// one (the framebuffer keeps track of them); a full present redraws the
+// whole window.
 class SurfacePresenter {
  public:
   // Shows the `changed` rectangle of `screen` on `window`, or all of it
