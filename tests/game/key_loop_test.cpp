@@ -105,3 +105,21 @@ TEST_F(KeyLoop, TheKeyThatEndsTheErrorWaitIsDispatchedAfterTheCommand) {
 
 }  // namespace
 }  // namespace pw::test
+
+namespace pw::test {
+namespace {
+
+// The colour under the cursor starts at 0, so the first erase after start-up
+// draws the rings black: on a start square that is a target, its rings stay
+// black once the cursor has moved off, until the markers are drawn again.
+TEST_F(KeyLoop, TheFirstEraseAfterStartUpIsBlack) {
+  Level("level1", {"", "#+ $ ."});
+  Play("right\n");
+  EXPECT_EQ(screen().Get(20 * 2 + 10, 20 * 2 + 3), 0) << "outer ring of the target";
+  EXPECT_EQ(screen().Get(20 * 2 + 10, 20 * 2 + 5), 0) << "inner ring of the target";
+  EXPECT_EQ(screen().Get(20 * 2 + 10, 20 * 2 + 2), 10) << "the halo is not the cursor's";
+  EXPECT_EQ(screen().Get(20 * 6 + 10, 20 * 2 + 3), 2) << "other targets keep their rings";
+}
+
+}  // namespace
+}  // namespace pw::test

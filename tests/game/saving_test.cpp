@@ -108,3 +108,20 @@ TEST_F(Saving, ASavedLevelLoadsBackWithItsEdits) {
 
 }  // namespace
 }  // namespace pw::test
+
+namespace pw::test {
+namespace {
+
+// A save turns the target under the cursor into a TargetMark without a
+// repaint; the next erase then sees a non-Empty square and leaves the grey
+// outer ring where it was.
+TEST_F(Saving, TheCursorsOuterRingStaysOnATargetTheSaveMarked) {
+  Level("level1", {"", "#+ $ ."});
+  Play("right\nleft\nkey s\nline mine\nright\n");
+  EXPECT_EQ(game().board.At(2, 2), kTargetMark);
+  EXPECT_EQ(screen().Get(20 * 2 + 10, 20 * 2 + 3), 7) << "the grey ring stands";
+  EXPECT_EQ(screen().Get(20 * 2 + 10, 20 * 2 + 5), 2) << "the inner ring was erased to the target's colour";
+}
+
+}  // namespace
+}  // namespace pw::test
