@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "level_tool/level_input.h"
-#include "level_tool/solver.h"
+#include "level_tool/core/level_input.h"
+#include "level_tool/solver/solver.h"
 
 namespace {
 

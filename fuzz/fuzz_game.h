@@ -9,9 +9,9 @@
 
 #include "game/game.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/memory_file_system.h"
 #include "platform/headless/script.h"
 #include "platform/platform.h"
-#include "platform/headless/memory_file_system.h"
 
 namespace pw::fuzz {
 

@@ -9,7 +9,7 @@
 
 #include "board/level_loading.h"
 #include "fuzz_game.h"
-#include "level_tool/notation.h"
+#include "level_tool/notation/notation.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
 
@@ -34,7 +34,8 @@ void CheckLevel(const pw::NotationLevel& level, const pw::NotationOptions& optio
   Require(text.size() == 2059 || text.size() == 2060, "an imported level is an ordinary file");
   const pw::LevelData read = ReadBack(text);
   Require(read.startX == placed.startX && read.startY == placed.startY, "the start comes back");
-  Require(read.startX >= 2 && read.startX <= 19 && read.startY >= 2 && read.startY <= 19, "start inside the edge");
+  Require(read.startX >= 2 && read.startX <= 19 && read.startY >= 2 && read.startY <= 19,
+          "start inside the edge");
   for (int x = 1; x <= pw::kFieldSize; ++x) {
     for (int y = 1; y <= pw::kFieldSize; ++y) {
       const float code = placed.board.At(x, y);
@@ -50,7 +51,8 @@ void CheckLevel(const pw::NotationLevel& level, const pw::NotationOptions& optio
   }
   const auto again = pw::ParseCollection(exported, options);
   Require(again.size() == 1, "an export holds one level");
-  Require(pw::PlacedLevelFile(pw::PlaceLevel(again[0], options)) == text, "export and import give the same file");
+  Require(pw::PlacedLevelFile(pw::PlaceLevel(again[0], options)) == text,
+          "export and import give the same file");
 }
 
 }  // namespace

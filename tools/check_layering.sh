@@ -2,7 +2,8 @@
 # Fails when an include crosses the game's layering: SDL only in the window
 # backend, emscripten only in the web backend; the platform core includes
 # nothing of the game; board includes neither display nor game; display does
-# not include game; nothing of the game includes the level tool.
+# not include game; nothing of the game includes the level tool; inside the
+# level tool, core <- notation, solver <- checks <- commands.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top/src" || exit 1
@@ -26,6 +27,19 @@ hits=$(grep -rnE '#include\s*"game/' display)
 
 hits=$(grep -rnE '#include\s*"level_tool/' platform board display game app/pushwright_main.cpp app/replay_main.cpp)
 [[ -z $hits ]] || report "the game includes the level tool" "$hits"
+
+# Inside the level tool: each part includes only the parts beneath it.
+tool_rule() {  # part, the parts it must not include
+  local part=$1 banned=$2
+  hits=$(grep -rnE "#include\s*\"level_tool/($banned)/" "level_tool/$part")
+  [[ -z $hits ]] || report "level_tool/$part includes level_tool/{${banned//|/,}}" "$hits"
+}
+tool_rule core 'notation|solver|checks|commands'
+tool_rule notation 'solver|checks|commands'
+tool_rule solver 'notation|checks|commands'
+tool_rule checks 'notation|commands'
+hits=$(find level_tool -maxdepth 1 -type f)
+[[ -z $hits ]] || report "level_tool files belong in its parts' folders" "$hits"
 
 [[ $status -eq 0 ]] && echo "layering: ok"
 exit $status

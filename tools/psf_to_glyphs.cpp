@@ -33,8 +33,7 @@ bool ReadGzip(const char* path, std::vector<unsigned char>& out) {
 }
 
 uint32_t Le32(const std::vector<unsigned char>& d, size_t at) {
-  return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) |
-         (static_cast<uint32_t>(d[at + 3]) << 24);
+  return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) | (static_cast<uint32_t>(d[at + 3]) << 24);
 }
 
 struct Font {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "level_tool/commands.h"
+#include "level_tool/commands/commands.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);

@@ -20,7 +20,9 @@ inline constexpr float kSpareBlock = 4;
 inline constexpr int kFieldSize = 20;
 inline constexpr int kBoardSize = kFieldSize + 2;
 
-inline bool IsFieldEdge(int x, int y) { return x == 1 || x == kFieldSize || y == 1 || y == kFieldSize; }
+inline bool IsFieldEdge(int x, int y) {
+  return x == 1 || x == kFieldSize || y == 1 || y == kFieldSize;
+}
 
 // 22 x 22 numbers, first index x (column), second y (row).
 class Board {

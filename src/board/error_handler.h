@@ -23,8 +23,12 @@ void OnRunTimeError(Platform& platform, LoadingState& loading, int code);
 
 enum class AfterFailure { kRepeat, kGiveUp };
 
-inline AfterFailure AlwaysRepeat(int /*code*/) { return AfterFailure::kRepeat; }
-inline AfterFailure GiveUp(int /*code*/) { return AfterFailure::kGiveUp; }
+inline AfterFailure AlwaysRepeat(int /*code*/) {
+  return AfterFailure::kRepeat;
+}
+inline AfterFailure GiveUp(int /*code*/) {
+  return AfterFailure::kGiveUp;
+}
 
 // Runs one step of a routine, taken whole. When the step raises a platform
 // error, the error handler reports it; then `after(code)` decides whether

@@ -14,7 +14,9 @@ constexpr char kLineEnd[] = "\r\n";
 constexpr int kStartColumn = 14;
 constexpr long long kScaleLimit = 1000000;  // far beyond the float range
 
-std::string ValueLine(float value) { return NumberText(value) + " " + kLineEnd; }
+std::string ValueLine(float value) {
+  return NumberText(value) + " " + kLineEnd;
+}
 
 long long Saturated(long long value) {
   return value > kScaleLimit ? kScaleLimit : value < -kScaleLimit ? -kScaleLimit : value;
@@ -162,8 +164,7 @@ void NumberScanner::Feed(unsigned char ch) {
         state_ = State::kStopped;
       }
       return;
-    case State::kStopped:
-      return;
+    case State::kStopped: return;
   }
 }
 

@@ -55,7 +55,16 @@ class NumberScanner {
   float Value() const;
 
  private:
-  enum class State { kStart, kSign, kWhole, kFraction, kExponentStart, kExponentSign, kExponentDigits, kStopped };
+  enum class State {
+    kStart,
+    kSign,
+    kWhole,
+    kFraction,
+    kExponentStart,
+    kExponentSign,
+    kExponentDigits,
+    kStopped
+  };
   static constexpr size_t kKeptDigits = 200;
 
   void AddDigit(char digit, bool fraction);
@@ -63,9 +72,9 @@ class NumberScanner {
   State state_ = State::kStart;
   bool negative_ = false;
   bool anyDigit_ = false;
-  std::string digits_;       // significant digits, leading zeros dropped
+  std::string digits_;  // significant digits, leading zeros dropped
   bool droppedNonZero_ = false;
-  long long scale_ = 0;      // value = digits_ x 10^scale_
+  long long scale_ = 0;  // value = digits_ x 10^scale_
   bool exponentNegative_ = false;
   long long exponent_ = 0;
 };

@@ -7,7 +7,9 @@
 namespace pw {
 namespace {
 
-float PullIntoField(float coordinate) { return std::clamp<float>(coordinate, 1, kFieldSize); }
+float PullIntoField(float coordinate) {
+  return std::clamp<float>(coordinate, 1, kFieldSize);
+}
 
 }  // namespace
 
@@ -40,7 +42,8 @@ std::optional<AcquiredLevel> AcquireLevel(Platform& platform, LoadingState& load
   loading.currentLevelName = name;
   if (loading.currentLevelName.empty()) {
     // With no level file to list, the handler's "empty" skips the prompt.
-    RunStep(platform, loading, [&] { platform.ListFiles("*.brd"); }, GiveUp);
+    RunStep(
+        platform, loading, [&] { platform.ListFiles("*.brd"); }, GiveUp);
     while (loading.currentLevelName.empty()) loading.currentLevelName = platform.ReadLine("", true);
   }
   // Failed loads end (docs/behaviour.md). Open and read as one step, into a staging copy: a failure anywhere

@@ -40,7 +40,6 @@ struct AcquiredLevel {
   LevelData data;
   std::string openedName;
 };
-std::optional<AcquiredLevel> AcquireLevel(Platform& platform, LoadingState& loading,
-                                          const std::string& name);
+std::optional<AcquiredLevel> AcquireLevel(Platform& platform, LoadingState& loading, const std::string& name);
 
 }  // namespace pw

@@ -19,7 +19,9 @@ inline PixelPoint CellPixel(float x, float y, float i, float j) {
 
 // The point on which the markers are centred and the colour under the
 // cursor is read.
-inline PixelPoint SquareCentre(float x, float y) { return CellPixel(x, y, 10, 10); }
+inline PixelPoint SquareCentre(float x, float y) {
+  return CellPixel(x, y, 10, 10);
+}
 
 // Ring radii for DrawCircle; they round to 8, 7 and 5 pixels.
 inline constexpr float kHaloRadius = 23.0f / 3.0f;
@@ -27,8 +29,12 @@ inline constexpr float kOuterRadius = 20.0f / 3.0f;
 inline constexpr float kInnerRadius = 14.0f / 3.0f;
 
 // Colours of a painted square by its code (the code is the fill colour).
-inline float FrameColour(float code) { return code != 0 ? code + 8 : 0; }
-inline float HighlightColour(float code) { return code != 0 ? 15 : 0; }
+inline float FrameColour(float code) {
+  return code != 0 ? code + 8 : 0;
+}
+inline float HighlightColour(float code) {
+  return code != 0 ? 15 : 0;
+}
 inline constexpr float kShadowColour = 0;
 
 // Colours of the markers.

@@ -1,17 +1,18 @@
-#include "game/game.h"
-
 #include <cstdint>
 
+#include "board/level_saving.h"
 #include "display/cells.h"
 #include "display/layout.h"
 #include "display/markers.h"
 #include "display/texts.h"
-#include "board/level_saving.h"
+#include "game/game.h"
 
 namespace pw {
 namespace {
 
-bool IsBuildMode(const PlayState& play) { return play.modeFlag != 0; }
+bool IsBuildMode(const PlayState& play) {
+  return play.modeFlag != 0;
+}
 
 // Build mode's space key: (value + 1, rounded) mod 5, the remainder taking
 // the dividend's sign, in 64 bits so that no value can overflow.

@@ -14,8 +14,8 @@ void LoadLevel(Game& game, const std::string& name) {
     // message and key wait the load is given up and the previous level
     // stays; with no previous level there is nothing to play.
     if (!game.levelLoaded) {
-      throw ProgramEnd{1, "pushwright: cannot start: the level file " + platform.files().DirectoryPath() + "/" +
-                              kFallbackLevel + ".brd cannot be read (error " +
+      throw ProgramEnd{1, "pushwright: cannot start: the level file " + platform.files().DirectoryPath() +
+                              "/" + kFallbackLevel + ".brd cannot be read (error " +
                               std::to_string(game.loading.lastErrorCode) + ")"};
     }
     return;

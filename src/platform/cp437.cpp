@@ -56,12 +56,13 @@ constexpr auto kSorted = [] {
 
 }  // namespace
 
-char32_t Cp437ToUnicode(unsigned char byte) { return kTable[byte]; }
+char32_t Cp437ToUnicode(unsigned char byte) {
+  return kTable[byte];
+}
 
 std::optional<unsigned char> UnicodeToCp437(char32_t ch) {
-  const auto it = std::lower_bound(
-      kSorted.begin(), kSorted.end(), ch,
-      [](const auto& entry, char32_t value) { return entry.first < value; });
+  const auto it = std::lower_bound(kSorted.begin(), kSorted.end(), ch,
+                                   [](const auto& entry, char32_t value) { return entry.first < value; });
   if (it == kSorted.end() || it->first != ch) return std::nullopt;
   return it->second;
 }

@@ -31,7 +31,9 @@ class PlatformError : public std::exception {
   std::string what_;
 };
 
-[[noreturn]] inline void Raise(int code) { throw PlatformError(code); }
+[[noreturn]] inline void Raise(int code) {
+  throw PlatformError(code);
+}
 
 // Thrown to end the program: unwinds the game (closing any open file) to the
 // program's main, which restores the display and exits with `status`.

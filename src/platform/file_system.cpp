@@ -103,8 +103,8 @@ std::string TempNameFor(const std::string& target) {
   const size_t slash = target.find_last_of('/');
   const size_t baseStart = slash == std::string::npos ? 0 : slash + 1;
   // A leading dot keeps the file out of "*.brd" listings while it exists.
-  return target.substr(0, baseStart) + "." + target.substr(baseStart) + ".tmp-" +
-         std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  return target.substr(0, baseStart) + "." + target.substr(baseStart) + ".tmp-" + std::to_string(::getpid()) +
+         "-" + std::to_string(counter++);
 }
 
 }  // namespace
@@ -135,23 +135,16 @@ void CheckFileName(std::string_view name) {
 
 int ErrorCodeFromErrno(int err, const std::string& path) {
   switch (err) {
-    case ENOENT:
-      return IsDirectory(ParentOf(path)) ? kFileNotFound : kPathNotFound;
-    case ENOTDIR:
-      return kPathNotFound;
+    case ENOENT: return IsDirectory(ParentOf(path)) ? kFileNotFound : kPathNotFound;
+    case ENOTDIR: return kPathNotFound;
     case EACCES:
     case EPERM:
-    case EROFS:
-      return kPermissionDenied;
+    case EROFS: return kPermissionDenied;
     case ENOSPC:
-    case EDQUOT:
-      return kDiskFull;
-    case EIO:
-      return kDeviceIoError;
-    case ENAMETOOLONG:
-      return kBadFileName;
-    default:
-      return kPathFileAccessError;
+    case EDQUOT: return kDiskFull;
+    case EIO: return kDeviceIoError;
+    case ENAMETOOLONG: return kBadFileName;
+    default: return kPathFileAccessError;
   }
 }
 

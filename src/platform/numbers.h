@@ -16,6 +16,8 @@ int32_t RoundToInt(float value);
 int PaletteIndex(float colour);
 
 // Whole-number value as the game computes with it, returned as float.
-inline float RoundToWhole(float value) { return static_cast<float>(RoundToInt(value)); }
+inline float RoundToWhole(float value) {
+  return static_cast<float>(RoundToInt(value));
+}
 
 }  // namespace pw

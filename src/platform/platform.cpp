@@ -8,7 +8,9 @@
 
 namespace pw {
 
-void Platform::EndProgram() { throw ProgramEnd{0, {}}; }
+void Platform::EndProgram() {
+  throw ProgramEnd{0, {}};
+}
 
 KeyText Platform::PollKey() {
   backend_.Poll(screen_.pixels(), keys_);
@@ -25,7 +27,9 @@ KeyText Platform::NextKeyWaiting() {
   return key;
 }
 
-std::string Platform::TimeText() { return FormatTimeText(backend_.Now()); }
+std::string Platform::TimeText() {
+  return FormatTimeText(backend_.Now());
+}
 
 std::string FormatTimeText(const TimeOfDay& time) {
   long total = time.hours * 3600L + time.minutes * 60L + time.seconds;
@@ -85,7 +89,8 @@ std::string LineItem(std::string_view line, bool* extra) {
   std::string_view rest;
   if (start < line.size() && line[start] == '"') {
     const size_t close = line.find('"', start + 1);
-    item = line.substr(start + 1, close == std::string_view::npos ? std::string_view::npos : close - start - 1);
+    item =
+        line.substr(start + 1, close == std::string_view::npos ? std::string_view::npos : close - start - 1);
     rest = close == std::string_view::npos ? std::string_view{} : line.substr(close + 1);
   } else {
     const size_t comma = line.find(',', start);

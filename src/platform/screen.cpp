@@ -18,7 +18,9 @@ struct Point {
   int64_t y;
 };
 
-Point Pixel(float x, float y) { return {RoundToInt(x), RoundToInt(y)}; }
+Point Pixel(float x, float y) {
+  return {RoundToInt(x), RoundToInt(y)};
+}
 
 }  // namespace
 

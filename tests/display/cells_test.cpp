@@ -17,16 +17,24 @@ Screen Backdrop() {
   return screen;
 }
 
-int At(const Screen& s, int x, int y, int i, int j) { return s.ReadPoint(20.0f * x + i, 20.0f * y + j); }
+int At(const Screen& s, int x, int y, int i, int j) {
+  return s.ReadPoint(20.0f * x + i, 20.0f * y + j);
+}
 
 TEST(PaintSquare, MiddleRowAndColumnShowSeamFillHighlightFrameAndShadow) {
   const struct {
     float code;
     int fill, frame, highlight;
   } cases[] = {
-      {1, 1, 9, 15},  {2, 2, 10, 15}, {3, 3, 11, 15}, {4, 4, 12, 15},
+      {1, 1, 9, 15},
+      {2, 2, 10, 15},
+      {3, 3, 11, 15},
+      {4, 4, 12, 15},
       // Values a level file may bring, by the colour rule.
-      {9, 9, 15, 15}, {-1, 15, 7, 15}, {2.5f, 2, 10, 15}, {1e30f, 15, 15, 15},
+      {9, 9, 15, 15},
+      {-1, 15, 7, 15},
+      {2.5f, 2, 10, 15},
+      {1e30f, 15, 15, 15},
   };
   for (const auto& c : cases) {
     Screen screen = Backdrop();
@@ -81,7 +89,9 @@ TEST(PaintSquare, TheCornerSquaresOfTheFieldStayInsideTheBoardArea) {
 
 TEST(DrawCells, PaintsTheRectangleColumnByColumnWhateverTheCornerOrder) {
   std::vector<Square> order;
-  ForEachCell(5, 7, 3, 4, [&](float x, float y) { order.push_back({static_cast<int>(x), static_cast<int>(y)}); });
+  ForEachCell(5, 7, 3, 4, [&](float x, float y) {
+    order.push_back({static_cast<int>(x), static_cast<int>(y)});
+  });
   std::vector<Square> expected;
   for (int x = 3; x <= 5; ++x) {
     for (int y = 4; y <= 7; ++y) expected.push_back({x, y});
@@ -104,10 +114,14 @@ TEST(DrawCells, PaintsTheRectangleColumnByColumnWhateverTheCornerOrder) {
 
 TEST(DrawCells, APushLeftPaintsTheSameTwoSquaresLeftOneFirst) {
   std::vector<Square> order;
-  ForEachCell(8, 5, 7, 5, [&](float x, float y) { order.push_back({static_cast<int>(x), static_cast<int>(y)}); });
+  ForEachCell(8, 5, 7, 5, [&](float x, float y) {
+    order.push_back({static_cast<int>(x), static_cast<int>(y)});
+  });
   EXPECT_EQ(order, (std::vector<Square>{{7, 5}, {8, 5}}));
   order.clear();
-  ForEachCell(4, 9, 4, 8, [&](float x, float y) { order.push_back({static_cast<int>(x), static_cast<int>(y)}); });
+  ForEachCell(4, 9, 4, 8, [&](float x, float y) {
+    order.push_back({static_cast<int>(x), static_cast<int>(y)});
+  });
   EXPECT_EQ(order, (std::vector<Square>{{4, 8}, {4, 9}}));
 }
 

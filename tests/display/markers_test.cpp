@@ -8,7 +8,9 @@
 namespace pw {
 namespace {
 
-int At(const Screen& s, int x, int y, int i, int j) { return s.ReadPoint(20.0f * x + i, 20.0f * y + j); }
+int At(const Screen& s, int x, int y, int i, int j) {
+  return s.ReadPoint(20.0f * x + i, 20.0f * y + j);
+}
 
 // The square (x, y) painted from its code, with a target marker on it.
 struct MarkedSquare {

@@ -1,5 +1,4 @@
 #include "game/game.h"
-
 #include "game_test.h"
 
 namespace pw::test {

@@ -14,7 +14,9 @@ namespace pw::test {
 // A game in a directory of fixture levels.
 class GameTest : public testing::Test {
  protected:
-  void Level(const std::string& name, std::vector<std::string> rows) { WriteLevel(dir_.path(), name, {rows}); }
+  void Level(const std::string& name, std::vector<std::string> rows) {
+    WriteLevel(dir_.path(), name, {rows});
+  }
   // The walled empty level, start (10, 10).
   void EmptyLevel() { Level("empty", {}); }
 

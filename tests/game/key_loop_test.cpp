@@ -1,5 +1,4 @@
 #include "game/game.h"
-
 #include "game_test.h"
 
 namespace pw::test {
@@ -49,7 +48,7 @@ TEST_F(KeyLoop, CodeCyclingCoversEveryStoredValue) {
   const struct {
     float stored;
     float next;
-  } cases[] = {{0, 1},  {1, 2},  {2, 3},    {3, 4},    {4, 0},           {5, 1},         {9, 0},
+  } cases[] = {{0, 1},  {1, 2},   {2, 3},    {3, 4},    {4, 0},   {5, 1},       {9, 0},
                {-1, 0}, {-3, -2}, {1.5f, 2}, {2.5f, 4}, {-7, -1}, {3.4e38f, 2}, {-3.4e38f, -3}};
   for (const auto& c : cases) {
     Game& g = Started();

@@ -1,8 +1,7 @@
-#include "game/game.h"
-
 #include <random>
 
 #include "board/level_file.h"
+#include "game/game.h"
 #include "game_test.h"
 
 namespace pw::test {
@@ -16,7 +15,9 @@ class Loading : public GameTest {
     EmptyLevel();
   }
   // The text on a row from column 1, `length` cells.
-  std::string Text(const Framebuffer& picture, int row, int length) { return CellText(picture, row, 1, length); }
+  std::string Text(const Framebuffer& picture, int row, int length) {
+    return CellText(picture, row, 1, length);
+  }
   // The first row, from `from` on, whose text at column 1 begins with `text`.
   int RowOf(const Framebuffer& picture, const std::string& text, int from = 1) {
     for (int row = from; row <= 29; ++row) {
@@ -149,9 +150,8 @@ TEST_F(Loading, EveryUnusableFileFallsBackToEmptyWithItsMessage) {
 }
 
 TEST_F(Loading, WhenEmptyFailsTooTheLoadIsGivenUpAndNothingChanges) {
-  Play("right\nmode\nmode\nsnap\nkey l\nline nosuch\nsnap\nkey x\nsnap\nkey y\n", [&](Game&) {
-    std::filesystem::remove(dir_.path() / "empty.brd");
-  });
+  Play("right\nmode\nmode\nsnap\nkey l\nline nosuch\nsnap\nkey x\nsnap\nkey y\n",
+       [&](Game&) { std::filesystem::remove(dir_.path() / "empty.brd"); });
   const int prompt = RowOf(snap(1), "? nosuch");
   ASSERT_GT(prompt, 0);
   EXPECT_EQ(RowOf(snap(1), "File not found,opening default"), prompt + 1);
@@ -193,8 +193,14 @@ TEST_F(Loading, DamagedFilesLoadWithoutBreakingTheBoard) {
   for (const char* v : {"-1", "2.5", "1E30", "-1E30", "nan", "inf", "1E-40", "99999999", "0.5"}) {
     for (int i = 0; i < 47; ++i) values += std::string(v) + "\r\n";
   }
-  const std::string cases[] = {noise, allTargets, huge, values, std::string(100000, ' ') + "1 1",
-                               std::string(2000, '\xff'), std::string(500, ','), "\r\n"};
+  const std::string cases[] = {noise,
+                               allTargets,
+                               huge,
+                               values,
+                               std::string(100000, ' ') + "1 1",
+                               std::string(2000, '\xff'),
+                               std::string(500, ','),
+                               "\r\n"};
   for (const std::string& bytes : cases) {
     WriteBytes(dir_.path() / "level1.brd", bytes);
     Play("right\ndown\nmode\nspace\nleft\nup\nspace\nmode\nspace\nkey x\n");

@@ -1,5 +1,4 @@
 #include "game/game.h"
-
 #include "game_test.h"
 
 namespace pw::test {
@@ -71,8 +70,9 @@ TEST_F(Push, ABlockOnTheOuterRingNeverMovesNotEvenAlongTheEdge) {
     KeyText key;
     int cx, cy;
   } cases[] = {
-      {20, 5, kDownArrow, 20, 4},  {20, 5, kUpArrow, 20, 6},  {1, 5, kDownArrow, 1, 4},  {1, 5, kLeftArrow, 2, 5},
-      {5, 1, kRightArrow, 4, 1},   {5, 1, kLeftArrow, 6, 1},  {5, 20, kRightArrow, 4, 20}, {5, 20, kDownArrow, 5, 19},
+      {20, 5, kDownArrow, 20, 4},  {20, 5, kUpArrow, 20, 6},   {1, 5, kDownArrow, 1, 4},
+      {1, 5, kLeftArrow, 2, 5},    {5, 1, kRightArrow, 4, 1},  {5, 1, kLeftArrow, 6, 1},
+      {5, 20, kRightArrow, 4, 20}, {5, 20, kDownArrow, 5, 19},
   };
   for (const auto& c : cases) {
     Game& g = Start(static_cast<float>(c.cx), static_cast<float>(c.cy), {{c.bx, c.by, kBlock}});

@@ -1,7 +1,6 @@
-#include "game/game.h"
-
 #include "board/level_file.h"
 #include "board/level_loading.h"
+#include "game/game.h"
 #include "game_test.h"
 
 namespace pw::test {

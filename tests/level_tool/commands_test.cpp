@@ -1,7 +1,7 @@
 // pushwright-level's commands as a user runs them: outputs, messages and
 // exit codes.
 
-#include "level_tool/commands.h"
+#include "level_tool/commands/commands.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "board/level_file.h"
-#include "level_tool/render.h"
+#include "level_tool/commands/render.h"
 #include "platform/headless/dump.h"
 #include "support/scripted_game.h"
 

@@ -1,4 +1,4 @@
-#include "level_tool/level_check.h"
+#include "level_tool/checks/level_check.h"
 
 #include <gtest/gtest.h>
 

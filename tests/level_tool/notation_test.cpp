@@ -1,9 +1,9 @@
-#include "level_tool/notation.h"
+#include "level_tool/notation/notation.h"
 
 #include <gtest/gtest.h>
 
 #include "board/level_file.h"
-#include "level_tool/level_input.h"
+#include "level_tool/core/level_input.h"
 
 namespace pw {
 namespace {

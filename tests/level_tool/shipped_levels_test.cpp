@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "board/level_file.h"
-#include "level_tool/commands.h"
-#include "level_tool/level_check.h"
-#include "level_tool/solution.h"
+#include "level_tool/commands/commands.h"
+#include "level_tool/checks/level_check.h"
+#include "level_tool/solver/solution.h"
 #include "platform/headless/dump.h"
 #include "support/scripted_game.h"
 

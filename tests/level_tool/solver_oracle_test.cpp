@@ -14,8 +14,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "level_tool/solution.h"
-#include "level_tool/solver.h"
+#include "level_tool/solver/solution.h"
+#include "level_tool/solver/solver.h"
 
 namespace pw {
 namespace {

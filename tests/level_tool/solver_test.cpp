@@ -1,10 +1,10 @@
-#include "level_tool/solver.h"
+#include "level_tool/solver/solver.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "level_tool/solution.h"
+#include "level_tool/solver/solution.h"
 
 namespace pw {
 namespace {

@@ -11,7 +11,7 @@ TEST(TimeText, RoundsHundredthsAndDoesNotWrapTheHours) {
     TimeOfDay time;
     const char* text;
   } cases[] = {
-      {{12, 0, 0, 50}, "12:00:01"}, {{12, 0, 0, 49}, "12:00:00"}, {{9, 5, 7, 0}, "09:05:07"},
+      {{12, 0, 0, 50}, "12:00:01"},   {{12, 0, 0, 49}, "12:00:00"},   {{9, 5, 7, 0}, "09:05:07"},
       {{12, 59, 59, 50}, "13:00:00"}, {{23, 59, 59, 50}, "24:00:00"}, {{0, 0, 0, 0}, "00:00:00"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatTimeText(c.time), c.text);

@@ -26,12 +26,14 @@ TEST(CheckFileName, RefusesWhatTheNameRulesRefuse) {
     const char* name;
     int code;
   } cases[] = {
-      {"level1.brd", 0},   {"my level.brd", 0}, {"sub/level.brd", 0}, {"/tmp/x.brd", 0},
-      {"a.b/c.brd", 0},    {".brd", 64},        {".hidden.brd", 64},  {"a.b.brd", 64},
-      {"../up.brd", 64},   {"sub/.x.brd", 64},  {"tab\t.brd", 64},    {"del\x7f.brd", 64},
-      {"a+b.brd", 64},     {"a,b.brd", 64},     {"a:b.brd", 64},      {"a;b.brd", 64},
-      {"a<b.brd", 64},     {"a=b.brd", 64},     {"a>b.brd", 64},      {"a[b.brd", 64},
-      {"a]b.brd", 64},     {"a|b.brd", 64},     {"a*b.brd", 64},      {"a?b.brd", 64},
+      {"level1.brd", 0},   {"my level.brd", 0}, {"sub/level.brd", 0},
+      {"/tmp/x.brd", 0},   {"a.b/c.brd", 0},    {".brd", 64},
+      {".hidden.brd", 64}, {"a.b.brd", 64},     {"../up.brd", 64},
+      {"sub/.x.brd", 64},  {"tab\t.brd", 64},   {"del\x7f.brd", 64},
+      {"a+b.brd", 64},     {"a,b.brd", 64},     {"a:b.brd", 64},
+      {"a;b.brd", 64},     {"a<b.brd", 64},     {"a=b.brd", 64},
+      {"a>b.brd", 64},     {"a[b.brd", 64},     {"a]b.brd", 64},
+      {"a|b.brd", 64},     {"a*b.brd", 64},     {"a?b.brd", 64},
       {"a\"b.brd", 64},    {"a\\b.brd", 64},    {"\xc3\xa9t\xc3\xa9.brd", 0},
   };
   for (const auto& c : cases) {
@@ -94,7 +96,8 @@ TEST_F(PosixFiles, AReplacementAppearsOnlyOnCommit) {
     out->Commit();
   }
   EXPECT_EQ(ReadAll("a.brd"), "new text");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1) << "no temporary file left";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1)
+      << "no temporary file left";
 }
 
 TEST_F(PosixFiles, AnAbandonedReplacementLeavesTheOldFileAndNoTrace) {

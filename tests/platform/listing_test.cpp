@@ -25,12 +25,12 @@ class Listing : public testing::Test {
 };
 
 TEST_F(Listing, PrintsPathEntriesByNameFourToARowAndTheFreeBytes) {
-  for (const char* name : {"level5.brd", "a.brd", "level1.brd", "empty.brd", "notes.txt", "x.brdx"}) Touch(name);
+  for (const char* name : {"level5.brd", "a.brd", "level1.brd", "empty.brd", "notes.txt", "x.brdx"})
+    Touch(name);
   std::filesystem::create_directory(dir_.path() / "old.brd");
   List();
   EXPECT_EQ(Row(1), std::filesystem::canonical(dir_.path()).string());
-  EXPECT_EQ(Row(2),
-            "a       .brd      empty   .brd      level1  .brd      level5  .brd");
+  EXPECT_EQ(Row(2), "a       .brd      empty   .brd      level1  .brd      level5  .brd");
   EXPECT_EQ(Row(3), "old     .brd<DIR>");
   EXPECT_EQ(Row(4), " 987654321 Bytes free");
   EXPECT_EQ(platform_.screen().row(), 5);
@@ -71,7 +71,8 @@ TEST(ListingEntry, LaysOutEightThreeNamesAndDirectories) {
   EXPECT_EQ(ListingEntry({"level1.brd", false}), "level1  .brd      ");
   EXPECT_EQ(ListingEntry({"x.brd", true}), "x       .brd<DIR> ");
   EXPECT_EQ(ListingEntry({"eightchr.brd", false}), "eightchr.brd      ");
-  EXPECT_EQ(ListingEntry({"ninechars.brd", false}), "ninechars.brd" + std::string(23, ' '));  // 19, padded to 36
+  EXPECT_EQ(ListingEntry({"ninechars.brd", false}),
+            "ninechars.brd" + std::string(23, ' '));  // 19, padded to 36
   EXPECT_EQ(ListingEntry({"a.b.brd", false}), "a.b     .brd      ");
 }
 

@@ -17,15 +17,24 @@ TEST(ParseScript, TurnsEachKeyLineIntoItsKeyTexts) {
     const char* line;
     std::vector<KeyText> keys;
   } cases[] = {
-      {"up", {KeyText("\0H", 2)}},        {"down", {KeyText("\0P", 2)}},
-      {"left", {KeyText("\0K", 2)}},      {"right", {KeyText("\0M", 2)}},
-      {"space", {" "}},                   {"enter", {ch(13)}},
-      {"backspace", {ch(8)}},             {"escape", {ch(27)}},
-      {"mode", {ch(156)}},                {"key e", {"e"}},
-      {"key  ", {" "}},                   {"key #", {"#"}},
-      {"code 0", {ch(0)}},                {"code 255", {ch(255)}},
-      {"ext 59", {KeyText("\0;", 2)}},    {"type ab c", {"a", "b", " ", "c"}},
-      {"line x", {"x", ch(13)}},          {"line", {ch(13)}},
+      {"up", {KeyText("\0H", 2)}},
+      {"down", {KeyText("\0P", 2)}},
+      {"left", {KeyText("\0K", 2)}},
+      {"right", {KeyText("\0M", 2)}},
+      {"space", {" "}},
+      {"enter", {ch(13)}},
+      {"backspace", {ch(8)}},
+      {"escape", {ch(27)}},
+      {"mode", {ch(156)}},
+      {"key e", {"e"}},
+      {"key  ", {" "}},
+      {"key #", {"#"}},
+      {"code 0", {ch(0)}},
+      {"code 255", {ch(255)}},
+      {"ext 59", {KeyText("\0;", 2)}},
+      {"type ab c", {"a", "b", " ", "c"}},
+      {"line x", {"x", ch(13)}},
+      {"line", {ch(13)}},
   };
   for (const auto& c : cases) EXPECT_EQ(KeysOf(c.line), c.keys) << c.line;
 }
@@ -42,9 +51,9 @@ TEST(ParseScript, ReadsTicksSnapsAndModifiersAndSkipsCommentsAndBlanks) {
 }
 
 TEST(ParseScript, NamesTheLineOfTheFirstMistake) {
-  const char* bad[] = {"jump",      "up now",   "key",     "key ab",   "code 256", "code -1",
-                       "code x",    "ext",      "tick 0",  "tick 1.5", "tick x",   "type",
-                       "snap 2",    "modifier x", "Up",    "space "};
+  const char* bad[] = {"jump",   "up now",     "key",    "key ab",   "code 256", "code -1",
+                       "code x", "ext",        "tick 0", "tick 1.5", "tick x",   "type",
+                       "snap 2", "modifier x", "Up",     "space "};
   for (const char* line : bad) {
     try {
       ParseScript(std::string("up\n# fine\n") + line + "\n");

@@ -16,7 +16,9 @@ struct Cursor {
   int column;
   bool operator==(const Cursor&) const = default;
 };
-Cursor At(const Screen& screen) { return {screen.row(), screen.column()}; }
+Cursor At(const Screen& screen) {
+  return {screen.row(), screen.column()};
+}
 
 TEST(Printing, PaintsTheWholeCellOfEachCharacterAndNothingElse) {
   Screen screen;
@@ -86,9 +88,9 @@ TEST(Printing, NumbersAreTheirNumberTextAndOneSpace) {
 
 TEST(Printing, ALineEndOnRow29ScrollsRowsOneTo29) {
   Screen screen;
-  screen.FillBox(0, 0, 639, 15, 2);        // text row 1
-  screen.FillBox(100, 16, 100, 16, 9);     // a board pixel on row 2
-  screen.FillBox(0, 464, 639, 479, 6);     // row 30, outside the window
+  screen.FillBox(0, 0, 639, 15, 2);     // text row 1
+  screen.FillBox(100, 16, 100, 16, 9);  // a board pixel on row 2
+  screen.FillBox(0, 464, 639, 479, 6);  // row 30, outside the window
   screen.SetTextPosition(29, 1);
   screen.PrintText("last", true);
   EXPECT_EQ(At(screen), (Cursor{29, 1}));

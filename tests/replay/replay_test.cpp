@@ -24,7 +24,8 @@ const fs::path kActual = PUSHWRIGHT_REPLAY_ACTUAL;
 
 // Runs the replay program; returns its exit status.
 int Replay(const std::string& arguments, const fs::path& log) {
-  const std::string command = std::string(PUSHWRIGHT_REPLAY_PROGRAM) + " " + arguments + " >" + log.string() + " 2>&1";
+  const std::string command =
+      std::string(PUSHWRIGHT_REPLAY_PROGRAM) + " " + arguments + " >" + log.string() + " 2>&1";
   const int raw = std::system(command.c_str());
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
@@ -45,13 +46,15 @@ class GoldenReplay : public testing::TestWithParam<Scenario> {};
 TEST_P(GoldenReplay, DumpsMatchTheGoldenPictures) {
   const Scenario& scenario = GetParam();
   TempDir work;
-  const fs::path levels = scenario.fixedDirectory ? fs::path("/tmp/pushwright-golden-levels") : work.path() / "levels";
+  const fs::path levels =
+      scenario.fixedDirectory ? fs::path("/tmp/pushwright-golden-levels") : work.path() / "levels";
   fs::remove_all(levels);
   fs::create_directories(levels);
   WriteFixtureLevels(levels);
   const fs::path out = work.path() / "out";
   const fs::path script = kSource / "scripts" / (std::string(scenario.name) + ".txt");
-  ASSERT_EQ(Replay(script.string() + " --dir " + levels.string() + " --out " + out.string() + " --free-bytes 1234567",
+  ASSERT_EQ(Replay(script.string() + " --dir " + levels.string() + " --out " + out.string() +
+                       " --free-bytes 1234567",
                    work.path() / "log"),
             0)
       << ReadBytes(work.path() / "log");
@@ -85,10 +88,12 @@ TEST_P(GoldenReplay, DumpsMatchTheGoldenPictures) {
       fs::copy_file(out / (stem + ".png"), kActual / scenario.name / (stem + ".png"),
                     fs::copy_options::overwrite_existing);
     }
-    EXPECT_EQ(differences, 0) << scenario.name << "/" << stem << " differs; see " << (kActual / scenario.name);
+    EXPECT_EQ(differences, 0) << scenario.name << "/" << stem << " differs; see "
+                              << (kActual / scenario.name);
   }
   if (!update) {
-    EXPECT_EQ(pictures, std::distance(fs::directory_iterator(golden), {})) << "every golden picture is produced";
+    EXPECT_EQ(pictures, std::distance(fs::directory_iterator(golden), {}))
+        << "every golden picture is produced";
   }
 }
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "game/game.h"
-#include "support/level_picture.h"
 #include "platform/file_system.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
+#include "support/level_picture.h"
 
 namespace pw::test {
 
@@ -31,8 +31,8 @@ class TempDir {
 // The game on the headless platform, run by a key script in a directory.
 class ScriptedGame {
  public:
-  ScriptedGame(const std::string& script, const std::filesystem::path& dir,
-               TimeOfDay clock = {12, 0, 0, 0}, std::optional<int64_t> freeBytes = 1234567);
+  ScriptedGame(const std::string& script, const std::filesystem::path& dir, TimeOfDay clock = {12, 0, 0, 0},
+               std::optional<int64_t> freeBytes = 1234567);
 
   // Start-up, then `setup` (if any), then the key loop, until the script
   // runs out (nullopt) or the game ends (its exit status; `endMessage`

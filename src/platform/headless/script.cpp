@@ -10,14 +10,18 @@ namespace {
 
 constexpr long long kMaxTick = 10LL * 365 * 24 * 3600;
 
-KeyText Char(int code) { return KeyText(1, static_cast<char>(code)); }
-KeyText Extended(int code) { return KeyText{'\0', static_cast<char>(code)}; }
+KeyText Char(int code) {
+  return KeyText(1, static_cast<char>(code));
+}
+KeyText Extended(int code) {
+  return KeyText{'\0', static_cast<char>(code)};
+}
 
 const std::map<std::string_view, KeyText>& NamedKeys() {
   static const std::map<std::string_view, KeyText> keys = {
-      {"up", Extended('H')},   {"down", Extended('P')}, {"left", Extended('K')},
-      {"right", Extended('M')}, {"space", Char(' ')},   {"enter", Char(13)},
-      {"backspace", Char(8)},  {"escape", Char(27)},   {"mode", Char(156)},
+      {"up", Extended('H')},    {"down", Extended('P')}, {"left", Extended('K')},
+      {"right", Extended('M')}, {"space", Char(' ')},    {"enter", Char(13)},
+      {"backspace", Char(8)},   {"escape", Char(27)},    {"mode", Char(156)},
   };
   return keys;
 }
@@ -43,7 +47,8 @@ ScriptEvent ParseLine(std::string_view keyword, std::string_view argument, bool 
     event.keys = {Char(static_cast<unsigned char>(argument[0]))};
   } else if (keyword == "code" || keyword == "ext") {
     long long code = 0;
-    if (!ParseNumber(argument, 0, 255, code)) return fail("'" + std::string(keyword) + "' needs a number 0..255");
+    if (!ParseNumber(argument, 0, 255, code))
+      return fail("'" + std::string(keyword) + "' needs a number 0..255");
     event.keys = {keyword == "code" ? Char(static_cast<int>(code)) : Extended(static_cast<int>(code))};
   } else if (keyword == "type" || keyword == "line") {
     if (keyword == "type" && argument.empty()) return fail("'type' needs a text");

@@ -27,8 +27,12 @@ std::string ShownDrivers() {
   return wayland ? "x11,wayland,KMSDRM" : "x11,KMSDRM";
 }
 
-KeyText Char(int code) { return KeyText(1, static_cast<char>(code)); }
-KeyText Extended(int scan) { return KeyText{'\0', static_cast<char>(scan)}; }
+KeyText Char(int code) {
+  return KeyText(1, static_cast<char>(code));
+}
+KeyText Extended(int scan) {
+  return KeyText{'\0', static_cast<char>(scan)};
+}
 
 // The scan code of an extended key, 0 for other keys.
 int ExtendedScan(SDL_Keycode key, Uint16 mod) {
@@ -73,7 +77,9 @@ int DigitOf(SDL_Scancode scan) {
   return -1;
 }
 
-bool IsAlt(SDL_Keycode key) { return key == SDLK_LALT || key == SDLK_RALT; }
+bool IsAlt(SDL_Keycode key) {
+  return key == SDLK_LALT || key == SDLK_RALT;
+}
 
 }  // namespace
 
@@ -90,12 +96,14 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
-    error = "no display (tried " + (chosen != nullptr ? std::string(chosen) : drivers) + "): " + SDL_GetError();
+    error =
+        "no display (tried " + (chosen != nullptr ? std::string(chosen) : drivers) + "): " + SDL_GetError();
     return nullptr;
   }
   std::unique_ptr<SdlBackend> backend(new SdlBackend());
-  backend->window_ = SDL_CreateWindow("pushwright", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
-                                      kScreenHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  backend->window_ =
+      SDL_CreateWindow("pushwright", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
+                       kScreenHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (backend->window_ == nullptr || SDL_GetWindowSurface(backend->window_) == nullptr) {
     error = SDL_GetError();
     return nullptr;
@@ -177,13 +185,9 @@ bool SdlBackend::Handle(const SDL_Event& event, KeyQueue& keys) {
     observer_->KeyEventTaken();
   }
   switch (event.type) {
-    case SDL_QUIT:
-      throw ProgramEnd{0, {}};
-    case SDL_WINDOWEVENT:
-      mustPresent_ = true;
-      return false;
-    case SDL_KEYDOWN:
-      return HandleKeyDown(event, keys);
+    case SDL_QUIT: throw ProgramEnd{0, {}};
+    case SDL_WINDOWEVENT: mustPresent_ = true; return false;
+    case SDL_KEYDOWN: return HandleKeyDown(event, keys);
     case SDL_KEYUP:
       if (IsAlt(event.key.keysym.sym)) {
         if (altDigits_) keys.push_back(Char(static_cast<int>(altCode_)));
@@ -198,8 +202,7 @@ bool SdlBackend::Handle(const SDL_Event& event, KeyQueue& keys) {
       }
       HandleText(event.text.text, keys);
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -58,10 +58,12 @@ void SurfacePresenter::Draw(SDL_Surface* surface, const Framebuffer& screen, con
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
-bool SurfacePresenter::Present(SDL_Window* window, const Framebuffer& screen, std::optional<PixelRect> changed) {
+bool SurfacePresenter::Present(SDL_Window* window, const Framebuffer& screen,
+                               std::optional<PixelRect> changed) {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr) return false;
-  const bool full = !changed || surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_;
+  const bool full =
+      !changed || surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_;
   const PixelRect rect = full ? PixelRect{0, 0, kScreenWidth - 1, kScreenHeight - 1} : *changed;
   if (full) {
     Layout(surface);
@@ -69,8 +71,8 @@ bool SurfacePresenter::Present(SDL_Window* window, const Framebuffer& screen, st
   }
   Draw(surface, screen, rect);
   if (full) return SDL_UpdateWindowSurface(window) == 0;
-  const SDL_Rect sent{left_ + rect.left * scale_, top_ + rect.top * scale_, (rect.right - rect.left + 1) * scale_,
-                      (rect.bottom - rect.top + 1) * scale_};
+  const SDL_Rect sent{left_ + rect.left * scale_, top_ + rect.top * scale_,
+                      (rect.right - rect.left + 1) * scale_, (rect.bottom - rect.top + 1) * scale_};
   return SDL_UpdateWindowSurfaceRects(window, &sent, 1) == 0;
 }
 

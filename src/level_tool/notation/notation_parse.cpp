@@ -1,6 +1,6 @@
 #include <cctype>
 
-#include "level_tool/notation.h"
+#include "level_tool/notation/notation.h"
 #include "platform/text_lines.h"
 
 namespace pw {

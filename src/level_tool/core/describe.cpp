@@ -1,4 +1,4 @@
-#include "level_tool/describe.h"
+#include "level_tool/core/describe.h"
 
 #include "board/board.h"
 #include "platform/number_text.h"

@@ -1,4 +1,4 @@
-#include "level_tool/movement.h"
+#include "level_tool/core/movement.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "board/level_loading.h"
-#include "level_tool/level_input.h"
-#include "level_tool/solver.h"
+#include "level_tool/core/level_input.h"
+#include "level_tool/solver/solver.h"
 
 namespace pw {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "level_tool/level_analysis.h"
+#include "level_tool/core/level_analysis.h"
 
 namespace pw {
 

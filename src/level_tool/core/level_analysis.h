@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "board/level_loading.h"
-#include "level_tool/movement.h"
+#include "level_tool/core/movement.h"
 
 namespace pw {
 

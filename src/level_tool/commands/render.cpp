@@ -1,4 +1,4 @@
-#include "level_tool/render.h"
+#include "level_tool/commands/render.h"
 
 #include "game/game.h"
 #include "platform/error.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "level_tool/level_input.h"
+#include "level_tool/core/level_input.h"
 #include "platform/framebuffer.h"
 
 namespace pw {

@@ -1,4 +1,4 @@
-#include "level_tool/solver.h"
+#include "level_tool/solver/solver.h"
 
 #include <algorithm>
 #include <array>
@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "level_tool/level_analysis.h"
-#include "level_tool/state_table.h"
-#include "level_tool/walk_map.h"
+#include "level_tool/core/level_analysis.h"
+#include "level_tool/solver/state_table.h"
+#include "level_tool/core/walk_map.h"
 
 namespace pw {
 namespace {

@@ -1,11 +1,11 @@
-#include "level_tool/level_check.h"
+#include "level_tool/checks/level_check.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "board/level_file.h"
-#include "level_tool/describe.h"
-#include "level_tool/level_analysis.h"
+#include "level_tool/core/describe.h"
+#include "level_tool/core/level_analysis.h"
 #include "platform/error.h"
 
 namespace pw {

@@ -1,4 +1,4 @@
-#include "level_tool/state_table.h"
+#include "level_tool/solver/state_table.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "level_tool/walk_map.h"
+#include "level_tool/core/walk_map.h"
 
 #include <bit>
 

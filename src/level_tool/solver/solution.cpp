@@ -1,4 +1,4 @@
-#include "level_tool/solution.h"
+#include "level_tool/solver/solution.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "level_tool/level_analysis.h"
+#include "level_tool/core/level_analysis.h"
 
 #include <cmath>
 #include <deque>

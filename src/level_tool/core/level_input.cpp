@@ -1,4 +1,4 @@
-#include "level_tool/level_input.h"
+#include "level_tool/core/level_input.h"
 
 #include <cstring>
 #include <filesystem>

@@ -2,9 +2,9 @@
 #include <deque>
 
 #include "board/level_file.h"
-#include "level_tool/describe.h"
-#include "level_tool/level_analysis.h"
-#include "level_tool/notation.h"
+#include "level_tool/core/describe.h"
+#include "level_tool/core/level_analysis.h"
+#include "level_tool/notation/notation.h"
 
 namespace pw {
 namespace {

@@ -1,15 +1,15 @@
-#include "level_tool/commands.h"
+#include "level_tool/commands/commands.h"
 
 #include <charconv>
 #include <cstdio>
 #include <map>
 #include <set>
 
-#include "level_tool/describe.h"
-#include "level_tool/level_check.h"
-#include "level_tool/notation.h"
-#include "level_tool/render.h"
-#include "level_tool/solution.h"
+#include "level_tool/core/describe.h"
+#include "level_tool/checks/level_check.h"
+#include "level_tool/notation/notation.h"
+#include "level_tool/commands/render.h"
+#include "level_tool/solver/solution.h"
 #include "platform/error.h"
 #include "platform/headless/dump.h"
 

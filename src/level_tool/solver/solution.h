@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "board/level_loading.h"
-#include "level_tool/movement.h"
-#include "level_tool/solver.h"
+#include "level_tool/core/movement.h"
+#include "level_tool/solver/solver.h"
 
 namespace pw {
 
