@@ -5,6 +5,7 @@
 #include "board/board.h"
 #include "board/error_handler.h"
 #include "board/level_sequence.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 
 namespace pw {
@@ -64,12 +65,5 @@ void PushBlock(Game& game, float& x, float& y, const KeyText& key);
 // The space key in game mode: "Incomplete" with the first uncovered target,
 // or the solved report, a key wait and the next level of the sequence.
 void CheckFinished(Game& game);
-
-// Key texts the loop recognises.
-inline const KeyText kModeKey(1, static_cast<char>(156));
-inline const KeyText kRightArrow("\0M", 2);
-inline const KeyText kLeftArrow("\0K", 2);
-inline const KeyText kDownArrow("\0P", 2);
-inline const KeyText kUpArrow("\0H", 2);
 
 }  // namespace pw

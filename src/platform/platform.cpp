@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/keys.h"
 
 namespace pw {
 
@@ -40,8 +41,6 @@ std::string FormatTimeText(const TimeOfDay& time) {
 }
 
 std::string Platform::ReadLine(std::string_view prompt, bool askMark) {
-  constexpr unsigned char kEnter = 13;
-  constexpr unsigned char kBackspace = 8;
   // Where each echoed character stands, with the scroll count at the time,
   // so that Backspace finds its cell after the window scrolled.
   struct Cell {
@@ -58,8 +57,8 @@ std::string Platform::ReadLine(std::string_view prompt, bool askMark) {
       const KeyText key = NextKeyWaiting();
       if (key.size() != 1) continue;  // extended keys do not edit the line
       const auto ch = static_cast<unsigned char>(key[0]);
-      if (ch == kEnter) break;
-      if (ch == kBackspace) {
+      if (ch == kEnterCode) break;
+      if (ch == kBackspaceCode) {
         if (typed.empty()) continue;
         const Cell cell = cells.back();
         typed.pop_back();

@@ -1,14 +1,9 @@
 #include "soak_backend.h"
 
+#include "platform/keys.h"
+
 namespace pw::test {
 namespace {
-
-KeyText Char(int code) {
-  return KeyText(1, static_cast<char>(code));
-}
-KeyText Extended(int scan) {
-  return KeyText{'\0', static_cast<char>(scan)};
-}
 
 const std::vector<std::string> kLoadOnlyNames = {"level1", "level2", "level3",  "level4", "level5",
                                                  "empty",  "open",   "nothere", "gone/x"};
@@ -26,27 +21,28 @@ const std::vector<std::string>& SoakBackend::SaveNames() {
 
 KeyText SoakBackend::NextKey() {
   const int roll = Roll(100);
-  if (roll < 40) return Extended("HPKM"[roll % 4]);
-  if (roll < 55) return Char(' ');
-  if (roll < 65) return Char(156);
-  if (roll < 69) return Char('n');
-  if (roll < 72) return Char('r');
+  static constexpr int kArrows[] = {kUpScan, kDownScan, kLeftScan, kRightScan};
+  if (roll < 40) return ExtendedKey(kArrows[roll % 4]);
+  if (roll < 55) return CharKey(' ');
+  if (roll < 65) return kModeKey;
+  if (roll < 69) return CharKey('n');
+  if (roll < 72) return CharKey('r');
   if (roll < 76) {
     savePrompt_ = true;
-    return Char('s');
+    return CharKey('s');
   }
   if (roll < 80) {
     savePrompt_ = false;
-    return Char('l');
+    return CharKey('l');
   }
   // Keys that are no command: letters of the wrong case, digits, function
   // keys, any other code.
   static const std::string kOthers = "ENSLRxq7 ";
-  if (roll < 90) return Char(kOthers[Roll(static_cast<int>(kOthers.size()))]);
-  if (roll < 94) return Extended(';' + Roll(10));
+  if (roll < 90) return CharKey(kOthers[Roll(static_cast<int>(kOthers.size()))]);
+  if (roll < 94) return ExtendedKey(FunctionKeyScan(1 + Roll(10)));
   int code = Roll(256);
   if (code == 'e') code = 'f';
-  return Char(code);
+  return CharKey(code);
 }
 
 std::string SoakBackend::NextLine(bool forSave) {
@@ -69,7 +65,7 @@ void SoakBackend::Poll(Framebuffer& /*screen*/, KeyQueue& keys) {
 void SoakBackend::WaitForKey(Framebuffer& /*screen*/, KeyQueue& keys) {
   lastLine_ = NextLine(savePrompt_);
   for (const char ch : lastLine_) keys.push_back(KeyText(1, ch));
-  keys.push_back(Char(13));
+  keys.push_back(kEnterKey);
   keysTyped_ += static_cast<long long>(lastLine_.size()) + 1;
 }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <map>
 
+#include "platform/keys.h"
 #include "platform/text_lines.h"
 
 namespace pw {
@@ -10,18 +11,17 @@ namespace {
 
 constexpr long long kMaxTick = 10LL * 365 * 24 * 3600;
 
-KeyText Char(int code) {
-  return KeyText(1, static_cast<char>(code));
-}
-KeyText Extended(int code) {
-  return KeyText{'\0', static_cast<char>(code)};
-}
-
 const std::map<std::string_view, KeyText>& NamedKeys() {
   static const std::map<std::string_view, KeyText> keys = {
-      {"up", Extended('H')},    {"down", Extended('P')}, {"left", Extended('K')},
-      {"right", Extended('M')}, {"space", Char(' ')},    {"enter", Char(13)},
-      {"backspace", Char(8)},   {"escape", Char(27)},    {"mode", Char(156)},
+      {"up", kUpArrow},
+      {"down", kDownArrow},
+      {"left", kLeftArrow},
+      {"right", kRightArrow},
+      {"space", CharKey(' ')},
+      {"enter", kEnterKey},
+      {"backspace", CharKey(kBackspaceCode)},
+      {"escape", CharKey(kEscapeCode)},
+      {"mode", kModeKey},
   };
   return keys;
 }
@@ -44,16 +44,16 @@ ScriptEvent ParseLine(std::string_view keyword, std::string_view argument, bool 
     event.keys = {named->second};
   } else if (keyword == "key") {
     if (argument.size() != 1) return fail("'key' needs exactly one character");
-    event.keys = {Char(static_cast<unsigned char>(argument[0]))};
+    event.keys = {CharKey(static_cast<unsigned char>(argument[0]))};
   } else if (keyword == "code" || keyword == "ext") {
     long long code = 0;
     if (!ParseNumber(argument, 0, 255, code))
       return fail("'" + std::string(keyword) + "' needs a number 0..255");
-    event.keys = {keyword == "code" ? Char(static_cast<int>(code)) : Extended(static_cast<int>(code))};
+    event.keys = {keyword == "code" ? CharKey(static_cast<int>(code)) : ExtendedKey(static_cast<int>(code))};
   } else if (keyword == "type" || keyword == "line") {
     if (keyword == "type" && argument.empty()) return fail("'type' needs a text");
     for (const char ch : argument) event.keys.push_back(KeyText(1, ch));
-    if (keyword == "line") event.keys.push_back(Char(13));
+    if (keyword == "line") event.keys.push_back(kEnterKey);
   } else if (keyword == "modifier") {
     noArgument();
     event.kind = ScriptEvent::Kind::kModifier;

@@ -8,6 +8,7 @@
 
 #include "platform/cp437.h"
 #include "platform/error.h"
+#include "platform/keys.h"
 
 namespace pw {
 namespace {
@@ -27,41 +28,34 @@ std::string ShownDrivers() {
   return wayland ? "x11,wayland,KMSDRM" : "x11,KMSDRM";
 }
 
-KeyText Char(int code) {
-  return KeyText(1, static_cast<char>(code));
-}
-KeyText Extended(int scan) {
-  return KeyText{'\0', static_cast<char>(scan)};
-}
-
 // The scan code of an extended key, 0 for other keys.
 int ExtendedScan(SDL_Keycode key, Uint16 mod) {
   switch (key) {
-    case SDLK_UP: return 'H';
-    case SDLK_DOWN: return 'P';
-    case SDLK_LEFT: return 'K';
-    case SDLK_RIGHT: return 'M';
-    case SDLK_HOME: return 'G';
-    case SDLK_END: return 'O';
-    case SDLK_PAGEUP: return 'I';
-    case SDLK_PAGEDOWN: return 'Q';
-    case SDLK_INSERT: return 'R';
-    case SDLK_DELETE: return 'S';
+    case SDLK_UP: return kUpScan;
+    case SDLK_DOWN: return kDownScan;
+    case SDLK_LEFT: return kLeftScan;
+    case SDLK_RIGHT: return kRightScan;
+    case SDLK_HOME: return kHomeScan;
+    case SDLK_END: return kEndScan;
+    case SDLK_PAGEUP: return kPageUpScan;
+    case SDLK_PAGEDOWN: return kPageDownScan;
+    case SDLK_INSERT: return kInsertScan;
+    case SDLK_DELETE: return kDeleteScan;
     default: break;
   }
-  if (key >= SDLK_F1 && key <= SDLK_F10) return ';' + static_cast<int>(key - SDLK_F1);
+  if (key >= SDLK_F1 && key <= SDLK_F10) return FunctionKeyScan(1 + static_cast<int>(key - SDLK_F1));
   if (!(mod & KMOD_NUM)) {  // the keypad as cursor keys
     switch (key) {
-      case SDLK_KP_8: return 'H';
-      case SDLK_KP_2: return 'P';
-      case SDLK_KP_4: return 'K';
-      case SDLK_KP_6: return 'M';
-      case SDLK_KP_7: return 'G';
-      case SDLK_KP_1: return 'O';
-      case SDLK_KP_9: return 'I';
-      case SDLK_KP_3: return 'Q';
-      case SDLK_KP_0: return 'R';
-      case SDLK_KP_PERIOD: return 'S';
+      case SDLK_KP_8: return kUpScan;
+      case SDLK_KP_2: return kDownScan;
+      case SDLK_KP_4: return kLeftScan;
+      case SDLK_KP_6: return kRightScan;
+      case SDLK_KP_7: return kHomeScan;
+      case SDLK_KP_1: return kEndScan;
+      case SDLK_KP_9: return kPageUpScan;
+      case SDLK_KP_3: return kPageDownScan;
+      case SDLK_KP_0: return kInsertScan;
+      case SDLK_KP_PERIOD: return kDeleteScan;
       default: break;
     }
   }
@@ -190,7 +184,7 @@ bool SdlBackend::Handle(const SDL_Event& event, KeyQueue& keys) {
     case SDL_KEYDOWN: return HandleKeyDown(event, keys);
     case SDL_KEYUP:
       if (IsAlt(event.key.keysym.sym)) {
-        if (altDigits_) keys.push_back(Char(static_cast<int>(altCode_)));
+        if (altDigits_) keys.push_back(CharKey(static_cast<int>(altCode_)));
         altHeld_ = altDigits_ = false;
         altCode_ = 0;
       }
@@ -235,17 +229,17 @@ bool SdlBackend::HandleKeyDown(const SDL_Event& event, KeyQueue& keys) {
   KeyText key;
   switch (sym.sym) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: key = Char(13); break;
-    case SDLK_BACKSPACE: key = Char(8); break;
-    case SDLK_ESCAPE: key = Char(27); break;
-    case SDLK_TAB: key = Char(9); break;
+    case SDLK_KP_ENTER: key = CharKey(kEnterCode); break;
+    case SDLK_BACKSPACE: key = CharKey(kBackspaceCode); break;
+    case SDLK_ESCAPE: key = CharKey(kEscapeCode); break;
+    case SDLK_TAB: key = CharKey(kTabCode); break;
     default: break;
   }
   if (key.empty() && (sym.mod & KMOD_CTRL) && sym.sym >= SDLK_a && sym.sym <= SDLK_z) {
-    key = Char(1 + static_cast<int>(sym.sym - SDLK_a));
+    key = CharKey(1 + static_cast<int>(sym.sym - SDLK_a));
   }
   if (key.empty()) {
-    if (const int scan = ExtendedScan(sym.sym, sym.mod); scan != 0) key = Extended(scan);
+    if (const int scan = ExtendedScan(sym.sym, sym.mod); scan != 0) key = ExtendedKey(scan);
   }
   if (!key.empty()) {
     keys.push_back(key);
@@ -269,7 +263,7 @@ void SdlBackend::HandleText(const char* utf8, KeyQueue& keys) {
     ++p;
     for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p) ch = (ch << 6) | (*p & 0x3F);
     if (ch < 32 || ch == 127) continue;
-    if (const auto byte = UnicodeToCp437(ch)) keys.push_back(Char(*byte));
+    if (const auto byte = UnicodeToCp437(ch)) keys.push_back(CharKey(*byte));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/cp437.h"
+#include "platform/keys.h"
 #include "platform/palette.h"
 
 // The page's side of these calls is the object `Module.page` of page.js.
@@ -49,10 +50,10 @@ std::optional<KeyText> KeyTextOfPageEvent(int event) {
       if (value < 32 || value == 127) return std::nullopt;
       const std::optional<unsigned char> byte = UnicodeToCp437(static_cast<char32_t>(value));
       if (!byte) return std::nullopt;
-      return KeyText(1, static_cast<char>(*byte));
+      return CharKey(*byte);
     }
-    case kPageCode: return KeyText(1, static_cast<char>(value & 255));
-    case kPageExtended: return KeyText{'\0', static_cast<char>(value & 255)};
+    case kPageCode: return CharKey(value & 255);
+    case kPageExtended: return ExtendedKey(value & 255);
     default: return std::nullopt;
   }
 }

@@ -13,8 +13,11 @@ const keyEvent = (kind, value) => kind * 0x1000000 + value;
 
 const kScreenWidth = 640;
 const kScreenHeight = 480;
-const kModeCode = 156;
 
+// The key vocabulary of src/platform/keys.h (kModeCode, kCodeKeys,
+// kExtendedKeys), mirrored; tests/platform/keys_test.cpp checks that the
+// two agree. The mode key types this code.
+const kModeCode = 156;
 // Keys with a character code of their own, as in the window.
 const kCodes = { Enter: 13, Backspace: 8, Escape: 27, Tab: 9 };
 // Extended keys: code 0 and these scan codes, as in the window.
@@ -25,8 +28,8 @@ const kScanCodes = {
 };
 // What the buttons under the screen type.
 const kButtonEvents = {
-  up: keyEvent(kExtended, 72), down: keyEvent(kExtended, 80),
-  left: keyEvent(kExtended, 75), right: keyEvent(kExtended, 77),
+  up: keyEvent(kExtended, kScanCodes.ArrowUp), down: keyEvent(kExtended, kScanCodes.ArrowDown),
+  left: keyEvent(kExtended, kScanCodes.ArrowLeft), right: keyEvent(kExtended, kScanCodes.ArrowRight),
   space: keyEvent(kCharacter, 32), mode: keyEvent(kCode, kModeCode),
   n: keyEvent(kCharacter, 110), s: keyEvent(kCharacter, 115), l: keyEvent(kCharacter, 108),
   r: keyEvent(kCharacter, 114), e: keyEvent(kCharacter, 101),
@@ -201,7 +204,7 @@ class Page {
   // The name field types its text and Enter, as if typed on the screen.
   sendName() {
     for (const ch of this.nameField.value) this.push(keyEvent(kCharacter, ch.codePointAt(0)));
-    this.push(keyEvent(kCode, 13));
+    this.push(keyEvent(kCode, kCodes.Enter));
     this.nameField.value = '';
   }
 
