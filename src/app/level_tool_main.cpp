@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "level_tool/commands/commands.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return pw::RunLevelTool(args, std::cout, std::cerr);
+  const int status = pw::RunLevelTool(args, std::cout, std::cerr);
+  return pw::FinishStandardOutput("pushwright-level") ? status : pw::kToolBadInput;
 }

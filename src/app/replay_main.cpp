@@ -1,6 +1,7 @@
 // pushwright-replay: the game on the headless platform, driven by a key
 // script, writing screen dumps (docs/replay.md).
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/command_line.h"
 #include "game/game.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
@@ -19,14 +21,23 @@
 
 namespace {
 
+constexpr char kProgram[] = "pushwright-replay";
+
 constexpr char kUsage[] =
-    "usage: pushwright-replay SCRIPT [--dir DIR] [--out DIR] [--clock HH:MM:SS] [--free-bytes N]\n"
+    "usage: pushwright-replay [OPTION]... SCRIPT\n"
+    "       pushwright-replay --help | --version\n"
     "Plays the game on an in-memory screen with the keys of SCRIPT and writes\n"
-    "screen dumps: snap-NNN.idx/.png for each 'snap' line, final.idx/.png at the end.\n"
+    "screen dumps: snap-NNN.idx/.png for each 'snap' line, final.idx/.png at\n"
+    "the end.\n"
     "  --dir DIR         directory of the level files (default: the current one)\n"
     "  --out DIR         where the dumps go (default: the current directory)\n"
     "  --clock HH:MM:SS  time of day at start (default 12:00:00)\n"
-    "  --free-bytes N    free space the level listing reports\n";
+    "  --free-bytes N    free space the level listing reports\n"
+    "  -h, --help        this text\n"
+    "      --version     the program's version\n"
+    "Exit status: 0 the script ran out or the game ended with e; 1 the game\n"
+    "could not start; 2 bad usage, an unreadable script or level directory,\n"
+    "or a dump that cannot be written.\n";
 
 struct Options {
   std::string script;
@@ -36,40 +47,43 @@ struct Options {
   std::optional<int64_t> freeBytes;
 };
 
-int Usage(const std::string& problem) {
-  std::cerr << "pushwright-replay: " << problem << "\n" << kUsage;
-  return 2;
+int64_t ParseFreeBytes(const std::string& text) {
+  int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 0) {
+    throw pw::UsageError("--free-bytes needs a whole number of bytes");
+  }
+  return value;
 }
 
+// Fills `options`; returns the exit status when the program is done
+// (--help, --version). Raises UsageError.
 std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
-      return 0;
-    }
-    const bool takesValue = arg == "--dir" || arg == "--out" || arg == "--clock" || arg == "--free-bytes";
-    if (takesValue && i + 1 >= argc) return Usage(arg + " needs a value");
-    if (arg == "--dir") {
-      options.dir = argv[++i];
-    } else if (arg == "--out") {
-      options.out = argv[++i];
-    } else if (arg == "--clock") {
-      if (!pw::ParseClock(argv[++i], options.clock)) return Usage("--clock needs HH:MM:SS");
-    } else if (arg == "--free-bytes") {
-      char* end = nullptr;
-      const long long value = std::strtoll(argv[++i], &end, 10);
-      if (*end != '\0' || value < 0) return Usage("--free-bytes needs a whole number");
-      options.freeBytes = value;
-    } else if (!arg.empty() && arg[0] == '-') {
-      return Usage("unknown option " + arg);
-    } else if (options.script.empty()) {
-      options.script = arg;
-    } else {
-      return Usage("only one script can be given");
-    }
+  const pw::CommandLine line =
+      pw::ParseCommandLine(std::vector<std::string>(argv, argv + argc), {{"dir", true},
+                                                                         {"out", true},
+                                                                         {"clock", true},
+                                                                         {"free-bytes", true},
+                                                                         {"help", false, 'h'},
+                                                                         {"version"}});
+  if (line.Has("help")) {
+    std::cout << kUsage;
+    return 0;
   }
-  if (options.script.empty()) return Usage("no script given");
+  if (line.Has("version")) {
+    std::cout << pw::VersionText(kProgram);
+    return 0;
+  }
+  if (line.operands.empty()) throw pw::UsageError("no script given");
+  if (line.operands.size() > 1) throw pw::UsageError("only one script can be given");
+  options.script = line.operands[0];
+  for (const auto& [name, value] : line.options) {
+    if (name == "dir") options.dir = value;
+    if (name == "out") options.out = value;
+    if (name == "clock" && !pw::ParseClock(value, options.clock))
+      throw pw::UsageError("--clock needs HH:MM:SS");
+    if (name == "free-bytes") options.freeBytes = ParseFreeBytes(value);
+  }
   return std::nullopt;
 }
 
@@ -77,7 +91,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
 
 int main(int argc, char** argv) {
   Options options;
-  if (const std::optional<int> done = ParseOptions(argc, argv, options)) return *done;
+  try {
+    if (const std::optional<int> done = ParseOptions(argc, argv, options)) {
+      return pw::FinishStandardOutput(kProgram) ? *done : 2;
+    }
+  } catch (const pw::UsageError& problem) {
+    return pw::ReportUsageError(std::cerr, kProgram, problem.what());
+  }
 
   std::ifstream in(options.script, std::ios::binary);
   if (!in) {

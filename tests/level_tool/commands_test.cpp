@@ -47,7 +47,7 @@ class LevelToolCommands : public testing::Test {
   test::TempDir dir_;
 };
 
-TEST_F(LevelToolCommands, UsageMistakesExitWith2AndShowTheUsage) {
+TEST_F(LevelToolCommands, UsageMistakesExitWith2InOneLine) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{},
                                                {"frobnicate"},
                                                {"check"},
@@ -57,11 +57,15 @@ TEST_F(LevelToolCommands, UsageMistakesExitWith2AndShowTheUsage) {
                                                {"import", "a.txt", "--spare", "#", "b.brd"}}) {
     const ToolRun run = Tool(args);
     EXPECT_EQ(run.status, kToolBadInput);
-    EXPECT_TRUE(Has(run.err, "usage: pushwright-level")) << run.err;
+    EXPECT_TRUE(Has(run.err, "\nTry 'pushwright-level --help' for more information.\n")) << run.err;
+    EXPECT_FALSE(Has(run.err, "usage:")) << run.err;
   }
-  const ToolRun help = Tool({"--help"});
-  EXPECT_EQ(help.status, kToolFine);
-  EXPECT_TRUE(Has(help.out, "Exit status: 0 fine, 1 the level has a problem, 2 bad usage"));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"help"}, {"check", "--help"}, {"export", "-h", "x", "y", "z"}}) {
+    const ToolRun help = Tool(args);
+    EXPECT_EQ(help.status, kToolFine) << args[0];
+    EXPECT_TRUE(Has(help.out, "Exit status: 0 fine, 1 the level has a problem, 2 bad usage"));
+  }
 }
 
 TEST_F(LevelToolCommands, CheckReportsPerFileAndExitsByTheWorstFile) {

@@ -2,13 +2,12 @@
 
 #include <charconv>
 #include <cstdio>
-#include <map>
-#include <set>
 
-#include "level_tool/core/describe.h"
+#include "app/command_line.h"
 #include "level_tool/checks/level_check.h"
-#include "level_tool/notation/notation.h"
 #include "level_tool/commands/render.h"
+#include "level_tool/core/describe.h"
+#include "level_tool/notation/notation.h"
 #include "level_tool/solver/solution.h"
 #include "platform/error.h"
 #include "platform/headless/dump.h"
@@ -16,73 +15,72 @@
 namespace pw {
 namespace {
 
+constexpr char kProgram[] = "pushwright-level";
+
 constexpr char kUsage[] =
-    "usage: pushwright-level COMMAND ...\n"
+    "usage: pushwright-level COMMAND [OPTION]... FILE...\n"
+    "       pushwright-level --help | --version\n"
     "Checks, solves, draws and converts pushwright level files (.brd).\n"
     "\n"
-    "  check FILE... [--solve] [--max-seconds S]\n"
+    "  check [--solve] [--max-seconds S] FILE...\n"
     "      Reports what a level designer must know, one line per finding:\n"
     "      format deviations, the start, the targets, the blocks, the field\n"
     "      edge. --solve also proves each level solvable.\n"
-    "  solve FILE [--max-seconds S] [--script OUT]\n"
+    "  solve [--max-seconds S] [--script OUT] FILE\n"
     "      Finds a solution with the fewest pushes under the game's rules and\n"
     "      prints its pushes, moves and arrow keys (r l d u steps, R L D U\n"
     "      pushes). --script writes a pushwright-replay script that plays it\n"
     "      from start-up and presses space. S defaults to 60 seconds.\n"
     "  render FILE OUT.png\n"
     "      Draws the screen the game shows right after loading the level.\n"
-    "  import FILE [--level N] [--spare C] OUT.brd\n"
+    "  import [--level N] [--spare C] FILE OUT.brd\n"
     "      Converts level N (default 1) of a text collection in the common\n"
     "      notation (# wall, space - _ floor, $ block, . target, * block on a\n"
     "      target, @ player, + player on a target; run-length rows with |)\n"
     "      into a level file, centred in the field. --spare C reads the\n"
     "      character C as a SpareBlock, which the notation lacks.\n"
-    "  export FILE.brd [OUT] [--spare C]\n"
+    "  export [--spare C] FILE.brd [OUT]\n"
     "      Writes the level in the notation (to OUT, or standard output).\n"
     "      --spare C writes SpareBlocks as C.\n"
     "\n"
-    "Exit status: 0 fine, 1 the level has a problem, 2 bad usage or\n"
-    "unreadable input.\n";
+    "Options may stand before or after the files; '--' ends them.\n"
+    "Exit status: 0 fine, 1 the level has a problem, 2 bad usage, input that\n"
+    "cannot be read or an output that cannot be written.\n";
 
-struct Arguments {
-  std::vector<std::string> positional;
-  std::map<std::string, std::string> values;
-  std::set<std::string> flags;
+using Arguments = CommandLine;
+
+// One command: its options (besides --help) and how many operands it takes.
+struct Command {
+  const char* name;
+  std::vector<OptionSpec> options;
+  size_t leastOperands;
+  size_t mostOperands;
+  const char* operandsText;  // what the operands are, for a usage error
+  int (*run)(const Arguments&, std::ostream&, std::ostream&);
 };
 
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-Arguments Parse(const std::vector<std::string>& args, const std::set<std::string>& valued,
-                const std::set<std::string>& flags, size_t least, size_t most) {
-  Arguments parsed;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (valued.count(arg)) {
-      if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
-      parsed.values[arg] = args[++i];
-    } else if (flags.count(arg)) {
-      parsed.flags.insert(arg);
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      throw UsageError("unknown option " + arg + " for " + args[0]);
-    } else {
-      parsed.positional.push_back(arg);
-    }
+Arguments ParseFor(const Command& command, const std::vector<std::string>& args) {
+  std::vector<OptionSpec> options = command.options;
+  options.push_back({"help", false, 'h'});
+  Arguments parsed = ParseCommandLine(args, options);
+  if (parsed.Has("help")) return parsed;
+  const std::string name = command.name;
+  if (parsed.operands.size() < command.leastOperands) {
+    throw UsageError(name + " needs " + command.operandsText);
   }
-  if (parsed.positional.size() < least) throw UsageError(args[0] + " needs more arguments");
-  if (parsed.positional.size() > most) throw UsageError("too many arguments for " + args[0]);
+  if (parsed.operands.size() > command.mostOperands) {
+    throw UsageError("too many operands for " + name + ": '" + parsed.operands[command.mostOperands] +
+                     "' (it takes " + command.operandsText + ")");
+  }
   return parsed;
 }
 
 SolveLimits LimitsOf(const Arguments& a) {
   SolveLimits limits;
-  if (const auto it = a.values.find("--max-seconds"); it != a.values.end()) {
+  if (const std::optional<std::string> text = a.Value("max-seconds")) {
     double seconds = 0;
-    const auto [end, error] =
-        std::from_chars(it->second.data(), it->second.data() + it->second.size(), seconds);
-    if (error != std::errc() || end != it->second.data() + it->second.size() || !(seconds > 0)) {
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), seconds);
+    if (error != std::errc() || end != text->data() + text->size() || !(seconds > 0)) {
       throw UsageError("--max-seconds needs a number of seconds greater than 0");
     }
     limits.maxSeconds = seconds;
@@ -92,12 +90,12 @@ SolveLimits LimitsOf(const Arguments& a) {
 
 NotationOptions NotationOf(const Arguments& a) {
   NotationOptions options;
-  if (const auto it = a.values.find("--spare"); it != a.values.end()) {
-    if (it->second.size() != 1 ||
-        std::string_view("# -_$.*@+|;0123456789").find(it->second[0]) != std::string::npos) {
+  if (const std::optional<std::string> text = a.Value("spare")) {
+    if (text->size() != 1 ||
+        std::string_view("# -_$.*@+|;0123456789").find((*text)[0]) != std::string::npos) {
       throw UsageError("--spare needs one character that the notation does not use already");
     }
-    options.spare = it->second[0];
+    options.spare = (*text)[0];
   }
   return options;
 }
@@ -136,7 +134,7 @@ std::string Searched(const SolveResult& r) {
 int Check(const Arguments& a, std::ostream& out, std::ostream& err) {
   const SolveLimits limits = LimitsOf(a);
   int status = kToolFine;
-  for (const std::string& path : a.positional) {
+  for (const std::string& path : a.operands) {
     LevelSource source;
     std::string error;
     if (!ReadLevelSource(path, source, error)) {
@@ -144,7 +142,7 @@ int Check(const Arguments& a, std::ostream& out, std::ostream& err) {
       status = kToolBadInput;
       continue;
     }
-    const CheckReport report = CheckLevel(source, a.flags.count("--solve") > 0, limits);
+    const CheckReport report = CheckLevel(source, a.Has("solve"), limits);
     for (const std::string& finding : report.findings) out << path << ": " << finding << "\n";
     for (const std::string& note : report.notes) out << path << ": note: " << note << "\n";
     if (!report.findings.empty()) {
@@ -159,7 +157,7 @@ int Check(const Arguments& a, std::ostream& out, std::ostream& err) {
 }
 
 int Solve(const Arguments& a, std::ostream& out, std::ostream& err) {
-  const std::string& path = a.positional[0];
+  const std::string& path = a.operands[0];
   const SolveLimits limits = LimitsOf(a);
   const LevelSource source = Source(path);
   const LevelData level = Loaded(source);
@@ -183,9 +181,9 @@ int Solve(const Arguments& a, std::ostream& out, std::ostream& err) {
   out << path << ": " << CountText(result.pushes.size(), "push", "pushes") << ", "
       << CountText(arrows.size(), "move", "moves") << " " << Searched(result) << "\n"
       << ArrowText(arrows) << "\n";
-  if (const auto script = a.values.find("--script"); script != a.values.end()) {
+  if (const std::optional<std::string> script = a.Value("script")) {
     std::string error;
-    if (!WriteFileBytes(script->second, SolutionScript(source.name, arrows, result.pushes.size()), error)) {
+    if (!WriteFileBytes(*script, SolutionScript(source.name, arrows, result.pushes.size()), error)) {
       err << "pushwright-level: " << error << "\n";
       return kToolBadInput;
     }
@@ -194,10 +192,10 @@ int Solve(const Arguments& a, std::ostream& out, std::ostream& err) {
 }
 
 int Render(const Arguments& a, std::ostream& /*out*/, std::ostream& err) {
-  const LevelSource source = Source(a.positional[0]);
+  const LevelSource source = Source(a.operands[0]);
   Loaded(source);
   try {
-    WritePng(RenderLevel(source), a.positional[1]);
+    WritePng(RenderLevel(source), a.operands[1]);
   } catch (const std::runtime_error& e) {
     err << "pushwright-level: " << e.what() << "\n";
     return kToolBadInput;
@@ -207,16 +205,16 @@ int Render(const Arguments& a, std::ostream& /*out*/, std::ostream& err) {
 
 int Import(const Arguments& a, std::ostream& out, std::ostream& err) {
   const NotationOptions options = NotationOf(a);
-  const std::string& path = a.positional[0];
-  std::string text, error;
-  if (!ReadFileBytes(path, text, error)) throw InputError(error);
+  const std::string& path = a.operands[0];
   int number = 1;
-  if (const auto it = a.values.find("--level"); it != a.values.end()) {
-    const auto [end, bad] = std::from_chars(it->second.data(), it->second.data() + it->second.size(), number);
-    if (bad != std::errc() || end != it->second.data() + it->second.size() || number < 1) {
+  if (const std::optional<std::string> given = a.Value("level")) {
+    const auto [end, bad] = std::from_chars(given->data(), given->data() + given->size(), number);
+    if (bad != std::errc() || end != given->data() + given->size() || number < 1) {
       throw UsageError("--level needs a level number from 1");
     }
   }
+  std::string text, error;
+  if (!ReadFileBytes(path, text, error)) throw InputError(error);
   try {
     const std::vector<NotationLevel> levels = ParseCollection(text, options);
     if (levels.empty()) throw InputError(path + ": holds no level (no board rows)");
@@ -226,10 +224,10 @@ int Import(const Arguments& a, std::ostream& out, std::ostream& err) {
     const NotationLevel& level = levels[number - 1];
     const PlacedLevel placed = PlaceLevel(level, options);
     for (const std::string& note : placed.notes) err << "pushwright-level: note: " << note << "\n";
-    if (!WriteFileBytes(a.positional[1], PlacedLevelFile(placed), error)) throw InputError(error);
+    if (!WriteFileBytes(a.operands[1], PlacedLevelFile(placed), error)) throw InputError(error);
     out << "imported level " << number << " of " << levels.size();
     if (!level.title.empty()) out << " (\"" << level.title << "\")";
-    out << " from " << path << " into " << a.positional[1] << "\n";
+    out << " from " << path << " into " << a.operands[1] << "\n";
   } catch (const NotationError& e) {
     err << "pushwright-level: " << path << ": " << e.what() << "\n";
     return kToolLevelProblem;
@@ -239,7 +237,7 @@ int Import(const Arguments& a, std::ostream& out, std::ostream& err) {
 
 int Export(const Arguments& a, std::ostream& out, std::ostream& err) {
   const NotationOptions options = NotationOf(a);
-  const LevelSource source = Source(a.positional[0]);
+  const LevelSource source = Source(a.operands[0]);
   const LevelData level = Loaded(source);
   std::string text;
   try {
@@ -248,36 +246,61 @@ int Export(const Arguments& a, std::ostream& out, std::ostream& err) {
     err << "pushwright-level: " << source.path << ": " << e.what() << "\n";
     return kToolLevelProblem;
   }
-  if (a.positional.size() < 2) {
+  if (a.operands.size() < 2) {
     out << text;
     return kToolFine;
   }
   std::string error;
-  if (!WriteFileBytes(a.positional[1], text, error)) throw InputError(error);
+  if (!WriteFileBytes(a.operands[1], text, error)) throw InputError(error);
   return kToolFine;
+}
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = {
+      {"check", {{"solve"}, {"max-seconds", true}}, 1, SIZE_MAX, "one or more level files", Check},
+      {"solve", {{"max-seconds", true}, {"script", true}}, 1, 1, "one level file", Solve},
+      {"render", {}, 2, 2, "a level file and a PNG file", Render},
+      {"import", {{"level", true}, {"spare", true}}, 2, 2, "a notation file and a level file", Import},
+      {"export", {{"spare", true}}, 1, 2, "a level file and at most one output file", Export},
+  };
+  return commands;
+}
+
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const CommandLine top =
+      ParseCommandLine(args, {{"help", false, 'h'}, {"version"}}, Ordering::kStopAtOperand);
+  if (top.Has("help") || (!top.operands.empty() && top.operands[0] == "help")) {
+    out << kUsage;
+    return kToolFine;
+  }
+  if (top.Has("version")) {
+    out << VersionText(kProgram);
+    return kToolFine;
+  }
+  if (top.operands.empty()) throw UsageError("no command given");
+  for (const Command& command : Commands()) {
+    if (top.operands[0] != command.name) continue;
+    const Arguments parsed = ParseFor(command, top.operands);
+    if (parsed.Has("help")) {
+      out << kUsage;
+      return kToolFine;
+    }
+    return command.run(parsed, out, err);
+  }
+  throw UsageError("unknown command '" + top.operands[0] + "'");
 }
 
 }  // namespace
 
 int RunLevelTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
-    out << kUsage;
-    return kToolFine;
-  }
+  std::vector<std::string> argv{kProgram};
+  argv.insert(argv.end(), args.begin(), args.end());
   try {
-    if (args.empty()) throw UsageError("no command given");
-    const std::string& command = args[0];
-    if (command == "check") return Check(Parse(args, {"--max-seconds"}, {"--solve"}, 1, SIZE_MAX), out, err);
-    if (command == "solve") return Solve(Parse(args, {"--max-seconds", "--script"}, {}, 1, 1), out, err);
-    if (command == "render") return Render(Parse(args, {}, {}, 2, 2), out, err);
-    if (command == "import") return Import(Parse(args, {"--level", "--spare"}, {}, 2, 2), out, err);
-    if (command == "export") return Export(Parse(args, {"--spare"}, {}, 1, 2), out, err);
-    throw UsageError("unknown command " + command);
+    return RunCommand(argv, out, err);
   } catch (const UsageError& e) {
-    err << "pushwright-level: " << e.what() << "\n" << kUsage;
-    return kToolBadInput;
+    return ReportUsageError(err, kProgram, e.what());
   } catch (const InputError& e) {
-    err << "pushwright-level: " << e.what() << "\n";
+    err << kProgram << ": " << e.what() << "\n";
     return kToolBadInput;
   }
 }
