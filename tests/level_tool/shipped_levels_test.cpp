@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "board/level_file.h"
-#include "level_tool/commands/commands.h"
 #include "level_tool/checks/level_check.h"
+#include "level_tool/commands/commands.h"
 #include "level_tool/solver/solution.h"
 #include "platform/headless/dump.h"
 #include "support/scripted_game.h"

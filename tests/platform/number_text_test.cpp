@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cfloat>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 namespace pw {
 namespace {
@@ -19,12 +22,25 @@ TEST_P(NumberTextTable, GivesTheTextOfTheValue) {
   EXPECT_EQ(NumberText(GetParam().value), GetParam().text) << "value " << GetParam().value;
 }
 
+// A case is named by its text: "-1.5E+07" is "TextMinus1Point5EPlus07".
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+  std::string name = "Text";
+  for (const char ch : std::string_view(info.param.text)) {
+    if (ch == '-') name += "Minus";
+    if (ch == '+') name += "Plus";
+    if (ch == '.') name += "Point";
+    if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+  }
+  return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(DocumentedRows, NumberTextTable,
                          testing::Values(Case{0, " 0"}, Case{1, " 1"}, Case{-1, "-1"}, Case{20, " 20"},
                                          Case{2.5f, " 2.5"}, Case{0.5f, " .5"}, Case{-0.25f, "-.25"},
                                          Case{2.0f / 3.0f, " .6666667"}, Case{1234567, " 1234567"},
                                          Case{12345678, " 1.234568E+07"}, Case{1e7f, " 1E+07"},
-                                         Case{1e-7f, " .0000001"}, Case{1e-8f, " 1E-08"}));
+                                         Case{1e-7f, " .0000001"}, Case{1e-8f, " 1E-08"}),
+                         CaseName);
 
 INSTANTIATE_TEST_SUITE_P(FormBoundaries, NumberTextTable,
                          testing::Values(
@@ -41,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(FormBoundaries, NumberTextTable,
                              // The edges of single precision.
                              Case{FLT_MAX, " 3.402823E+38"}, Case{-FLT_MAX, "-3.402823E+38"},
                              Case{FLT_TRUE_MIN, " 1.401298E-45"}, Case{100, " 100"}, Case{-0.0f, " 0"},
-                             Case{3, " 3"}, Case{0.1f, " .1"}));
+                             Case{3, " 3"}, Case{0.1f, " .1"}),
+                         CaseName);
 
 TEST(IntegerText, HasTheSignCharacterAndAllDigits) {
   EXPECT_EQ(IntegerText(53), " 53");

@@ -100,8 +100,8 @@ TEST_P(GoldenReplay, DumpsMatchTheGoldenPictures) {
 INSTANTIATE_TEST_SUITE_P(Scripts, GoldenReplay,
                          testing::Values(Scenario{"build-and-push", false}, Scenario{"solve-and-next", false},
                                          Scenario{"load-and-save", true}),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
+                         [](const auto& scenario) {
+                           std::string name = scenario.param.name;
                            std::erase(name, '-');
                            return name;
                          });

@@ -3,8 +3,8 @@
 
 #include "board/board.h"
 #include "board/level_file.h"
-#include "level_tool/core/describe.h"
 #include "level_tool/checks/level_check.h"
+#include "level_tool/core/describe.h"
 
 namespace pw {
 namespace {

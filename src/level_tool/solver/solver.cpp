@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "level_tool/core/level_analysis.h"
-#include "level_tool/solver/state_table.h"
 #include "level_tool/core/walk_map.h"
+#include "level_tool/solver/state_table.h"
 
 namespace pw {
 namespace {
@@ -62,7 +62,6 @@ class PushSearch {
   std::vector<BlockPush> PathTo(uint32_t index) const;
   bool OutOfBudget(SolveResult& result) const;
 
-  const LevelData& level_;
   SolveLimits limits_;
   LevelAnalysis analysis_;
   std::array<uint8_t, kCellCount> base_{};  // the squares without their objects
@@ -92,8 +91,7 @@ int CountObjects(const LevelAnalysis& a, const LevelData& level, bool counting) 
 }
 
 PushSearch::PushSearch(const LevelData& level, const SolveLimits& limits)
-    : level_(level),
-      limits_(limits),
+    : limits_(limits),
       analysis_(AnalyseLevel(level)),
       counting_(CountObjects(analysis_, level, true)),
       objects_(counting_ + CountObjects(analysis_, level, false)),
