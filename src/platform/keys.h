@@ -7,7 +7,7 @@
 
 // The one vocabulary of keys: every backend, the key scripts and the game
 // spell a key with these names. The page keeps a copy of the two tables in
-// JavaScript (src/platform/web/page/page.js); tests/platform/keys_test.cpp
+// JavaScript (src/platform/web/page/keys.js); tests/platform/keys_test.cpp
 // checks that the copy agrees.
 
 namespace pw {

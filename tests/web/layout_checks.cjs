@@ -1,0 +1,171 @@
+'use strict';
+// The page on every screen: the fit rule of layout.js as a table, the page
+// at four screen sizes (screenshots kept, the screen's size checked, the
+// controls inside the window and clear of the screen, thumb-sized, the
+// arrows as a cross), a resize, and the arrows on a touch screen.
+
+const fs = require('fs');
+const path = require('path');
+const { expect, expectNoProblems, gameUrl, openPage, settle } = require('./support.cjs');
+
+// fitScreen(width, height, ratio): the whole factor of device pixels when
+// it gives at least 7/8 of the fractional size, else the fractional fit
+// with whole device pixels across. Figures worked out by hand.
+const kFitCases = [
+  { area: [640, 480, 1], want: [640, 480, 1] },
+  { area: [1904, 1064, 1], want: [1280, 960, 2] },        // 2 of 2.22: 90 %
+  { area: [1000, 750, 1], want: [1000, 750, 0] },         // 1 of 1.56: too small
+  { area: [8 * 640 / 7, 8 * 480 / 7, 1], want: [640, 480, 1] },  // exactly 7/8
+  { area: [736, 552, 1], want: [736, 552, 0] },           // just past it
+  { area: [600, 400, 1], want: [533, 399, 0] },           // smaller than the screen
+  { area: [374, 600, 3], want: [374, 841 / 3, 0] },       // a phone's width, 3 device pixels each
+  { area: [1336, 848, 1.25], want: [1024, 768, 2] },      // 2 of 2.21 device pixels
+  { area: [700, 500, 2], want: [640, 480, 2] },
+  { area: [0, 480, 1], want: [0, 0, 0] },
+];
+
+async function checkFitRule(page) {
+  const got = await page.evaluate(async (cases) => {
+    const { fitScreen } = await import('./layout.js');
+    return cases.map((c) => fitScreen(...c.area));
+  }, kFitCases);
+  kFitCases.forEach((c, i) => {
+    const [width, height, factor] = c.want;
+    const g = got[i];
+    expect(Math.abs(g.width - width) < 0.01 && Math.abs(g.height - height) < 0.01 && g.factor === factor,
+           `fitScreen(${c.area.join(', ')}) is ${g.width} x ${g.height} factor ${g.factor}, ` +
+           `not ${width} x ${height} factor ${factor}`);
+  });
+}
+
+// The screens the page is made for; the screen's size in each follows the
+// rule for the room the arrangement leaves it (figures by hand from
+// layout.js's group sizes: 48-pixel buttons, keys 156 x 156, the name line
+// 110 high, the cross 156 x 156).
+const kScreens = [
+  // beside: 1904 - 12 - 156 wide, 1064 high: 2 of 2.22
+  { name: '1920x1080', viewport: [1920, 1080], ratio: 1, touch: false,
+    want: { arrangement: 'beside', width: 1280, height: 960, factor: 2 } },
+  // beside: 1096 x 784, 1.63: fractional
+  { name: '1280x800', viewport: [1280, 800], ratio: 1, touch: false,
+    want: { arrangement: 'beside', width: 1045, height: 783, factor: 0 } },
+  // below: the phone's width, 374, 3 device pixels each; the cross grown
+  { name: '390x844', viewport: [390, 844], ratio: 3, touch: true,
+    want: { arrangement: 'below', width: 374, height: 841 / 3, factor: 0 } },
+  // around: 828 - 24 - 2 x 156 = 492 wide: 2 of 2.31 device pixels is 87 %
+  { name: '844x390', viewport: [844, 390], ratio: 3, touch: true,
+    want: { arrangement: 'around', width: 492, height: 369, factor: 0 } },
+];
+
+// Where everything is, in CSS pixels.
+function geometry(page) {
+  return page.evaluate(() => {
+    const box = (element) => {
+      const r = element.getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width, height: r.height, right: r.right, bottom: r.bottom };
+    };
+    const byId = (id) => box(document.getElementById(id));
+    const buttons = [...document.querySelectorAll('#pad button, #keys button, #send')].map((b) => ({
+      name: b.dataset.key || b.id, ...box(b) }));
+    const root = document.documentElement;
+    return {
+      arrangement: document.getElementById('game').dataset.arrangement,
+      view: { width: root.clientWidth, height: root.clientHeight },
+      scroll: { width: root.scrollWidth, height: root.scrollHeight },
+      screen: byId('screen'), pad: byId('pad'), keys: byId('keys'), line: byId('line'), buttons,
+    };
+  });
+}
+
+const overlaps = (a, b) => a.x < b.right - 0.5 && b.x < a.right - 0.5 && a.y < b.bottom - 0.5 && b.y < a.bottom - 0.5;
+
+function checkGeometry(g, screen, label) {
+  const { want } = screen;
+  expect(g.arrangement === want.arrangement, `${label}: arranged ${g.arrangement}, not ${want.arrangement}`);
+  expect(Math.abs(g.screen.width - want.width) < 0.01 && Math.abs(g.screen.height - want.height) < 0.01,
+         `${label}: the screen is ${g.screen.width} x ${g.screen.height}, not ${want.width} x ${want.height}`);
+  if (want.factor > 0) {
+    expect(Math.abs(g.screen.width * screen.ratio - 640 * want.factor) < 0.01, `${label}: not a whole factor`);
+  }
+  expect(g.scroll.width <= g.view.width && g.scroll.height <= g.view.height,
+         `${label}: the page scrolls (${g.scroll.width} x ${g.scroll.height})`);
+  const parts = { screen: g.screen, cross: g.pad, keys: g.keys, 'name line': g.line };
+  for (const [name, part] of Object.entries(parts)) {
+    expect(part.x >= -0.5 && part.y >= -0.5 && part.right <= g.view.width + 0.5 && part.bottom <= g.view.height + 0.5,
+           `${label}: the ${name} is not inside the window`);
+  }
+  const names = Object.keys(parts);
+  for (let i = 0; i < names.length; ++i) {
+    for (let j = i + 1; j < names.length; ++j) {
+      expect(!overlaps(parts[names[i]], parts[names[j]]), `${label}: the ${names[i]} overlaps the ${names[j]}`);
+    }
+  }
+  for (const b of g.buttons) {
+    expect(b.width >= 44 && b.height >= 44, `${label}: the button ${b.name} is ${b.width} x ${b.height}`);
+  }
+  const [up, left, right, down] = ['up', 'left', 'right', 'down'].map((n) => g.buttons.find((b) => b.name === n));
+  const middle = (b) => [b.x + b.width / 2, b.y + b.height / 2];
+  const near = (a, b) => Math.abs(a - b) < 0.5;
+  expect(near(middle(up)[0], middle(down)[0]) && near(middle(left)[1], middle(right)[1]) &&
+         near(middle(up)[0], (middle(left)[0] + middle(right)[0]) / 2) && up.bottom <= left.y &&
+         down.y >= left.bottom && left.right <= up.x && right.x >= up.right,
+         `${label}: the arrows are not a cross`);
+}
+
+async function openGame(browser, args, base, screen, name) {
+  const context = await browser.newContext({
+    viewport: { width: screen.viewport[0], height: screen.viewport[1] },
+    deviceScaleFactor: screen.ratio, isMobile: screen.touch, hasTouch: screen.touch,
+  });
+  const page = await openPage(context);
+  await page.goto(gameUrl(base, path.join(args.work, 'layout', name)));
+  await settle(page);
+  return { context, page };
+}
+
+async function checkScreen(browser, args, base, screen) {
+  const { context, page } = await openGame(browser, args, base, screen, screen.name);
+  try {
+    if (screen === kScreens[0]) await checkFitRule(page);
+    checkGeometry(await geometry(page), screen, screen.name);
+    const shot = `web-${screen.name}.png`;
+    await page.screenshot({ path: path.join(args.work, 'layout', shot) });
+    if (args.screenshots) fs.copyFileSync(path.join(args.work, 'layout', shot), path.join(args.screenshots, shot));
+    if (screen === kScreens[0]) {
+      // A window made smaller lays the page out again.
+      await page.setViewportSize({ width: 1280, height: 800 });
+      await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width < 1280);
+      checkGeometry(await geometry(page), kScreens[1], 'resized from 1920x1080 to 1280x800');
+    }
+    if (screen.touch && screen.viewport[0] > screen.viewport[1]) await checkTouch(page, screen.name);
+    expectNoProblems(page, screen.name);
+  } finally {
+    await context.close();
+  }
+}
+
+// A touched arrow types its key once; a held one repeats, as a held key.
+async function checkTouch(page, label) {
+  const presses = () => page.evaluate(() => Module.page.presses);
+  const before = await presses();
+  await page.tap('#pad [data-key="up"]');
+  await settle(page);
+  expect((await presses()) === before + 1, `${label}: a touch of an arrow typed ${(await presses()) - before} keys`);
+  const box = await page.locator('#pad [data-key="right"]').boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.down();
+  await page.waitForTimeout(1000);
+  await page.mouse.up();
+  await settle(page);
+  const held = (await presses()) - before - 1;
+  expect(held >= 3, `${label}: an arrow held for a second typed ${held} keys`);
+}
+
+async function runLayoutChecks(browser, args, base, report) {
+  fs.mkdirSync(path.join(args.work, 'layout'), { recursive: true });
+  for (const screen of kScreens) {
+    await report(`layout ${screen.name}`, () => checkScreen(browser, args, base, screen));
+  }
+}
+
+module.exports = { runLayoutChecks };
