@@ -9,8 +9,8 @@
 #include <string>
 
 #include "bench_levels.h"
+#include "board/level_data.h"
 #include "board/level_file.h"
-#include "board/level_loading.h"
 #include "display/layout.h"
 #include "game/game.h"
 #include "platform/file_system.h"

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "board/level_file.h"
-#include "board/level_saving.h"
 #include "fuzz_game.h"
 #include "support/round_trip.h"
 
@@ -34,10 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pw::LoadLevel(game, "fuzz");
   Require(game.levelLoaded, "a load completed");
   pw::fuzz::RequireBoardInvariants(game);
-  if (game.loading.currentLevelName != "fuzz") {
+  if (game.openedLevel != "fuzz") {
     // Unusable file: one message, one key wait, then the fallback level.
     Require(fuzz.backend.remaining() == kKeyPresses - 1, "one key wait for a failed load");
-    Require(game.loading.currentLevelName == "empty" && game.play.modeFlag == -1, "fell back to empty");
+    Require(game.openedLevel == "empty" && game.play.modeFlag == -1, "fell back to empty");
     return 0;
   }
   Require(fuzz.backend.remaining() == kKeyPresses, "no key wait for a good file");
@@ -45,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       game.play.cursorX >= 1 && game.play.cursorX <= 20 && game.play.cursorY >= 1 && game.play.cursorY <= 20,
       "start position pulled into the field");
 
-  pw::SaveLevel(fuzz.platform, game.loading, game.board, game.targets, game.play.cursorX, game.play.cursorY,
-                "saved");
+  pw::SaveLevel(game, "saved");
   const std::optional<std::string> saved = fuzz.files.Get("saved.brd");
   Require(saved.has_value(), "the save wrote its file");
   Require(*saved == pw::FormatLevelFile(game.play.cursorX, game.play.cursorY, game.board),
@@ -54,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const pw::LevelData expected = pw::test::ExpectedReadBack(game.board, game.play.cursorX, game.play.cursorY);
 
   pw::LoadLevel(game, "saved");
-  Require(game.loading.currentLevelName == "saved", "the saved file loads");
+  Require(game.openedLevel == "saved", "the saved file loads");
   pw::fuzz::RequireBoardInvariants(game);
   pw::LevelData loaded{game.play.cursorX, game.play.cursorY, game.board, game.targets.Targets()};
   Require(pw::test::SameLevel(loaded, expected), "second load gives the saved Board, targets and start");

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "board/level_loading.h"
+#include "board/level_data.h"
 #include "fuzz_game.h"
 #include "level_tool/notation/notation.h"
 #include "platform/error.h"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fails when an include crosses the game's layering: SDL only in the window
 # backend, emscripten only in the web backend; the platform core includes
-# nothing of the game; board includes neither display nor game; display does
-# not include game; nothing of the game includes the level tool; inside the
+# nothing of the game; board includes neither display nor game, nor (even
+# through other headers) the platform's interactive parts; display does not
+# include game; nothing of the game includes the level tool; inside the
 # level tool, core <- notation, solver <- checks <- commands.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,6 +22,24 @@ hits=$(grep -rnE '#include\s*"(board|display|game)/' platform)
 
 hits=$(grep -rnE '#include\s*"(display|game)/' board)
 [[ -z $hits ]] || report "board includes display or game" "$hits"
+
+# board/ is data and formats only: nothing it includes, directly or through
+# other headers, prints, prompts, waits for keys or draws.
+interactive='^platform/((platform|screen|backend|keys|framebuffer|font|palette)\.h|(sdl|headless|web)/)'
+declare -A seen=()
+queue=(board/*.h board/*.cpp)
+while [[ ${#queue[@]} -gt 0 ]]; do
+  file=${queue[0]}
+  queue=("${queue[@]:1}")
+  while IFS= read -r included; do
+    if [[ $included =~ $interactive ]]; then
+      report "board reaches an interactive platform part" "$file: $included"
+    elif [[ -f $included && -z ${seen[$included]:-} ]]; then
+      seen[$included]=1
+      queue+=("$included")
+    fi
+  done < <(sed -nE 's/^#include\s*"([^"]+)".*/\1/p' "$file")
+done
 
 hits=$(grep -rnE '#include\s*"game/' display)
 [[ -z $hits ]] || report "display includes game" "$hits"

@@ -5,6 +5,10 @@
 
 namespace pw {
 
+// The level that a failed load falls back to, and the only one that opens
+// in build mode.
+inline constexpr char kFallbackLevel[] = "empty";
+
 // The fixed order of levels the game plays through; "end" marks the end of
 // the list and is never a level.
 class LevelSequence {

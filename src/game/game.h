@@ -3,8 +3,8 @@
 #include <string>
 
 #include "board/board.h"
-#include "board/error_handler.h"
 #include "board/level_sequence.h"
+#include "platform/error.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 
@@ -33,8 +33,8 @@ struct Game {
   float pushCount = 0;  // pushes carried out over the whole run
   Board board;
   TargetList targets;
-  LoadingState loading;
   LevelSequence sequence;
+  std::string openedLevel;   // the level whose file the last load read
   bool levelLoaded = false;  // whether any load has completed
 };
 
@@ -55,8 +55,17 @@ KeyText PollOnce(Game& game);
 void Dispatch(Game& game, const KeyText& key);
 
 // Makes a level current: reads it (asking for a name when `name` is empty)
-// and draws the whole screen anew. Falls back to "empty" on a failure.
+// and draws the whole screen anew. A failure is reported and the fallback
+// level is read instead; if that fails too the load is given up.
 void LoadLevel(Game& game, const std::string& name);
+
+// The save command: at row 21, column 54 asks "Type name of map:" when
+// `name` is empty, then writes "<name>.brd" with the cursor square as the
+// start position. Every square of the TargetList is marked TargetMark on
+// the Board between the open and the write. A failure is reported and the
+// save is given up; the file is replaced atomically, so a given-up save
+// leaves an existing file as it was.
+void SaveLevel(Game& game, std::string name);
 
 // Pushes the code at the new position (x, y) one square in the arrow key's
 // direction, or refuses and moves (x, y) back one step against it.

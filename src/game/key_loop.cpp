@@ -1,6 +1,5 @@
 #include <cstdint>
 
-#include "board/level_saving.h"
 #include "display/cells.h"
 #include "display/layout.h"
 #include "display/markers.h"
@@ -47,8 +46,8 @@ void CursorStep(Game& game, const KeyText& key) {
 
 void StartUp(Game& game) {
   game.platform.SelectGraphicsScreen();
-  // The error handler needs no installing: every step that can fail runs
-  // through RunStep, which hands failures to it.
+  // The error handler needs no installing: every file command hands its
+  // failures to it (file_commands.cpp).
   game.play.modeFlag = 0;
   game.sequence.TakeLevelName();
   LoadLevel(game, game.sequence.name());
@@ -88,7 +87,7 @@ void Dispatch(Game& game, const KeyText& key) {
     play.keyText.clear();
   }
   if (play.keyText == "s") {
-    SaveLevel(game.platform, game.loading, game.board, game.targets, play.cursorX, play.cursorY, "");
+    SaveLevel(game, "");
   }
   if (play.keyText == "l") LoadLevel(game, "");
   if (play.keyText == "r") LoadLevel(game, game.sequence.name());

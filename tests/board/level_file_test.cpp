@@ -4,7 +4,7 @@
 
 #include <cfloat>
 
-#include "board/level_loading.h"
+#include "board/level_data.h"
 #include "platform/error.h"
 #include "support/scripted_game.h"
 

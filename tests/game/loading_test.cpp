@@ -38,7 +38,7 @@ TEST_F(Loading, AMissingFirstLevelFallsBackToEmptyInBuildMode) {
   EXPECT_EQ(game().play.modeFlag, -1);
   EXPECT_EQ(CellText(snap(1), 20, 54, 19), "Level name:  level1") << "the name that was asked for";
   EXPECT_EQ(game().sequence.name(), "level1");
-  EXPECT_EQ(game().loading.currentLevelName, "empty");
+  EXPECT_EQ(game().openedLevel, "empty");
   EXPECT_EQ(Cursor(), std::make_pair(10.0f, 10.0f));
 }
 
@@ -51,7 +51,7 @@ TEST_F(Loading, TheLoadCommandListsTheFilesAndLoadsTheTypedName) {
   EXPECT_EQ(Text(snap(0), 23, 21), " 1234567 Bytes free  ");
   EXPECT_EQ(Text(snap(0), 24, 2), "? ");
   EXPECT_EQ(CellText(snap(1), 20, 54, 14), "Level name:   ") << "nothing after the label";
-  EXPECT_EQ(game().loading.currentLevelName, "level2");
+  EXPECT_EQ(game().openedLevel, "level2");
   EXPECT_EQ(Cursor(), std::make_pair(4.0f, 3.0f));
   EXPECT_EQ(game().targets.Targets().size(), 2u);
   EXPECT_EQ(game().sequence.name(), "level1") << "a typed name does not enter the sequence";
@@ -63,7 +63,7 @@ TEST_F(Loading, AnEmptyLineAsksAgainOnTheNextRowAndTwoItemsAreRefused) {
   EXPECT_EQ(Text(snap(0), 25, 5), "? a,b");
   EXPECT_EQ(Text(snap(0), 27, 15), "Redo from start");
   EXPECT_EQ(Text(snap(0), 28, 2), "? ");
-  EXPECT_EQ(game().loading.currentLevelName, "level2");
+  EXPECT_EQ(game().openedLevel, "level2");
 }
 
 TEST_F(Loading, TypingEmptySwitchesToBuildModeButAnotherSpellingDoesNot) {
@@ -86,7 +86,7 @@ TEST_F(Loading, ALoadKeepsTheModeAndNeverResetsTheCounters) {
 
 TEST_F(Loading, RestartLoadsTheSequenceLevelNotTheTypedOne) {
   Play("key l\nline level2\nkey r\n");
-  EXPECT_EQ(game().loading.currentLevelName, "level1");
+  EXPECT_EQ(game().openedLevel, "level1");
   EXPECT_EQ(CellText(screen(), 20, 54, 19), "Level name:  level1");
 }
 
@@ -143,7 +143,7 @@ TEST_F(Loading, EveryUnusableFileFallsBackToEmptyWithItsMessage) {
     ASSERT_GT(prompt, 0) << c.name;
     EXPECT_EQ(RowOf(snap(0), c.message, prompt), prompt + 1) << c.name << ": the message follows the prompt";
     EXPECT_EQ(game().play.modeFlag, -1) << c.name;
-    EXPECT_EQ(game().loading.currentLevelName, "empty") << c.name;
+    EXPECT_EQ(game().openedLevel, "empty") << c.name;
     EXPECT_EQ(CellText(screen(), 20, 54, 14), "Level name:   ") << c.name;
     EXPECT_TRUE(game().targets.Targets().empty()) << c.name;
   }

@@ -1,5 +1,5 @@
+#include "board/level_data.h"
 #include "board/level_file.h"
-#include "board/level_loading.h"
 #include "game/game.h"
 #include "game_test.h"
 
@@ -94,7 +94,7 @@ TEST_F(Saving, TwoNamesAreRefusedWithRedoFromStart) {
 
 TEST_F(Saving, AfterASaveRestartLoadsTheSequenceLevel) {
   Play("right\nkey s\nline mine\nkey r\n");
-  EXPECT_EQ(game().loading.currentLevelName, "level1");
+  EXPECT_EQ(game().openedLevel, "level1");
   EXPECT_EQ(game().board.At(3, 2), kBlock) << "level1 as it was";
 }
 

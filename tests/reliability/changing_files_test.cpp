@@ -8,8 +8,8 @@
 
 #include <functional>
 
+#include "board/level_data.h"
 #include "board/level_file.h"
-#include "board/level_loading.h"
 #include "fault_game.h"
 
 namespace pw::test {
@@ -51,7 +51,7 @@ TEST_P(ChangedAfterListing, GivesItsMessageAndFallsBack) {
   EXPECT_EQ(run.waits(), 1);
   ASSERT_EQ(run.snaps().size(), 1u);
   EXPECT_GT(RowShowing(run.snaps()[0], message), 21) << "shown below the listing and the prompt";
-  EXPECT_EQ(game.loading.currentLevelName, "empty");
+  EXPECT_EQ(game.openedLevel, "empty");
   EXPECT_EQ(game.play.modeFlag, -1);
   EXPECT_EQ(game.board, ReadLevelFile(run.files(), "empty").field);
   EXPECT_TRUE(game.targets.Targets().empty());

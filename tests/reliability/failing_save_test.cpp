@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "board/level_data.h"
 #include "board/level_file.h"
-#include "board/level_loading.h"
 #include "fault_game.h"
 
 namespace pw::test {

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "board/level_data.h"
 #include "board/level_file.h"
-#include "board/level_loading.h"
 #include "display/layout.h"
 #include "game/game.h"
 #include "soak_backend.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "board/board.h"
-#include "board/level_loading.h"
+#include "board/level_data.h"
 #include "platform/number_text.h"
 
 namespace pw::test {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "board/level_loading.h"
+#include "board/level_data.h"
 #include "level_tool/core/level_input.h"
 #include "level_tool/solver/solver.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "board/level_loading.h"
+#include "board/level_data.h"
 #include "platform/file_system.h"
 
 namespace pw {

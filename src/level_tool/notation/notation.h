@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "board/board.h"
-#include "board/level_loading.h"
+#include "board/level_data.h"
 
 namespace pw {
 

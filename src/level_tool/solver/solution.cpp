@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "board/level_sequence.h"
+
 namespace pw {
 
 std::vector<Arrow> ArrowsForPushes(const LevelData& level, const std::vector<BlockPush>& pushes) {
@@ -48,7 +50,7 @@ std::string SolutionScript(const std::string& levelName, const std::vector<Arrow
       "# where DIR holds level1.brd" + (levelName == "level1" ? "" : " and " + levelName + ".brd") + ".\n";
   if (levelName != "level1") {
     script += "key l\nline " + levelName + "\n";
-    if (levelName == "empty") script += "mode\n";
+    if (levelName == kFallbackLevel) script += "mode\n";
   }
   for (const Arrow& arrow : arrows) script += std::string(ArrowKeyword(arrow.direction)) + "\n";
   script += "space\n";

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "board/level_loading.h"
+#include "board/level_data.h"
 #include "level_tool/core/movement.h"
 
 namespace pw {
