@@ -12,6 +12,7 @@
 #include "game/game.h"
 #include "platform/error.h"
 #include "platform/platform.h"
+#include "platform/web/page_level_files.h"
 #include "platform/web/web_backend.h"
 #include "platform/web/web_file_system.h"
 
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
   if (!files.Mount())
     std::cerr << "pushwright: the browser keeps no files; saved levels last until the page closes\n";
   pw::WebBackend backend(options.clock);
+  pw::PageLevelFiles levelFiles(files, options.dir);
+  backend.SetPageWork(&levelFiles);
   pw::Platform platform(backend, files);
   pw::Game game(platform);
   try {

@@ -124,4 +124,4 @@ async function runCases(browser, args, base, report) {
   }
 }
 
-module.exports = { runCases };
+module.exports = { runCases, typeLine };

@@ -24,8 +24,8 @@ EM_JS(double, PageLocalMilliseconds, (), {
   return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 + now.getMilliseconds();
 });
 EM_JS(double, PageMonotonicMilliseconds, (), { return performance.now(); });
-// Suspends the game until a key event arrives or `timeoutMs` passes
-// (never, when negative).
+// Suspends the game until a key event or work for it arrives, or
+// `timeoutMs` passes (never, when negative).
 EM_ASYNC_JS(void, PageWaitForInput, (int timeoutMs), { await Module.page.waitForInput(timeoutMs); });
 EM_ASYNC_JS(void, PageSleep, (double ms), { await new Promise((resolve) => setTimeout(resolve, ms)); });
 // clang-format on
@@ -85,14 +85,19 @@ void WebBackend::Poll(Framebuffer& screen, KeyQueue& keys) {
     const double untilChange = (intoSecond < 500 ? 500 : 1500) - intoSecond;
     timeoutMs = static_cast<int>(std::ceil(untilChange + kClockMarginMs));
   }
-  PageWaitForInput(timeoutMs);
+  Wait(timeoutMs);
   TakeKeys(keys);
+}
+
+void WebBackend::Wait(int timeoutMs) {
+  PageWaitForInput(timeoutMs);
+  if (work_ != nullptr) work_->Run();
 }
 
 void WebBackend::WaitForKey(Framebuffer& screen, KeyQueue& keys) {
   Present(screen);
   PageSetPrompt(true);  // only the line input waits here: the name field serves it
-  for (TakeKeys(keys); keys.empty(); TakeKeys(keys)) PageWaitForInput(-1);
+  for (TakeKeys(keys); keys.empty(); TakeKeys(keys)) Wait(-1);
 }
 
 void WebBackend::WaitForKeyPress(Framebuffer& screen, KeyQueue& keys) {
@@ -101,7 +106,7 @@ void WebBackend::WaitForKeyPress(Framebuffer& screen, KeyQueue& keys) {
   // Keys pressed before the call go into the queue and do not end the wait.
   TakeKeys(keys);
   const int pressesBefore = PagePresses();
-  while (PagePresses() == pressesBefore) PageWaitForInput(-1);
+  while (PagePresses() == pressesBefore) Wait(-1);
   TakeKeys(keys);
 }
 

@@ -7,6 +7,16 @@
 
 namespace pw {
 
+// Work the page asks of the game, such as writing a level file the player
+// opened. It runs on the game's own call stack between two of its waits:
+// only there may a call wait for the browser, as the storage's writes do.
+class PageWork {
+ public:
+  virtual ~PageWork() = default;
+  // Does all the work the page has waiting.
+  virtual void Run() = 0;
+};
+
 // The game in a browser page (page/index.html, page/page.js). The page
 // turns keydown events, its buttons and its name field into key events;
 // this backend turns those into key texts, hands the framebuffer to the
@@ -30,14 +40,20 @@ class WebBackend : public Backend {
   // Shows the last picture and tells the page that the game has ended
   // (`message`, when not empty, is shown with it).
   void ShowEnded(Framebuffer& screen, const std::string& message);
+  // Work to run whenever a wait ends (nullptr: none); must outlive the game.
+  void SetPageWork(PageWork* work) { work_ = work; }
 
  private:
   // Moves the page's waiting key events into `keys`.
   void TakeKeys(KeyQueue& keys);
+  // Suspends the game until a key event or work arrives, or `timeoutMs`
+  // passes (never, when negative); then runs the work.
+  void Wait(int timeoutMs);
   // Milliseconds since local midnight: the fixed clock or the browser's.
   double LocalMilliseconds() const;
 
   std::optional<TimeOfDay> clock_;
+  PageWork* work_ = nullptr;
   bool mustPresent_ = true;
   double paceStart_ = 0;
 };

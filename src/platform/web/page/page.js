@@ -8,6 +8,7 @@
 import { Controls } from './controls.js';
 import { KeyReader } from './keys.js';
 import { fitScreen, layOut } from './layout.js';
+import { LevelFiles } from './level_files.js';
 import { Screen } from './screen.js';
 
 class Page {
@@ -20,9 +21,11 @@ class Page {
     this.presses = 0;                      // keys pressed, modifiers alone included
     this.wake = null;                      // ends the game's current wait
     this.waiting = false;                  // the game is suspended in waitForInput
+    this.workRequested = false;            // the game has work waiting (level files)
     this.isEnded = false;
     this.keyReader = new KeyReader();
     this.controls = new Controls((event) => this.push(event));
+    this.levelFiles = new LevelFiles(this);
     this.firstPaintMs = null;              // when the first picture was painted
     this.firstLevelMs = null;              // when the game first waited with its screen painted
     this.timerWakes = 0;                   // waits ended by their timeout
@@ -59,8 +62,13 @@ class Page {
     return this.keys.length > 0 ? this.keys.shift() : -1;
   }
 
-  // Resolves when a key event arrives, or after timeoutMs (never if < 0).
+  // Resolves when a key event or work for the game arrives, or after
+  // timeoutMs (never if < 0).
   waitForInput(timeoutMs) {
+    if (this.workRequested) {
+      this.workRequested = false;
+      return Promise.resolve();
+    }
     return new Promise((resolve) => {
       let timer = null;
       this.wake = () => {
@@ -117,8 +125,24 @@ class Page {
     if (this.wake) this.wake();
   }
 
+  // Asks the game to run the work the page has for it at its next wait.
+  requestWork() {
+    if (this.isEnded) return;
+    this.workRequested = true;
+    if (this.wake) {
+      this.workRequested = false;
+      this.wake();
+    }
+  }
+
+  // Whether a keyboard event belongs to the page rather than the game: the
+  // name field's, or a dialog's.
+  ownsKey(e) {
+    return this.controls.owns(e.target) || (e.target instanceof Element && e.target.closest('dialog') !== null);
+  }
+
   onKeyDown(e) {
-    if (this.isEnded || this.controls.owns(e.target) || e.isComposing) return;
+    if (this.isEnded || this.ownsKey(e) || e.isComposing) return;
     const event = this.keyReader.keyDown(e);
     if (event === 'fullscreen') {
       e.preventDefault();

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace pw {
+
+// The largest level file the page takes from the device. The game writes
+// 2060 bytes; a hand-edited file may carry more space and comments, but a
+// file this large is no level.
+inline constexpr size_t kLargestImportedLevel = 64 * 1024;
+
+// Why an imported level file was refused; kImported when it was not.
+// Beyond these, the file system's error codes (error.h) of the write.
+enum ImportResult : int {
+  kImported = 0,
+  kNotALevelName = 1,  // not "<name>.brd", or a path
+  kEmptyLevel = 2,
+  kLevelTooLarge = 3,
+};
+
+// Puts a level file from the player's device into the level directory of
+// `files` under `fileName`, as a save does: the file-name rules of the file
+// system, a replacement that is whole or absent (an existing level of that
+// name stays as it was unless the new one is complete), and a committed
+// write. Returns kImported, a refusal above, or the error code of the
+// failed write. Never raises.
+int ImportLevel(FileSystem& files, std::string_view fileName, std::string_view bytes);
+
+}  // namespace pw

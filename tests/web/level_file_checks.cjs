@@ -1,0 +1,116 @@
+'use strict';
+// The level files of the page: a level downloaded is the file the game
+// wrote; a level file opened from the device lands in the level directory
+// (loaded with "l" and its name, to the replay's picture, and kept over a
+// reload), replaces a level of its name only when the player agrees, and
+// is refused, leaving the directory as it was, when it breaks a rule.
+
+const fs = require('fs');
+const path = require('path');
+const { typeLine } = require('./replay_cases.cjs');
+const { expect, expectNoProblems, expectScreen, gameUrl, openPage, runReplay, settle } = require('./support.cjs');
+
+async function play(page, lines) {
+  const state = { modes: 0 };
+  for (const line of lines) {
+    await typeLine(page, line, state);
+    await settle(page);
+  }
+}
+
+// The levels of the page's directory, by name.
+const pageLevels = (page) => page.evaluate(() => Module.page.levelFiles.levels());
+
+async function download(page, name) {
+  await page.click('#files-button');
+  const [file] = await Promise.all([page.waitForEvent('download'),
+                                    page.click(`#level-list button[data-level="${name}"]`)]);
+  await page.click('#files button[value="close"]');
+  expect(file.suggestedFilename() === name, `the download of ${name} is named ${file.suggestedFilename()}`);
+  return fs.readFileSync(await file.path());
+}
+
+// Opens one file through the Files dialog; returns what the page said.
+async function open(page, name, bytes) {
+  await page.click('#files-button');
+  await page.evaluate(() => { document.getElementById('files-status').textContent = ''; });
+  await page.setInputFiles('#level-file', { name, mimeType: 'application/octet-stream', buffer: bytes });
+  await page.waitForFunction(() => document.getElementById('files-status').textContent !== '');
+  const said = await page.textContent('#files-status');
+  await page.click('#files button[value="close"]');
+  await settle(page);
+  return said;
+}
+
+// Files the page must refuse, and the start of what it says.
+const kRefused = [
+  { name: 'notes.txt', bytes: 2060, says: 'notes.txt was not opened: a level file is named by' },
+  { name: 'a+b.brd', bytes: 2060, says: 'a+b.brd was not opened: its name breaks the rules' },
+  { name: '.hidden.brd', bytes: 2060, says: '.hidden.brd was not opened: its name breaks the rules' },
+  { name: 'blank.brd', bytes: 0, says: 'blank.brd was not opened: it is empty' },
+  { name: 'big.brd', bytes: 64 * 1024 + 1, says: 'big.brd was not opened: a level file is at most 64 KB' },
+];
+
+async function checkLevelFiles(browser, args, base) {
+  const work = path.join(args.work, 'level-files');
+  const dir = path.join(work, 'levels');
+  fs.rmSync(work, { recursive: true, force: true });
+  fs.cpSync(args.levels, dir, { recursive: true });
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true });
+  const page = await openPage(context);
+  try {
+    await page.goto(gameUrl(base, dir));
+    await settle(page);
+    // A saved level and a shipped one, downloaded: the bytes the game wrote.
+    const save = ['mode', 'key s', 'line mine'];
+    await play(page, save);
+    runReplay(args.replay, save, dir, path.join(work, 'save'));
+    expect((await download(page, 'mine.brd')).equals(fs.readFileSync(path.join(dir, 'mine.brd'))),
+           'the downloaded mine.brd is not the level the game saved');
+    expect((await download(page, 'level1.brd')).equals(fs.readFileSync(path.join(args.levels, 'level1.brd'))),
+           'the downloaded level1.brd is not the shipped level');
+
+    // A level file from the device, loaded by its name.
+    const level = fs.readFileSync(path.join(args.levels, 'solveme.brd'));
+    const said = await open(page, 'from device.brd', level);
+    expect(said === 'Opened from device.brd: press l and type from device to play it.', `the page said "${said}"`);
+    fs.copyFileSync(path.join(args.levels, 'solveme.brd'), path.join(dir, 'from device.brd'));
+    const load = ['key l', 'line from device'];
+    runReplay(args.replay, load, dir, path.join(work, 'load'));
+    await play(page, load);
+    await expectScreen(page, path.join(work, 'load', 'final.idx'), 'the opened level, loaded');
+
+    const before = await pageLevels(page);
+    for (const refused of kRefused) {
+      const answer = await open(page, refused.name, Buffer.alloc(refused.bytes, 48));
+      expect(answer.startsWith(refused.says), `${refused.name}: the page said "${answer}"`);
+    }
+    expect(JSON.stringify(await pageLevels(page)) === JSON.stringify(before), 'a refused file changed the directory');
+
+    // A level of the same name is replaced only when the player agrees.
+    const other = fs.readFileSync(path.join(args.levels, 'level2.brd'));
+    page.once('dialog', (dialog) => dialog.dismiss());
+    const kept = await open(page, 'from device.brd', other);
+    expect(kept === 'from device.brd was not opened: the level from device stays as it was.', `the page said "${kept}"`);
+    page.once('dialog', (dialog) => dialog.accept());
+    await open(page, 'level1.brd', other);
+    const now = await page.evaluate((d) => [Module.FS.readFile(d + '/from device.brd').length,
+                                            Array.from(Module.FS.readFile(d + '/level1.brd'))], dir);
+    expect(now[0] === level.length && Buffer.from(now[1]).equals(other),
+           'a level was replaced against the player\'s answer, or not replaced with it');
+
+    // Kept in the browser's storage over a reload.
+    await page.reload();
+    await settle(page);
+    expect((await pageLevels(page)).includes('from device.brd'), 'the opened level is gone after a reload');
+    expectNoProblems(page, 'level files');
+  } finally {
+    await context.close();
+  }
+}
+
+async function runLevelFileChecks(browser, args, base, report) {
+  await report('level files', () => checkLevelFiles(browser, args, base));
+}
+
+module.exports = { runLevelFileChecks };

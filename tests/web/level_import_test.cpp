@@ -1,0 +1,76 @@
+#include "platform/web/level_import.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cerrno>
+#include <string>
+
+#include "platform/error.h"
+#include "platform/headless/memory_file_system.h"
+#include "support/faulty_file_system.h"
+
+namespace pw {
+namespace {
+
+const std::string kLevel(2060, '0');
+
+struct RefusedCase {
+  const char* what;
+  std::string fileName;
+  size_t bytes;
+  int result;
+};
+
+class RefusedImport : public testing::TestWithParam<RefusedCase> {};
+
+// Every refusal leaves the directory as it was.
+TEST_P(RefusedImport, WritesNothing) {
+  const RefusedCase& c = GetParam();
+  MemoryFileSystem files;
+  files.Put("keep.brd", "kept");
+  EXPECT_EQ(ImportLevel(files, c.fileName, std::string(c.bytes, '0')), c.result) << c.what;
+  EXPECT_EQ(files.FileNames(), std::vector<std::string>{"keep.brd"}) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelImport, RefusedImport,
+                         testing::Values(RefusedCase{"no suffix", "level1", 2060, kNotALevelName},
+                                         RefusedCase{"another suffix", "level1.txt", 2060, kNotALevelName},
+                                         RefusedCase{"the suffix alone", ".brd", 2060, kNotALevelName},
+                                         RefusedCase{"a path", "sub/level1.brd", 2060, kNotALevelName},
+                                         RefusedCase{"a forbidden character", "a+b.brd", 2060, kBadFileName},
+                                         RefusedCase{"a leading dot", ".hidden.brd", 2060, kBadFileName},
+                                         RefusedCase{"a second dot", "a.b.brd", 2060, kBadFileName},
+                                         RefusedCase{"a control character", "a\tb.brd", 2060, kBadFileName},
+                                         RefusedCase{"an empty file", "empty.brd", 0, kEmptyLevel},
+                                         RefusedCase{"one byte too many", "big.brd",
+                                                     kLargestImportedLevel + 1, kLevelTooLarge}),
+                         [](const testing::TestParamInfo<RefusedCase>& param) {
+                           std::string name;
+                           for (const char* ch = param.param.what; *ch != '\0'; ++ch)
+                             name += std::isalnum(*ch) ? *ch : '_';
+                           return name;
+                         });
+
+TEST(LevelImport, PutsTheFileUnderItsName) {
+  MemoryFileSystem files;
+  ASSERT_EQ(ImportLevel(files, "mine.brd", kLevel), kImported);
+  EXPECT_EQ(files.Get("mine.brd"), kLevel);
+  ASSERT_EQ(ImportLevel(files, "largest.brd", std::string(kLargestImportedLevel, '1')), kImported);
+  EXPECT_EQ(files.Get("largest.brd")->size(), kLargestImportedLevel);
+}
+
+TEST(LevelImport, ReplacesALevelWholeOrNotAtAll) {
+  MemoryFileSystem memory;
+  memory.Put("mine.brd", "old");
+  test::FaultyFileSystem files(memory);
+  files.FailWritesAt(1000, ENOSPC);
+  EXPECT_EQ(ImportLevel(files, "mine.brd", kLevel), kDiskFull);
+  EXPECT_EQ(memory.Get("mine.brd"), "old");
+  files.StopFailing();
+  EXPECT_EQ(ImportLevel(files, "mine.brd", kLevel), kImported);
+  EXPECT_EQ(memory.Get("mine.brd"), kLevel);
+}
+
+}  // namespace
+}  // namespace pw
