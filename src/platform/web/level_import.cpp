@@ -4,6 +4,7 @@
 
 namespace pw {
 
+// Behaviour: Opened level files
 int ImportLevel(FileSystem& files, std::string_view fileName, std::string_view bytes) {
   constexpr std::string_view kSuffix = ".brd";
   // A level is loaded by its name from the directory itself: a name with a

@@ -8,7 +8,7 @@ export const kScreenHeight = 480;
 // same size. It is taken when it gives at least this share of the size a
 // fractional fit would give: crisp pixels are worth a slightly smaller
 // screen, a third of the room is not.
-export const kWholeShare = 7 / 8;
+export const kWholeShare = 7 / 8;  // Behaviour: Page screen size
 // Space around the page's edge and between the screen and the controls.
 export const kEdge = 8;
 export const kGap = 12;

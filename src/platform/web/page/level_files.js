@@ -105,6 +105,7 @@ export class LevelFiles {
     const existing = new Set(this.levels());
     for (const file of files) {
       const name = file.name.slice(0, -4);
+      // Behaviour: Opened level files
       if (existing.has(file.name) && !confirm(`Replace the level ${name} with the file?`)) {
         this.tell(`${file.name} was not opened: the level ${name} stays as it was.`);
         continue;
