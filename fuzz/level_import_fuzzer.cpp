@@ -1,7 +1,7 @@
-// Any bytes as a collection in the plain-text notation: the import either
-// refuses with a message or places each level and writes a level file that
-// the game reads back to the same board; an export of that level imports
-// back to the same file.
+// Any bytes as a collection in the plain-text notation: the import holds at
+// most the field's squares of any level, and either refuses with a message
+// or places each level and writes a level file that the game reads back to
+// the same board; an export of that level imports back to the same file.
 
 #include <cstdint>
 #include <string>
@@ -68,6 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(std::string_view(refusal.what()).size() > 0, "a refusal says why");
     return 0;
   }
-  for (const pw::NotationLevel& level : levels) CheckLevel(level, options);
+  for (const pw::NotationLevel& level : levels) {
+    // Nothing larger than the field is ever held, whatever the input.
+    Require(level.rows.size() <= static_cast<size_t>(pw::kFieldSize), "at most the field's rows");
+    for (const std::string& row : level.rows) {
+      Require(row.size() <= static_cast<size_t>(pw::kFieldSize), "no row wider than the field");
+    }
+    Require(level.refusal.empty() || level.rows.empty(), "a refused level holds no rows");
+    CheckLevel(level, options);
+  }
   return 0;
 }

@@ -129,7 +129,7 @@ int ReportUsageError(std::ostream& err, std::string_view program, std::string_vi
   return kUsageStatus;
 }
 
-bool FinishStandardOutput(std::string_view program) {
+bool FinishStandardOutput(std::string_view program, bool report) {
   errno = 0;
   std::cout.flush();  // flushes stdout itself: the streams are synchronised
   bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0 && std::cout.good();
@@ -138,7 +138,7 @@ bool FinishStandardOutput(std::string_view program) {
     written = false;
     err = errno;
   }
-  if (written) return true;
+  if (written || !report) return written;
   // An earlier failed write leaves only its mark, not its reason.
   std::cerr << program << ": cannot write standard output" << (err != 0 ? ": " : "")
             << (err != 0 ? std::strerror(err) : "") << "\n";

@@ -59,7 +59,8 @@ std::string VersionText(std::string_view program);
 int ReportUsageError(std::ostream& err, std::string_view program, std::string_view problem);
 
 // Flushes and closes standard output at the end of main; when that fails
-// (a full disk, a closed pipe), writes one line to stderr and returns false.
-bool FinishStandardOutput(std::string_view program);
+// (a full disk, a closed pipe), writes one line to stderr (unless `report`
+// is false: the failure was reported already) and returns false.
+bool FinishStandardOutput(std::string_view program, bool report = true);
 
 }  // namespace pw

@@ -12,5 +12,7 @@
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const int status = pw::RunLevelTool(args, std::cout, std::cerr);
-  return pw::FinishStandardOutput("pushwright-level") ? status : pw::kToolBadInput;
+  // A failed write of standard output that a command met was reported then.
+  const bool written = pw::FinishStandardOutput("pushwright-level", status != pw::kToolBadInput);
+  return written ? status : pw::kToolBadInput;
 }

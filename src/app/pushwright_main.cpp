@@ -1,6 +1,7 @@
 // pushwright: the game in a desktop window, playing the level files of the
 // current directory.
 
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -27,5 +28,11 @@ int main() {
     backend.reset();  // restores the desktop before anything is printed
     if (!end.message.empty()) std::cerr << end.message << "\n";
     return end.status;
+  } catch (const std::exception& problem) {
+    // Nothing else is expected (the game handles its own errors); still
+    // one line and a status rather than an abort.
+    backend.reset();
+    std::cerr << "pushwright: " << problem.what() << "\n";
+    return 1;
   }
 }

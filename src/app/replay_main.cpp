@@ -1,20 +1,26 @@
 // pushwright-replay: the game on the headless platform, driven by a key
 // script, writing screen dumps (docs/replay.md).
 
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <new>
 #include <optional>
-#include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "app/command_line.h"
 #include "game/game.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
+#include "platform/file_system_posix.h"
 #include "platform/headless/dump.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
@@ -26,9 +32,9 @@ constexpr char kProgram[] = "pushwright-replay";
 constexpr char kUsage[] =
     "usage: pushwright-replay [OPTION]... SCRIPT\n"
     "       pushwright-replay --help | --version\n"
-    "Plays the game on an in-memory screen with the keys of SCRIPT and writes\n"
-    "screen dumps: snap-NNN.idx/.png for each 'snap' line, final.idx/.png at\n"
-    "the end.\n"
+    "Plays the game on an in-memory screen with the keys of SCRIPT ('-' for\n"
+    "standard input) and writes screen dumps: snap-NNN.idx/.png for each\n"
+    "'snap' line, final.idx/.png at the end.\n"
     "  --dir DIR         directory of the level files (default: the current one)\n"
     "  --out DIR         where the dumps go (default: the current directory)\n"
     "  --clock HH:MM:SS  time of day at start (default 12:00:00)\n"
@@ -87,43 +93,52 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
   return std::nullopt;
 }
 
-}  // namespace
+// A run that cannot go on: one line for stderr, status 2.
+class RunProblem : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
-int main(int argc, char** argv) {
-  Options options;
-  try {
-    if (const std::optional<int> done = ParseOptions(argc, argv, options)) {
-      return pw::FinishStandardOutput(kProgram) ? *done : 2;
-    }
-  } catch (const pw::UsageError& problem) {
-    return pw::ReportUsageError(std::cerr, kProgram, problem.what());
-  }
+// The most of a script that is read: far more than any session types.
+constexpr size_t kScriptLimit = 64 * 1024 * 1024;
 
-  std::ifstream in(options.script, std::ios::binary);
-  if (!in) {
-    std::cerr << "pushwright-replay: cannot read " << options.script << "\n";
-    return 2;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  std::vector<pw::ScriptEvent> script;
+std::vector<pw::ScriptEvent> ReadScript(const std::string& path) {
+  const std::string text = path == "-" ? pw::ReadStream(0, "standard input", kScriptLimit)
+                                       : pw::ReadRegularFile(path, kScriptLimit);
   try {
-    script = pw::ParseScript(text.str());
+    return pw::ParseScript(text);
   } catch (const pw::ScriptError& error) {
-    std::cerr << "pushwright-replay: " << options.script << ": " << error.what() << "\n";
-    return 2;
+    throw RunProblem(path + ": " + error.what());
   }
-  if (!std::filesystem::is_directory(options.dir)) {
-    std::cerr << "pushwright-replay: " << options.dir << " is not a directory\n";
-    return 2;
-  }
-  std::error_code made;
-  std::filesystem::create_directories(options.out, made);
-  if (!std::filesystem::is_directory(options.out)) {
-    std::cerr << "pushwright-replay: cannot create " << options.out << "\n";
-    return 2;
-  }
+}
 
+// The level directory must be one the game can list and open files in.
+void CheckLevelDirectory(const std::string& dir) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(dir, error)) throw RunProblem(dir + " is not a directory");
+  DIR* listing = ::opendir(dir.c_str());
+  if (listing == nullptr || ::access(dir.c_str(), X_OK) != 0) {
+    const int err = errno;
+    if (listing != nullptr) ::closedir(listing);
+    throw RunProblem("cannot read the level directory " + dir + ": " + std::strerror(err));
+  }
+  ::closedir(listing);
+}
+
+void MakeOutputDirectory(const std::string& dir) {
+  std::error_code error;
+  if (std::filesystem::exists(dir, error) && !std::filesystem::is_directory(dir, error)) {
+    throw RunProblem("the dump directory " + dir + " is not a directory");
+  }
+  std::filesystem::create_directories(dir, error);
+  if (error) throw RunProblem("cannot create the dump directory " + dir + ": " + error.message());
+}
+
+// Plays the script; a dump that cannot be written ends the run (FileError).
+int Replay(const Options& options) {
+  std::vector<pw::ScriptEvent> script = ReadScript(options.script);
+  CheckLevelDirectory(options.dir);
+  MakeOutputDirectory(options.out);
   const std::filesystem::path out(options.out);
   const auto dump = [&](const pw::Framebuffer& screen, const std::string& stem) {
     pw::WriteIndexDump(screen, (out / (stem + ".idx")).string());
@@ -138,7 +153,6 @@ int main(int argc, char** argv) {
   pw::PosixFileSystem files(options.dir, options.freeBytes);
   pw::Platform platform(backend, files);
   pw::Game game(platform);
-
   int status = 0;
   try {
     pw::RunGame(game);
@@ -147,11 +161,29 @@ int main(int argc, char** argv) {
     status = end.status;
   } catch (const pw::ScriptExhausted&) {
   }
-  try {
-    dump(platform.screen().pixels(), "final");
-  } catch (const std::exception& error) {
-    std::cerr << "pushwright-replay: " << error.what() << "\n";
-    return 2;
-  }
+  dump(platform.screen().pixels(), "final");
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  try {
+    if (const std::optional<int> done = ParseOptions(argc, argv, options)) {
+      return pw::FinishStandardOutput(kProgram) ? *done : 2;
+    }
+  } catch (const pw::UsageError& problem) {
+    return pw::ReportUsageError(std::cerr, kProgram, problem.what());
+  }
+  try {
+    return Replay(options);
+  } catch (const std::bad_alloc&) {
+    std::cerr << kProgram << ": out of memory\n";
+  } catch (const std::exception& problem) {
+    // A script or a directory that cannot be used, a dump that cannot be
+    // written (FileError names the file and the reason).
+    std::cerr << kProgram << ": " << problem.what() << "\n";
+  }
+  return 2;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -72,5 +73,9 @@ int main(int argc, char** argv) {
   } catch (const pw::ProgramEnd& end) {
     backend.ShowEnded(platform.screen().pixels(), end.message);
     return end.status;
+  } catch (const std::exception& problem) {
+    // Nothing else is expected; the page still shows that the game ended.
+    backend.ShowEnded(platform.screen().pixels(), std::string("pushwright: ") + problem.what());
+    return 1;
   }
 }

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -15,11 +14,15 @@
 #include <string_view>
 
 #include "platform/error.h"
+#include "platform/file_system_posix.h"
 
 namespace pw {
 namespace {
 
 constexpr std::string_view kForbidden = "+,:;<=>[]|*?\"\\";
+
+// The longest file or directory name, in bytes, that Linux file systems take.
+constexpr size_t kLongestName = 255;
 
 std::string ParentOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
@@ -55,57 +58,30 @@ class PosixInputFile : public InputFile {
   std::string path_;
 };
 
-// Writes to a fresh file beside the target and renames it over the target
-// on Commit: a reader sees either the old file or the whole new one.
+// The game's side of a FileReplacement: its failures become error codes.
 class ReplacingOutputFile : public OutputFile {
  public:
-  ReplacingOutputFile(int fd, std::string temp, std::string target)
-      : fd_(fd), temp_(std::move(temp)), target_(std::move(target)) {}
-  ~ReplacingOutputFile() override {
-    if (fd_ >= 0) ::close(fd_);
-    if (!committed_) ::unlink(temp_.c_str());
-  }
+  explicit ReplacingOutputFile(std::unique_ptr<FileReplacement> file) : file_(std::move(file)) {}
 
   void Write(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      const ssize_t put = ::write(fd_, bytes.data(), bytes.size());
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) RaiseErrno(errno, target_);
-      if (put == 0) Raise(kDiskFull);
-      bytes.remove_prefix(static_cast<size_t>(put));
+    try {
+      file_->Write(bytes);
+    } catch (const FileError& e) {
+      RaiseErrno(e.err(), file_->target());
     }
   }
 
   void Commit() override {
-    if (::fsync(fd_) != 0) RaiseErrno(errno, target_);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) RaiseErrno(errno, target_);
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) RaiseErrno(errno, target_);
-    committed_ = true;
-    // Make the rename itself durable; a failure here loses nothing written.
-    const int dir = ::open(ParentOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      ::fsync(dir);
-      ::close(dir);
+    try {
+      file_->Commit();
+    } catch (const FileError& e) {
+      RaiseErrno(e.err(), file_->target());
     }
   }
 
  private:
-  int fd_;
-  std::string temp_;
-  std::string target_;
-  bool committed_ = false;
+  std::unique_ptr<FileReplacement> file_;
 };
-
-std::string TempNameFor(const std::string& target) {
-  static std::atomic<unsigned> counter{0};
-  const size_t slash = target.find_last_of('/');
-  const size_t baseStart = slash == std::string::npos ? 0 : slash + 1;
-  // A leading dot keeps the file out of "*.brd" listings while it exists.
-  return target.substr(0, baseStart) + "." + target.substr(baseStart) + ".tmp-" + std::to_string(::getpid()) +
-         "-" + std::to_string(counter++);
-}
 
 }  // namespace
 
@@ -121,6 +97,10 @@ void CheckFileName(std::string_view name) {
   int dots = 0;
   for (size_t i = 0; i <= name.size(); ++i) {
     if (i == name.size() || name[i] == '/') {
+      // Behaviour: Level name rules
+      // The length is a rule of its own, so that every platform refuses
+      // what a disk would, the browser's file system included.
+      if (i - componentStart > kLongestName) Raise(kBadFileName);
       componentStart = i + 1;
       dots = 0;
       continue;
@@ -160,32 +140,23 @@ std::string PosixFileSystem::PathOf(std::string_view name) const {
 std::unique_ptr<InputFile> PosixFileSystem::OpenRead(std::string_view name) {
   CheckFileName(name);
   const std::string path = PathOf(name);
-  // Non-blocking, so that a FIFO of that name cannot hang the game.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) RaiseErrno(errno, path);
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    Raise(kPathFileAccessError);
+  try {
+    // A FIFO, a device or a directory of that name is refused (75).
+    return std::make_unique<PosixInputFile>(OpenRegularFile(path), path);
+  } catch (const FileError& e) {
+    if (e.err() == 0) Raise(kPathFileAccessError);
+    RaiseErrno(e.err(), path);
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return std::make_unique<PosixInputFile>(fd, path);
 }
 
 std::unique_ptr<OutputFile> PosixFileSystem::OpenReplace(std::string_view name) {
   CheckFileName(name);
   const std::string path = PathOf(name);
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) Raise(kPathFileAccessError);
-    // Replacing by rename would get past a read-only file; refuse as an
-    // open for writing would.
-    if (::access(path.c_str(), W_OK) != 0) RaiseErrno(errno, path);
+  try {
+    return std::make_unique<ReplacingOutputFile>(std::make_unique<FileReplacement>(path));
+  } catch (const FileError& e) {
+    RaiseErrno(e.err(), path);
   }
-  const std::string temp = TempNameFor(path);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) RaiseErrno(errno, path);
-  return std::make_unique<ReplacingOutputFile>(fd, temp, path);
 }
 
 std::string PosixFileSystem::DirectoryPath() {

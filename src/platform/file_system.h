@@ -72,7 +72,7 @@ class FileSystem {
 
 // Raises 64 when a file name breaks the name rules: a control character or
 // one of + , : ; < = > [ ] | * ? " \ anywhere, or a path component that
-// starts with a dot or holds a second dot.
+// starts with a dot, holds a second dot or is longer than 255 bytes.
 void CheckFileName(std::string_view name);
 
 // The error code of a failed system call on `path` (ENOENT becomes 76 when

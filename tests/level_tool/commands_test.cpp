@@ -4,6 +4,7 @@
 #include "level_tool/commands/commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <sstream>
@@ -22,9 +23,10 @@ struct ToolRun {
   std::string err;
 };
 
-ToolRun Tool(const std::vector<std::string>& args) {
+ToolRun Tool(const std::vector<std::string>& args, const std::string& input = "") {
+  std::istringstream in(input);
   std::ostringstream out, err;
-  const int status = RunLevelTool(args, out, err);
+  const int status = RunLevelTool(args, in, out, err);
   return {status, out.str(), err.str()};
 }
 
@@ -151,6 +153,61 @@ TEST_F(LevelToolCommands, RenderWritesTheScreenAsPng) {
   const std::string png = test::ReadBytes(File("line.png"));
   EXPECT_EQ(png.substr(1, 3), "PNG");
   EXPECT_EQ(Tool({"render", File("line.brd"), File("no/such/dir/x.png")}).status, kToolBadInput);
+}
+
+// "-" is standard input or output wherever a file is read or written; a
+// command's own report then goes to standard error, so that standard output
+// holds the file alone.
+TEST_F(LevelToolCommands, ADashIsStandardInputOrOutput) {
+  const std::string line = test::ReadBytes(File("line.brd"));
+  ToolRun run = Tool({"check", "-"}, line);
+  EXPECT_EQ(run.status, kToolFine);
+  EXPECT_EQ(run.out, "-: ok\n");
+
+  run = Tool({"export", "-", "-"}, line);
+  EXPECT_EQ(run.status, kToolFine) << run.err;
+  EXPECT_EQ(run.out.substr(0, 4), "; -\n");
+  const std::string notation = "#####\n#@$.#\n#####\n";
+  run = Tool({"import", "-", "-"}, notation);
+  EXPECT_EQ(run.status, kToolFine) << run.err;
+  test::WriteBytes(File("pack.txt"), notation);
+  ASSERT_EQ(Tool({"import", File("pack.txt"), File("pack.brd")}).status, kToolFine);
+  EXPECT_EQ(run.out, test::ReadBytes(File("pack.brd")));
+  EXPECT_EQ(run.err, "imported level 1 of 1 from - into -\n");
+
+  run = Tool({"render", File("line.brd"), "-"});
+  EXPECT_EQ(run.status, kToolFine) << run.err;
+  EXPECT_EQ(run.out.substr(1, 3), "PNG");
+
+  run = Tool({"solve", File("line.brd"), "--script", "-"});
+  EXPECT_EQ(run.status, kToolFine) << run.err;
+  EXPECT_EQ(run.out.substr(0, 2), "# ") << "the script alone";
+  EXPECT_TRUE(Has(run.err, ": 2 pushes, 3 moves")) << run.err;
+
+  run = Tool({"solve", "-", "--script", File("x.txt")}, line);
+  EXPECT_EQ(run.status, kToolBadInput);
+  EXPECT_TRUE(Has(run.err, "--script needs the level's file, not standard input")) << run.err;
+}
+
+// Every output replaces its file as a save does: the mode of the file
+// replaced stays, and nothing else is left in the directory.
+TEST_F(LevelToolCommands, OutputsReplaceTheirFileAndKeepItsMode) {
+  test::WriteBytes(File("pack.txt"), "#####\n#@$.#\n#####\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"import", File("pack.txt"), File("out")},
+        {"export", File("line.brd"), File("out")},
+        {"solve", File("line.brd"), "--script", File("out")},
+        {"render", File("line.brd"), File("out")}}) {
+    test::WriteBytes(File("out"), "earlier");
+    ::chmod(File("out").c_str(), 0600);
+    const ToolRun run = Tool(args);
+    EXPECT_EQ(run.status, kToolFine) << args[0] << ": " << run.err;
+    EXPECT_NE(test::ReadBytes(File("out")), "earlier") << args[0];
+    EXPECT_EQ(std::filesystem::status(File("out")).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << args[0];
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 4) << args[0];
+  }
 }
 
 // render draws exactly what the game shows after its start-up load.

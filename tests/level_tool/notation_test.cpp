@@ -82,16 +82,55 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NoPlayer", "#####\n# $.#\n#####\n", "no player"},
         Refusal{"TwoPlayers", "#####\n#@$+#\n#####\n", "2 players"},
         Refusal{"UnknownCharacter", "#####\n#@$?#\n#####\n", "line 2: unknown character '?'"},
-        Refusal{"TooWide", "21#|#@$.16 #|21#\n", "21 x 3 squares"},
+        Refusal{"CountPastTheField", "21#|#@$.16 #|21#\n", "line 1: a run-length count of 21 is longer"},
+        Refusal{"TooWide", "#####\n#@$.               ##\n#####\n", "line 2: a row is wider than the field"},
+        Refusal{"TooWideByRuns", "10#11#\n", "line 1: a row is wider than the field (20 squares)"},
+        Refusal{"IndentedPastTheField", "20 #\n", "line 1: a row is wider than the field"},
         Refusal{"TooTall",
                 "###|#@#|#$#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|#.#|###\n",
-                "3 x 21 squares"},
+                "line 1: the level has more rows than the field"},
+        Refusal{"TooTallByLines",
+                "###\n#@#\n#$#\n#.#\n#.#\n#.#\n#.#\n#.#\n#.#\n#.#\n#.#\n#.#\n#.#\n#.#\n#.#\n"
+                "#.#\n#.#\n#.#\n#.#\n#.#\n###\n",
+                "line 21: the level has more rows than the field"},
         Refusal{"FloorOnTheFieldEdge", "20#|#@$.               |20#\n",
                 "would lie on the field edge (20, 10)"},
         Refusal{"CountBeforeBar", "5#|#@$.3|5#\n", "before '|'"},
         Refusal{"TrailingCount", "5#|#@$.#|5#3\n", "ends with a run-length count"},
         Refusal{"ZeroCount", "5#|#@$.#|0#5#\n", "count of 0"}),
     [](const testing::TestParamInfo<Refusal>& param) { return param.param.name; });
+
+// A level that cannot fit is refused as soon as that shows, before its
+// counts are expanded: a line of ten million bytes holds no more than the
+// field, and the collection's other levels can still be imported.
+TEST(NotationCollection, HoldsNoMoreOfALevelThanTheField) {
+  std::string wide = "#";
+  for (int i = 0; i < 1000000; ++i) wide += "20#";
+  std::string tall;
+  for (int i = 0; i < 1000000; ++i) tall += "#|";
+  std::string empties = "#@$.#";  // rows of floor alone past the field's height
+  for (int i = 0; i < 1000000; ++i) empties += "| ";
+  const std::string collection = wide + "\n\n" + tall + "#\n\n#####\n#@$.#\n#####\n\n" + empties + "\n";
+  const std::vector<NotationLevel> levels = ParseCollection(collection);
+  ASSERT_EQ(levels.size(), 4u);
+  EXPECT_EQ(levels[0].refusal, "line 1: a row is wider than the field (20 squares)");
+  EXPECT_EQ(levels[1].refusal, "line 3: the level has more rows than the field (20 squares)");
+  for (int i : {0, 1}) EXPECT_TRUE(levels[i].rows.empty());
+  EXPECT_EQ(levels[2].refusal, "");
+  EXPECT_EQ(PlaceLevel(levels[2]).startX, 9);
+  EXPECT_EQ(levels[3].refusal, "");
+  EXPECT_EQ(levels[3].rows.size(), 20u);
+  EXPECT_THROW(PlaceLevel(levels[0]), NotationError);
+}
+
+TEST(NotationCollection, DropsFloorPastTheFieldAtTheEndOfARow) {
+  const std::vector<NotationLevel> levels =
+      ParseCollection("#####" + std::string(40, ' ') + "\n#@$.#" + std::string(3, '-') + "20 \n#####\n");
+  ASSERT_EQ(levels.size(), 1u);
+  EXPECT_EQ(levels[0].refusal, "");
+  EXPECT_EQ(levels[0].rows[0], "#####" + std::string(15, ' '));
+  EXPECT_EQ(PlaceLevel(levels[0]).board.At(10, 10), kBlock);
+}
 
 TEST(NotationPlacing, AcceptsALevelWhoseOwnWallsAreTheFieldEdge) {
   const PlacedLevel placed = PlaceLevel(ParseCollection("20#|#@$.15 #|20#\n")[0]);

@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "platform/error.h"
+#include "platform/file_system_posix.h"
+#include "platform/headless/memory_file_system.h"
 #include "support/scripted_game.h"
 
 namespace pw {
@@ -39,6 +41,34 @@ TEST(CheckFileName, RefusesWhatTheNameRulesRefuse) {
   for (const auto& c : cases) {
     EXPECT_EQ(CodeOf([&] { CheckFileName(c.name); }), c.code) << c.name;
   }
+  // The longest name a disk takes, 255 bytes, for every file and directory
+  // of a path, on every platform.
+  const std::string longest = std::string(251, 'n') + ".brd";
+  const struct {
+    std::string name;
+    int code;
+  } lengths[] = {
+      {longest, 0},
+      {"n" + longest, 64},
+      {std::string(255, 'd') + "/" + longest, 0},
+      {std::string(256, 'd') + "/x.brd", 64},
+      {std::string(300, 'n') + ".brd", 64},
+  };
+  for (const auto& c : lengths) {
+    EXPECT_EQ(CodeOf([&] { CheckFileName(c.name); }), c.code) << c.name.size() << " bytes";
+  }
+}
+
+// The headless file system has no length limit of its own, like the
+// browser's: the name rules alone refuse a long name there.
+TEST(MemoryFiles, RefuseANameTheDiskWouldRefuse) {
+  MemoryFileSystem files;
+  EXPECT_EQ(CodeOf([&] { files.OpenReplace(std::string(300, 'n') + ".brd"); }), 64);
+  EXPECT_EQ(CodeOf([&] { files.OpenRead(std::string(300, 'n') + ".brd"); }), 64);
+  auto out = files.OpenReplace(std::string(251, 'n') + ".brd");
+  out->Write("x");
+  out->Commit();
+  EXPECT_EQ(files.Get(std::string(251, 'n') + ".brd"), "x");
 }
 
 TEST(ErrorCodeFromErrno, MapsEveryErrorToOneCode) {
@@ -125,6 +155,101 @@ TEST_F(PosixFiles, AReadOnlyFileIsNotReplaced) {
   ::chmod((dir_.path() / "ro.brd").c_str(), 0444);
   EXPECT_EQ(CodeOf([&] { files_.OpenReplace("ro.brd"); }), 70);
   EXPECT_EQ(ReadAll("ro.brd"), "keep");
+}
+
+// Every name the rules allow saves, up to the longest: the temporary file
+// beside it has a short name of its own, whatever the level's name.
+TEST_F(PosixFiles, EveryAllowedNameLengthSaves) {
+  // 239 to 251 bytes once failed: the temporary name grew with the level's.
+  for (const size_t length : {1, 200, 238, 239, 240, 245, 250, 251}) {
+    const std::string name = std::string(length, 'n') + ".brd";
+    auto out = files_.OpenReplace(name);
+    out->Write("saved");
+    out->Commit();
+    ASSERT_EQ(ReadAll(name), "saved") << length;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 8)
+      << "no temporary file left";
+}
+
+TEST_F(PosixFiles, TemporaryNamesAreShortHiddenAndRandom) {
+  const std::string first = TemporaryNameIn(dir_.path().string());
+  const std::string second = TemporaryNameIn(dir_.path().string());
+  EXPECT_NE(first, second);
+  for (const std::string& name : {first, second}) {
+    const std::string base = std::filesystem::path(name).filename();
+    EXPECT_EQ(base.size(), 17u) << base;
+    EXPECT_EQ(base.front(), '.');
+    EXPECT_EQ(base.substr(13), ".tmp");
+  }
+  // In the current directory the name has no directory part.
+  EXPECT_EQ(TemporaryNameIn("").size(), 17u);
+  EXPECT_EQ(TemporaryNameIn(".").size(), 17u);
+}
+
+// A save killed before its rename leaves its temporary file; a later save
+// that draws the same name must neither fail nor touch that file.
+TEST_F(PosixFiles, ALeftoverTemporaryFileNeverCollides) {
+  RestartTemporaryNames(12345);
+  const std::string drawn = TemporaryNameIn(dir_.path().string());
+  test::WriteBytes(drawn, "leftover");
+  RestartTemporaryNames(12345);
+  auto out = files_.OpenReplace("level.brd");
+  out->Write("saved");
+  out->Commit();
+  EXPECT_EQ(ReadAll("level.brd"), "saved");
+  EXPECT_EQ(test::ReadBytes(drawn), "leftover");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 2);
+}
+
+TEST_F(PosixFiles, AReplacedFileKeepsItsModeBits) {
+  for (const mode_t mode : {0600, 0640, 0604, 0660, 0755, 02755}) {
+    test::WriteBytes(dir_.path() / "kept.brd", "old");
+    ::chmod((dir_.path() / "kept.brd").c_str(), mode);
+    auto out = files_.OpenReplace("kept.brd");
+    out->Write("new");
+    out->Commit();
+    struct stat info {};
+    ASSERT_EQ(::stat((dir_.path() / "kept.brd").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode) << std::oct << mode;
+    EXPECT_EQ(ReadAll("kept.brd"), "new");
+  }
+}
+
+TEST_F(PosixFiles, AReplacedFileKeepsItsOwnerWhereTheProcessMaySetIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  test::WriteBytes(dir_.path() / "theirs.brd", "old");
+  ASSERT_EQ(::chown((dir_.path() / "theirs.brd").c_str(), 65534, 65534), 0);
+  auto out = files_.OpenReplace("theirs.brd");
+  out->Write("new");
+  out->Commit();
+  struct stat info {};
+  ASSERT_EQ(::stat((dir_.path() / "theirs.brd").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+}
+
+// A link stays a link and the file it names gets the new contents; a FIFO
+// or a device is never replaced (nor written into, which could block).
+TEST_F(PosixFiles, ReplacesWhatALinkNamesAndNeverADeviceOrAFifo) {
+  std::filesystem::create_directory(dir_.path() / "real");
+  test::WriteBytes(dir_.path() / "real" / "level.brd", "old");
+  std::filesystem::create_symlink("real/level.brd", dir_.path() / "link.brd");
+  auto out = files_.OpenReplace("link.brd");
+  out->Write("new");
+  out->Commit();
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.path() / "link.brd"));
+  EXPECT_EQ(test::ReadBytes(dir_.path() / "real" / "level.brd"), "new");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path() / "real"), {}), 1);
+
+  ASSERT_EQ(::mkfifo((dir_.path() / "fifo.brd").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/null", dir_.path() / "null.brd");
+  EXPECT_EQ(CodeOf([&] { files_.OpenReplace("fifo.brd"); }), 75);
+  EXPECT_EQ(CodeOf([&] { files_.OpenReplace("null.brd"); }), 75);
+  EXPECT_EQ(CodeOf([&] { files_.OpenRead("fifo.brd"); }), 75);
+  EXPECT_EQ(CodeOf([&] { files_.OpenRead("null.brd"); }), 75);
+  EXPECT_TRUE(std::filesystem::is_fifo(dir_.path() / "fifo.brd"));
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
 
 TEST_F(PosixFiles, ListsTheDirectoryWithoutDotEntries) {

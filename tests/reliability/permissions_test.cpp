@@ -135,5 +135,21 @@ TEST(Permissions, UnreadableFallbackAtStartUpEndsWithStatusOne) {
   EXPECT_EQ(std::count(run->errors.begin(), run->errors.end(), '\n'), 1) << "one line: " << run->errors;
 }
 
+// A level directory the player may not list, or may list but not enter:
+// the runner says so in one line before anything runs.
+TEST(Permissions, UnreadableLevelDirectoryEndsWithStatusTwo) {
+  for (const fs::perms perms :
+       {fs::perms::none, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read}) {
+    TempDir work;
+    const fs::path levels = LevelDirectory(work);
+    fs::permissions(levels, perms);
+    REPLAY_OR_SKIP(run, work, levels, "snap\n");
+    EXPECT_EQ(run->status, 2);
+    EXPECT_EQ(run->errors, "pushwright-replay: cannot read the level directory " + levels.string() +
+                               ": Permission denied\n");
+    EXPECT_TRUE(run->snaps.empty());
+  }
+}
+
 }  // namespace
 }  // namespace pw::test

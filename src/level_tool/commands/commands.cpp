@@ -2,10 +2,13 @@
 
 #include <charconv>
 #include <cstdio>
+#include <iostream>
+#include <new>
 
 #include "app/command_line.h"
 #include "level_tool/checks/level_check.h"
 #include "level_tool/commands/render.h"
+#include "level_tool/commands/tool_io.h"
 #include "level_tool/core/describe.h"
 #include "level_tool/notation/notation.h"
 #include "level_tool/solver/solution.h"
@@ -21,6 +24,7 @@ constexpr char kUsage[] =
     "usage: pushwright-level COMMAND [OPTION]... FILE...\n"
     "       pushwright-level --help | --version\n"
     "Checks, solves, draws and converts pushwright level files (.brd).\n"
+    "A FILE of '-' is standard input, an OUT of '-' standard output.\n"
     "\n"
     "  check [--solve] [--max-seconds S] FILE...\n"
     "      Reports what a level designer must know, one line per finding:\n"
@@ -56,7 +60,7 @@ struct Command {
   size_t leastOperands;
   size_t mostOperands;
   const char* operandsText;  // what the operands are, for a usage error
-  int (*run)(const Arguments&, std::ostream&, std::ostream&);
+  int (*run)(const Arguments&, ToolIo&);
 };
 
 Arguments ParseFor(const Command& command, const std::vector<std::string>& args) {
@@ -100,24 +104,11 @@ NotationOptions NotationOf(const Arguments& a) {
   return options;
 }
 
-// Reads a level file for a command that needs the level loaded.
-class InputError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-LevelSource Source(const std::string& path) {
-  LevelSource source;
-  std::string error;
-  if (!ReadLevelSource(path, source, error)) throw InputError(error);
-  return source;
-}
-
 LevelData Loaded(const LevelSource& source) {
   try {
     return ReadLevel(source);
   } catch (const PlatformError& e) {
-    throw InputError(source.path + ": the game cannot load it (error " + std::to_string(e.code()) + ")");
+    throw ToolFileError(source.path + ": the game cannot load it (error " + std::to_string(e.code()) + ")");
   }
 }
 
@@ -131,81 +122,73 @@ std::string Searched(const SolveResult& r) {
   return "(" + std::to_string(r.states) + " positions searched in " + Seconds(r.seconds) + ")";
 }
 
-int Check(const Arguments& a, std::ostream& out, std::ostream& err) {
+int Check(const Arguments& a, ToolIo& io) {
   const SolveLimits limits = LimitsOf(a);
   int status = kToolFine;
   for (const std::string& path : a.operands) {
     LevelSource source;
-    std::string error;
-    if (!ReadLevelSource(path, source, error)) {
-      err << "pushwright-level: " << error << "\n";
+    try {
+      source = io.ReadLevelFile(path);
+    } catch (const ToolFileError& e) {
+      io.err << kProgram << ": " << e.what() << "\n";
       status = kToolBadInput;
       continue;
     }
     const CheckReport report = CheckLevel(source, a.Has("solve"), limits);
-    for (const std::string& finding : report.findings) out << path << ": " << finding << "\n";
-    for (const std::string& note : report.notes) out << path << ": note: " << note << "\n";
+    for (const std::string& finding : report.findings) io.out << path << ": " << finding << "\n";
+    for (const std::string& note : report.notes) io.out << path << ": note: " << note << "\n";
     if (!report.findings.empty()) {
       status = std::max(status, kToolLevelProblem);
       continue;
     }
-    out << path << ": ok";
-    if (report.solve) out << ", solvable in " << CountText(report.solve->pushes.size(), "push", "pushes");
-    out << "\n";
+    io.out << path << ": ok";
+    if (report.solve) io.out << ", solvable in " << CountText(report.solve->pushes.size(), "push", "pushes");
+    io.out << "\n";
   }
   return status;
 }
 
-int Solve(const Arguments& a, std::ostream& out, std::ostream& err) {
+int Solve(const Arguments& a, ToolIo& io) {
   const std::string& path = a.operands[0];
   const SolveLimits limits = LimitsOf(a);
-  const LevelSource source = Source(path);
+  const std::optional<std::string> script = a.Value("script");
+  // The script loads the level by its name, which standard input lacks.
+  if (script && path == "-") throw UsageError("--script needs the level's file, not standard input");
+  const LevelSource source = io.ReadLevelFile(path);
   const LevelData level = Loaded(source);
   const SolveResult result = SolveLevel(level, limits);
+  std::ostream& report = io.ReportStream(script.value_or(""));
   switch (result.outcome) {
     case SolveOutcome::kSolved: break;
     case SolveOutcome::kUnsolvable:
-      out << path << ": unsolvable: " << result.reason << " " << Searched(result) << "\n";
+      report << path << ": unsolvable: " << result.reason << " " << Searched(result) << "\n";
       return kToolLevelProblem;
     case SolveOutcome::kTimeLimit:
     case SolveOutcome::kMemoryLimit:
-      out << path << ": no solution found before the search reached its "
-          << (result.outcome == SolveOutcome::kTimeLimit ? "time" : "memory") << " limit " << Searched(result)
-          << "\n";
+      report << path << ": no solution found before the search reached its "
+             << (result.outcome == SolveOutcome::kTimeLimit ? "time" : "memory") << " limit "
+             << Searched(result) << "\n";
       return kToolLevelProblem;
     case SolveOutcome::kUnsupported:
-      out << path << ": cannot solve: " << result.reason << "\n";
+      report << path << ": cannot solve: " << result.reason << "\n";
       return kToolLevelProblem;
   }
   const std::vector<Arrow> arrows = ArrowsForPushes(level, result.pushes);
-  out << path << ": " << CountText(result.pushes.size(), "push", "pushes") << ", "
-      << CountText(arrows.size(), "move", "moves") << " " << Searched(result) << "\n"
-      << ArrowText(arrows) << "\n";
-  if (const std::optional<std::string> script = a.Value("script")) {
-    std::string error;
-    if (!WriteFileBytes(*script, SolutionScript(source.name, arrows, result.pushes.size()), error)) {
-      err << "pushwright-level: " << error << "\n";
-      return kToolBadInput;
-    }
-  }
+  report << path << ": " << CountText(result.pushes.size(), "push", "pushes") << ", "
+         << CountText(arrows.size(), "move", "moves") << " " << Searched(result) << "\n"
+         << ArrowText(arrows) << "\n";
+  if (script) io.Write(*script, SolutionScript(source.name, arrows, result.pushes.size()));
   return kToolFine;
 }
 
-int Render(const Arguments& a, std::ostream& /*out*/, std::ostream& err) {
-  const LevelSource source = Source(a.operands[0]);
+int Render(const Arguments& a, ToolIo& io) {
+  const LevelSource source = io.ReadLevelFile(a.operands[0]);
   Loaded(source);
-  try {
-    WritePng(RenderLevel(source), a.operands[1]);
-  } catch (const std::runtime_error& e) {
-    err << "pushwright-level: " << e.what() << "\n";
-    return kToolBadInput;
-  }
+  io.Write(a.operands[1], EncodePng(RenderLevel(source)));
   return kToolFine;
 }
 
-int Import(const Arguments& a, std::ostream& out, std::ostream& err) {
-  const NotationOptions options = NotationOf(a);
-  const std::string& path = a.operands[0];
+int LevelNumberOf(const Arguments& a) {
   int number = 1;
   if (const std::optional<std::string> given = a.Value("level")) {
     const auto [end, bad] = std::from_chars(given->data(), given->data() + given->size(), number);
@@ -213,45 +196,48 @@ int Import(const Arguments& a, std::ostream& out, std::ostream& err) {
       throw UsageError("--level needs a level number from 1");
     }
   }
-  std::string text, error;
-  if (!ReadFileBytes(path, text, error)) throw InputError(error);
+  return number;
+}
+
+int Import(const Arguments& a, ToolIo& io) {
+  const NotationOptions options = NotationOf(a);
+  const int number = LevelNumberOf(a);
+  const std::string& path = a.operands[0];
+  const std::string& output = a.operands[1];
+  const std::string text = io.Read(path, kCollectionLimit);
   try {
     const std::vector<NotationLevel> levels = ParseCollection(text, options);
-    if (levels.empty()) throw InputError(path + ": holds no level (no board rows)");
+    if (levels.empty()) throw ToolFileError(path + ": holds no level (no board rows)");
     if (number > static_cast<int>(levels.size())) {
       throw UsageError(path + " holds only " + CountText(levels.size(), "level", "levels"));
     }
     const NotationLevel& level = levels[number - 1];
     const PlacedLevel placed = PlaceLevel(level, options);
-    for (const std::string& note : placed.notes) err << "pushwright-level: note: " << note << "\n";
-    if (!WriteFileBytes(a.operands[1], PlacedLevelFile(placed), error)) throw InputError(error);
-    out << "imported level " << number << " of " << levels.size();
-    if (!level.title.empty()) out << " (\"" << level.title << "\")";
-    out << " from " << path << " into " << a.operands[1] << "\n";
+    for (const std::string& note : placed.notes) io.err << kProgram << ": note: " << note << "\n";
+    io.Write(output, PlacedLevelFile(placed));
+    std::ostream& report = io.ReportStream(output);
+    report << "imported level " << number << " of " << levels.size();
+    if (!level.title.empty()) report << " (\"" << level.title << "\")";
+    report << " from " << path << " into " << output << "\n";
   } catch (const NotationError& e) {
-    err << "pushwright-level: " << path << ": " << e.what() << "\n";
+    io.err << kProgram << ": " << path << ": " << e.what() << "\n";
     return kToolLevelProblem;
   }
   return kToolFine;
 }
 
-int Export(const Arguments& a, std::ostream& out, std::ostream& err) {
+int Export(const Arguments& a, ToolIo& io) {
   const NotationOptions options = NotationOf(a);
-  const LevelSource source = Source(a.operands[0]);
+  const LevelSource source = io.ReadLevelFile(a.operands[0]);
   const LevelData level = Loaded(source);
   std::string text;
   try {
     text = ExportLevel(level, source.name, options);
   } catch (const NotationError& e) {
-    err << "pushwright-level: " << source.path << ": " << e.what() << "\n";
+    io.err << kProgram << ": " << source.path << ": " << e.what() << "\n";
     return kToolLevelProblem;
   }
-  if (a.operands.size() < 2) {
-    out << text;
-    return kToolFine;
-  }
-  std::string error;
-  if (!WriteFileBytes(a.operands[1], text, error)) throw InputError(error);
+  io.Write(a.operands.size() < 2 ? "-" : a.operands[1], text);
   return kToolFine;
 }
 
@@ -266,15 +252,15 @@ const std::vector<Command>& Commands() {
   return commands;
 }
 
-int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCommand(const std::vector<std::string>& args, ToolIo& io) {
   const CommandLine top =
       ParseCommandLine(args, {{"help", false, 'h'}, {"version"}}, Ordering::kStopAtOperand);
   if (top.Has("help") || (!top.operands.empty() && top.operands[0] == "help")) {
-    out << kUsage;
+    io.out << kUsage;
     return kToolFine;
   }
   if (top.Has("version")) {
-    out << VersionText(kProgram);
+    io.out << VersionText(kProgram);
     return kToolFine;
   }
   if (top.operands.empty()) throw UsageError("no command given");
@@ -282,27 +268,40 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (top.operands[0] != command.name) continue;
     const Arguments parsed = ParseFor(command, top.operands);
     if (parsed.Has("help")) {
-      out << kUsage;
+      io.out << kUsage;
       return kToolFine;
     }
-    return command.run(parsed, out, err);
+    return command.run(parsed, io);
   }
   throw UsageError("unknown command '" + top.operands[0] + "'");
 }
 
 }  // namespace
 
-int RunLevelTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunLevelTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                 std::ostream& err) {
   std::vector<std::string> argv{kProgram};
   argv.insert(argv.end(), args.begin(), args.end());
+  ToolIo io(in, out, err);
   try {
-    return RunCommand(argv, out, err);
+    return RunCommand(argv, io);
   } catch (const UsageError& e) {
     return ReportUsageError(err, kProgram, e.what());
-  } catch (const InputError& e) {
+  } catch (const ToolFileError& e) {
+    err << kProgram << ": " << e.what() << "\n";
+    return kToolBadInput;
+  } catch (const std::bad_alloc&) {
+    err << kProgram << ": out of memory\n";
+    return kToolBadInput;
+  } catch (const std::exception& e) {
+    // Nothing else is expected; still one line and a status, never an abort.
     err << kProgram << ": " << e.what() << "\n";
     return kToolBadInput;
   }
+}
+
+int RunLevelTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return RunLevelTool(args, std::cin, out, err);
 }
 
 }  // namespace pw

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,7 +13,11 @@ inline constexpr int kToolLevelProblem = 1;
 inline constexpr int kToolBadInput = 2;
 
 // Runs pushwright-level with its arguments (without the program name):
-// results on `out`, problems on `err`. Returns the exit code.
+// a FILE of "-" reads `in`, results and an OUT of "-" go to `out`,
+// problems to `err`. Returns the exit code; never raises.
+int RunLevelTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                 std::ostream& err);
+// The same with standard input.
 int RunLevelTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace pw

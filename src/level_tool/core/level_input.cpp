@@ -2,11 +2,10 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "board/level_file.h"
 #include "platform/error.h"
+#include "platform/file_system_posix.h"
 
 namespace pw {
 namespace {
@@ -14,38 +13,6 @@ namespace {
 constexpr char kExtension[] = ".brd";
 
 }  // namespace
-
-bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error) {
-  std::error_code code;
-  if (std::filesystem::is_directory(path, code)) {
-    error = path + " is a directory";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    error = "cannot read " + path;
-    return false;
-  }
-  bytes = text.str();
-  return true;
-}
-
-bool WriteFileBytes(const std::string& path, std::string_view bytes, std::string& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (out) out.close();
-  if (!out) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
-}
 
 std::string LevelNameOf(const std::string& path) {
   std::string name = std::filesystem::path(path).filename().string();
@@ -59,7 +26,13 @@ std::string LevelNameOf(const std::string& path) {
 bool ReadLevelSource(const std::string& path, LevelSource& source, std::string& error) {
   source.path = path;
   source.name = LevelNameOf(path);
-  return ReadFileBytes(path, source.bytes, error);
+  try {
+    source.bytes = ReadRegularFile(path, kLevelFileLimit);
+    return true;
+  } catch (const FileError& e) {
+    error = e.what();
+    return false;
+  }
 }
 
 LevelData ReadLevel(const LevelSource& source) {

@@ -18,12 +18,14 @@ struct LevelSource {
   std::string bytes;
 };
 
-// Reads a file whole; false (with `error` set) when it cannot be read.
-bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error);
-// Writes a file whole; false (with `error` set) when it cannot be written.
-bool WriteFileBytes(const std::string& path, std::string_view bytes, std::string& error);
+// The most the tool reads of a level file, far more than the game writes
+// (about 3 KB) or a hand-made file needs; and of a collection of levels in
+// the notation.
+inline constexpr size_t kLevelFileLimit = 1024 * 1024;
+inline constexpr size_t kCollectionLimit = 16 * 1024 * 1024;
 
-// Reads a level file; false (with `error` set) when it cannot be read.
+// Reads a level file; false (with `error` set) when it cannot be read: not
+// a regular file, or larger than kLevelFileLimit.
 bool ReadLevelSource(const std::string& path, LevelSource& source, std::string& error);
 
 // The level name of a path: "levels/level1.brd" gives "level1".

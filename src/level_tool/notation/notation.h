@@ -34,10 +34,17 @@ struct NotationLevel {
   std::string title;  // empty when the collection gives none
   int firstLine = 0;  // line number of its first row, from 1
   std::vector<std::string> rows;
+  // Why the level cannot fit the field (a row wider than it, more rows, a
+  // run-length count past it), found before anything was expanded; its rows
+  // are then left out. Empty for a level that may fit.
+  std::string refusal;
 };
 
-// Splits a collection into its levels. Raises NotationError for a board row
-// with an unknown character or a broken run-length count.
+// Splits a collection into its levels, holding at most the field's 20 x 20
+// squares of each: a level that cannot fit is marked with its refusal as
+// soon as that shows, and the rest of the collection is still read. Raises
+// NotationError for a board row with an unknown character or a broken
+// run-length count.
 std::vector<NotationLevel> ParseCollection(std::string_view text, const NotationOptions& options = {});
 
 // A level placed in the field, as the game's writer takes it: the board
@@ -50,8 +57,9 @@ struct PlacedLevel {
 };
 
 // Centres a level in the 20 x 20 field; squares outside it stay Empty.
-// Raises NotationError for a level with no player or several, one that
-// does not fit inside the field's edge, or an unknown character.
+// Raises NotationError for a level refused while it was read, one with no
+// player or several, one that does not fit inside the field's edge, or an
+// unknown character.
 PlacedLevel PlaceLevel(const NotationLevel& level, const NotationOptions& options = {});
 
 // The level file text of a placed level (the game's writer).

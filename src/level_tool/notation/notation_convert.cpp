@@ -108,6 +108,7 @@ Measured Measure(const CharGrid& grid) {
 }  // namespace
 
 PlacedLevel PlaceLevel(const NotationLevel& level, const NotationOptions& options) {
+  if (!level.refusal.empty()) throw NotationError(level.refusal);
   const CharGrid grid(level.rows);
   const Measured m = Measure(grid);
   const int x0 = 1 + (kFieldSize - m.box.width()) / 2 - m.box.left;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cctype>
 
 #include "level_tool/notation/notation.h"
@@ -6,7 +7,7 @@
 namespace pw {
 namespace {
 
-constexpr int kLongestRun = 1000;
+constexpr int kLongestRun = 1000;  // where a count stops growing: far past the field
 
 bool IsBoardCharacter(char ch, const NotationOptions& options) {
   static constexpr std::string_view kCharacters = "# -_$.*@+";
@@ -45,30 +46,81 @@ LineKind Classify(std::string_view line, int number, const NotationOptions& opti
   return anyWall ? LineKind::kRow : LineKind::kText;
 }
 
-// Expands the run-length counts of a board row line into its rows.
-std::vector<std::string> ExpandRow(std::string_view line, int number) {
-  std::vector<std::string> rows(1);
+bool IsFloor(char ch) {
+  return ch == ' ' || ch == '-' || ch == '_';
+}
+
+// Collects the rows of one level as their run-length counts are expanded,
+// and refuses the level as soon as it cannot fit the field: nothing larger
+// than the field is ever held, whatever the counts and the line lengths.
+// Floor past the field's width at the end of a row, and rows of nothing but
+// floor below the field's height, change nothing and are dropped.
+class RowCollector {
+ public:
+  explicit RowCollector(NotationLevel& level) : level_(level) {}
+
+  void Append(char ch, int count, int number) {
+    if (!level_.refusal.empty()) return;
+    if (count > kFieldSize) {
+      return Refuse(number, "a run-length count of " + std::to_string(count) + " is longer than the field");
+    }
+    if (!IsFloor(ch)) {
+      if (column_ + count > kFieldSize) return Refuse(number, "a row is wider than the field");
+      anyPiece_ = true;
+    }
+    row_.append(std::min(count, kFieldSize - static_cast<int>(row_.size())), ch);
+    column_ = std::min(column_ + count, kFieldSize + 1);  // past the field is past it
+  }
+
+  void EndRow(int number) {
+    if (level_.refusal.empty()) {
+      if (static_cast<int>(level_.rows.size()) < kFieldSize) {
+        level_.rows.push_back(row_);
+      } else if (anyPiece_) {
+        Refuse(number, "the level has more rows than the field");
+      }
+    }
+    row_.clear();
+    column_ = 0;
+    anyPiece_ = false;
+  }
+
+ private:
+  void Refuse(int number, const std::string& why) {
+    level_.refusal = LineLabel(number) + why + " (" + std::to_string(kFieldSize) + " squares)";
+    level_.rows.clear();
+  }
+
+  NotationLevel& level_;
+  std::string row_;        // at most the field's width
+  int column_ = 0;         // squares of the row so far, kFieldSize + 1 once past it
+  bool anyPiece_ = false;  // the row holds more than floor
+};
+
+// Expands the run-length counts of a board row line into the level's rows.
+void ExpandRow(std::string_view line, int number, RowCollector& rows) {
   int count = 0;
   bool counting = false;
   for (const char ch : line) {
     if (std::isdigit(static_cast<unsigned char>(ch))) {
-      count = count * 10 + (ch - '0');
+      // Any count past the field refuses the level; this only keeps the
+      // number from overflowing on the way there.
+      count = std::min(count * 10 + (ch - '0'), kLongestRun);
       counting = true;
-      if (count > kLongestRun) throw NotationError(LineLabel(number) + "a run-length count is too large");
       continue;
     }
     if (ch == '|') {
       if (counting) throw NotationError(LineLabel(number) + "a run-length count stands before '|'");
-      rows.emplace_back();
+      rows.EndRow(number);
       continue;
     }
     if (counting && count == 0) throw NotationError(LineLabel(number) + "a run-length count of 0");
-    rows.back().append(counting ? count : 1, ch);
+    rows.Append(ch, counting ? count : 1, number);
     count = 0;
     counting = false;
   }
   if (counting) throw NotationError(LineLabel(number) + "the row ends with a run-length count");
-  return rows;
+  rows.EndRow(number);
 }
 
 std::string Trimmed(std::string_view text) {
@@ -102,11 +154,12 @@ std::vector<NotationLevel> ParseCollection(std::string_view text, const Notation
     const LineKind kind = Classify(line, number, options);
     if (kind == LineKind::kRow) {
       if (!inLevel) {
-        levels.push_back({pendingTitle, number, {}});
+        levels.push_back({pendingTitle, number, {}, {}});
         pendingTitle.clear();
       }
       inLevel = true;
-      for (std::string& row : ExpandRow(line, number)) levels.back().rows.push_back(std::move(row));
+      RowCollector rows(levels.back());
+      ExpandRow(line, number, rows);
       continue;
     }
     inLevel = false;

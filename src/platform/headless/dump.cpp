@@ -2,13 +2,11 @@
 
 #include <png.h>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <memory>
+#include <cerrno>
 #include <stdexcept>
-#include <vector>
+#include <string_view>
 
+#include "platform/file_system_posix.h"
 #include "platform/palette.h"
 
 namespace pw {
@@ -16,23 +14,24 @@ namespace {
 
 constexpr size_t kDumpBytes = static_cast<size_t>(kScreenWidth) * kScreenHeight;
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
+void AppendPngBytes(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
 
 }  // namespace
 
 void WriteIndexDump(const Framebuffer& screen, const std::string& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(screen.data()), static_cast<std::streamsize>(kDumpBytes));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + path);
+  ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(screen.data()), kDumpBytes));
 }
 
 Framebuffer ReadIndexDump(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.eof() && !in) throw std::runtime_error("cannot read " + path);
+  // One byte more than a dump, so that a longer file is told from one.
+  std::string bytes;
+  try {
+    bytes = ReadRegularFile(path, kDumpBytes + 1);
+  } catch (const FileError& e) {
+    if (e.err() != EFBIG) throw;
+  }
   if (bytes.size() != kDumpBytes) throw std::runtime_error(path + " is not a screen dump");
   Framebuffer screen;
   for (int y = 0; y < kScreenHeight; ++y) {
@@ -43,20 +42,19 @@ Framebuffer ReadIndexDump(const std::string& path) {
   return screen;
 }
 
-void WritePng(const Framebuffer& screen, const std::string& path) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) throw std::runtime_error("cannot write " + path);
+std::string EncodePng(const Framebuffer& screen) {
+  std::string bytes;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (info == nullptr) {
     png_destroy_write_struct(&png, nullptr);
-    throw std::runtime_error("cannot start a PNG for " + path);
+    throw std::runtime_error("cannot start a PNG");
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    throw std::runtime_error("cannot write " + path);
+    throw std::runtime_error("cannot encode a PNG");
   }
-  png_init_io(png, file.get());
+  png_set_write_fn(png, &bytes, AppendPngBytes, nullptr);
   png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color colours[16];
@@ -68,7 +66,11 @@ void WritePng(const Framebuffer& screen, const std::string& path) {
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0) throw std::runtime_error("cannot write " + path);
+  return bytes;
+}
+
+void WritePng(const Framebuffer& screen, const std::string& path) {
+  ReplaceFile(path, EncodePng(screen));
 }
 
 }  // namespace pw

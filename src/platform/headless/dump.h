@@ -8,11 +8,16 @@ namespace pw {
 
 // Screen dumps: an .idx file is the 307200 palette indices, row by row from
 // the top; the .png is the same picture as an 8-bit indexed PNG with the
-// 16-colour palette. Both raise std::runtime_error when writing fails.
+// 16-colour palette. Both replace the file atomically (FileReplacement) and
+// raise FileError, a std::runtime_error, when writing fails.
 void WriteIndexDump(const Framebuffer& screen, const std::string& path);
 void WritePng(const Framebuffer& screen, const std::string& path);
 
-// An .idx file read back; std::runtime_error unless it is exactly one screen.
+// The PNG of the screen, in memory.
+std::string EncodePng(const Framebuffer& screen);
+
+// An .idx file read back; std::runtime_error unless it is a regular file of
+// exactly one screen.
 Framebuffer ReadIndexDump(const std::string& path);
 
 }  // namespace pw

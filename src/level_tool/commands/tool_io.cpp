@@ -1,0 +1,62 @@
+#include "level_tool/commands/tool_io.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/file_system_posix.h"
+
+namespace pw {
+
+std::string ToolIo::Read(const std::string& path, size_t limit) {
+  if (path != "-") {
+    try {
+      return ReadRegularFile(path, limit);
+    } catch (const FileError& e) {
+      throw ToolFileError(e.what());
+    }
+  }
+  // Standard input is a stream (a pipe, a terminal, even a device): read
+  // with the same bound, never all of it first.
+  std::string bytes;
+  char piece[65536];
+  while (in_.read(piece, sizeof piece) || in_.gcount() > 0) {
+    const auto got = static_cast<size_t>(in_.gcount());
+    if (bytes.size() + got > limit) {
+      throw ToolFileError("cannot read standard input: it holds more than " + SizeText(limit));
+    }
+    bytes.append(piece, got);
+  }
+  if (in_.bad()) throw ToolFileError("cannot read standard input");
+  return bytes;
+}
+
+LevelSource ToolIo::ReadLevelFile(const std::string& path) {
+  LevelSource source;
+  source.path = path;
+  source.name = LevelNameOf(path);
+  source.bytes = Read(path, kLevelFileLimit);
+  return source;
+}
+
+void ToolIo::Write(const std::string& path, std::string_view bytes) {
+  if (path == "-") {
+    // Flushed here, so that a failure is reported before the command says
+    // it is done, with the reason while errno still holds it.
+    errno = 0;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      const int reason = errno;
+      throw ToolFileError(std::string("cannot write standard output") + (reason != 0 ? ": " : "") +
+                          (reason != 0 ? std::strerror(reason) : ""));
+    }
+    return;
+  }
+  try {
+    ReplaceFile(path, bytes);
+  } catch (const FileError& e) {
+    throw ToolFileError(e.what());
+  }
+}
+
+}  // namespace pw

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <istream>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "level_tool/core/level_input.h"
+
+namespace pw {
+
+// A file the tool cannot read or write: one line for the user, status 2.
+class ToolFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The level tool's streams and files. A FILE or OUT of "-" is standard input
+// or output; every other output is replaced atomically (FileReplacement),
+// so a failure leaves the earlier file as it was.
+class ToolIo {
+ public:
+  ToolIo(std::istream& in, std::ostream& results, std::ostream& problems)
+      : out(results), err(problems), in_(in) {}
+
+  // Reads a whole file, or standard input for "-", of at most `limit`
+  // bytes; raises ToolFileError.
+  std::string Read(const std::string& path, size_t limit);
+  // Reads a level file (at most kLevelFileLimit bytes); raises ToolFileError.
+  LevelSource ReadLevelFile(const std::string& path);
+  // Writes a whole output; raises ToolFileError.
+  void Write(const std::string& path, std::string_view bytes);
+
+  // Where a command's report goes: standard output, unless an output of the
+  // command is standard output itself.
+  std::ostream& ReportStream(const std::string& outputPath) { return outputPath == "-" ? err : out; }
+
+  std::ostream& out;
+  std::ostream& err;
+
+ private:
+  std::istream& in_;
+};
+
+}  // namespace pw
