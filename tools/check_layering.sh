@@ -3,8 +3,9 @@
 # backend, emscripten only in the web backend; the platform core includes
 # nothing of the game; board includes neither display nor game, nor (even
 # through other headers) the platform's interactive parts; display does not
-# include game; nothing of the game includes the level tool; inside the
-# level tool, core <- notation, solver <- checks <- commands.
+# include game; nothing of the game includes the level tool; the pushwright
+# command includes nothing of the game; inside the level tool,
+# core <- notation, solver <- checks <- commands.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top/src" || exit 1
@@ -44,8 +45,13 @@ done
 hits=$(grep -rnE '#include\s*"game/' display)
 [[ -z $hits ]] || report "display includes game" "$hits"
 
-hits=$(grep -rnE '#include\s*"level_tool/' platform board display game app/pushwright_main.cpp app/replay_main.cpp)
+hits=$(grep -rnE '#include\s*"level_tool/' platform board display game app/game_main.cpp app/play_main.cpp app/play app/replay_main.cpp)
 [[ -z $hits ]] || report "the game includes the level tool" "$hits"
+
+# The pushwright command only prepares a directory and starts the game
+# program: it links none of the game.
+hits=$(grep -rnE '#include\s*"(platform|board|display|game|level_tool)/' app/play app/play_main.cpp)
+[[ -z $hits ]] || report "the pushwright command includes the game" "$hits"
 
 # Inside the level tool: each part includes only the parts beneath it.
 tool_rule() {  # part, the parts it must not include

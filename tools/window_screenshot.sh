@@ -3,7 +3,7 @@
 # display of its own (xvfb-run), presses KEYS (xdotool key names, one at a
 # time), writes the window as OUT.png and ends the game with "e".
 # Usage: tools/window_screenshot.sh PROGRAM LEVEL_DIR OUT.png [KEY...]
-# Example: tools/window_screenshot.sh build/pushwright levels docs/images/window.png
+# Example: tools/window_screenshot.sh build/pushwright-game levels docs/images/window.png
 set -euo pipefail
 if [[ $# -lt 3 ]]; then
   sed -n '2,6p' "$0" >&2

@@ -1,5 +1,6 @@
-// pushwright: the game in a desktop window, playing the level files of the
-// current directory.
+// pushwright-game: the game in a desktop window, playing the level files of
+// the current directory. Players start it through the pushwright command
+// (play_main.cpp), which chooses that directory.
 
 #include <exception>
 #include <iostream>

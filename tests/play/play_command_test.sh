@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# The pushwright command end to end, on a stub in place of the game: where
+# it starts the game, what it copies first, and that a level it cannot copy
+# never keeps the game from starting. Last, the real build tree's command
+# starts the real game (on SDL's dummy video driver).
+# Usage: play_command_test.sh BUILD_TREE_PUSHWRIGHT
+set -uo pipefail
+built=$1
+build=$(dirname "$built")
+
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+chmod 755 "$work"
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# A tree laid out as the build tree is: the command, the game beside it,
+# and the shipped levels in levels/. The stub records where it was started,
+# its arguments and the levels it found there.
+tree=$work/tree
+mkdir -p "$tree/levels"
+cp "$built" "$tree/pushwright"
+for name in level1 level2 level3 empty; do printf 'shipped %s\r\n' "$name" >"$tree/levels/$name.brd"; done
+cat >"$tree/pushwright-game" <<'STUB'
+#!/usr/bin/env bash
+log=${STUB_LOG:-/dev/null}
+{ echo "cwd $PWD"; echo "args $#"; for f in *.brd; do [[ -e $f ]] && echo "level $f $(cksum <"$f")"; done; } >"$log"
+exit "${STUB_STATUS:-0}"
+STUB
+chmod -R a+rX "$tree"
+chmod 755 "$tree/pushwright-game"
+
+# As root every permission check passes; such cases run as "nobody".
+unprivileged=()
+if [[ $(id -u) -eq 0 ]]; then
+  if command -v setpriv >/dev/null; then
+    unprivileged=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  else
+    unprivileged=(missing)
+  fi
+fi
+
+# run NAME [VAR=VALUE...] [-- COMMAND PREFIX...]: runs the command with a
+# clean environment plus the given variables; leaves $status, $work/NAME.err
+# and $work/NAME.log (the stub's record).
+run() {
+  local name=$1
+  shift
+  local vars=() prefix=()
+  while [[ $# -gt 0 && $1 != -- ]]; do vars+=("$1"); shift; done
+  [[ ${1:-} == -- ]] && { shift; prefix=("$@"); }
+  : >"$work/$name.log"
+  chmod 666 "$work/$name.log"
+  status=0
+  "${prefix[@]}" env -i PATH="$PATH" STUB_LOG="$work/$name.log" "${vars[@]}" "$tree/pushwright" ${ARGS:-} \
+    >"$work/$name.out" 2>"$work/$name.err" || status=$?
+}
+expect_status() { [[ $status -eq $2 ]] || fail "$1: status $status, not $2 ($(cat "$work/$1.err"))"; }
+expect_started_in() {
+  grep -qxF "cwd $2" "$work/$1.log" || fail "$1: the game did not start in $2: $(head -1 "$work/$1.log")"
+  grep -qxF "args 0" "$work/$1.log" || fail "$1: the game was given arguments"
+}
+expect_no_notes() { [[ ! -s $work/$1.err ]] || fail "$1: unexpected notes: $(cat "$work/$1.err")"; }
+expect_one_note() {  # NAME TEXT: stderr is one line holding TEXT
+  [[ $(wc -l <"$work/$1.err") -eq 1 ]] && grep -qF -- "$2" "$work/$1.err" ||
+    fail "$1: expected one note with \"$2\", got: $(cat "$work/$1.err")"
+}
+same_as_shipped() { cmp -s "${3:-$tree/levels}/$2" "$1/$2" || fail "$1/$2 is not the shipped $2"; }
+
+echo "-- first and second start"
+home=$work/home
+player=$home/.local/share/pushwright
+run first HOME="$home"
+expect_status first 0
+expect_started_in first "$player"
+expect_no_notes first
+for level in level1.brd level2.brd level3.brd empty.brd; do same_as_shipped "$player" "$level"; done
+printf 'mine\r\n' >"$player/level1.brd"
+printf 'my own\r\n' >"$player/mine.brd"
+rm "$player/level3.brd"
+run second HOME="$home"
+expect_started_in second "$player"
+[[ $(cat "$player/level1.brd") == $'mine\r' ]] || fail "second start overwrote the player's level1"
+[[ -f $player/mine.brd ]] || fail "second start lost the player's own level"
+same_as_shipped "$player" level3.brd
+
+echo "-- XDG_DATA_HOME, a named directory, the game's status"
+run xdg HOME="$home" XDG_DATA_HOME="$work/data"
+expect_started_in xdg "$work/data/pushwright"
+same_as_shipped "$work/data/pushwright" level2.brd
+run relative HOME="$home" XDG_DATA_HOME=data
+expect_started_in relative "$player"
+mkdir "$work/named"
+ARGS=$work/named run named HOME="$home"
+expect_started_in named "$work/named"
+[[ -z $(ls -A "$work/named") ]] || fail "a named directory was given levels: $(ls -A "$work/named")"
+ARGS=$work/nowhere run nowhere HOME="$home"
+expect_status nowhere 1
+expect_one_note nowhere "$work/nowhere"
+run status HOME="$home" STUB_STATUS=3
+expect_status status 3
+
+echo "-- a level that cannot be copied is skipped with a note and the game starts"
+if [[ ${unprivileged[0]:-} == missing ]]; then
+  echo "(skipped: root, and no setpriv to run as another user)"
+else
+  # A read-only level directory with one shipped level missing.
+  readonly_home=$work/readonly-home
+  mkdir -p "$readonly_home/.local/share/pushwright"
+  cp "$tree/levels/"*.brd "$readonly_home/.local/share/pushwright/"
+  rm "$readonly_home/.local/share/pushwright/level2.brd"
+  chmod -R a+rX,a-w "$readonly_home"
+  run readonly HOME="$readonly_home" -- "${unprivileged[@]}"
+  expect_status readonly 0
+  expect_started_in readonly "$readonly_home/.local/share/pushwright"
+  expect_one_note readonly "level2.brd not copied into $readonly_home/.local/share/pushwright: Permission denied"
+
+  # HOME unset, and no home of one's own to be had: the shipped levels.
+  if [[ ${#unprivileged[@]} -gt 0 ]]; then
+    run nohome -- "${unprivileged[@]}"
+    expect_status nohome 0
+    expect_started_in nohome "$tree/levels"
+    expect_one_note nohome "playing the shipped levels in $tree/levels"
+  fi
+fi
+# HOME unset with XDG_DATA_HOME set needs no home at all.
+run nohome-xdg XDG_DATA_HOME="$work/data2"
+expect_started_in nohome-xdg "$work/data2/pushwright"
+# A level that is a dangling symbolic link.
+rm "$work/data2/pushwright/level3.brd"
+ln -s "$work/gone/level1.brd" "$work/data2/pushwright/level3.brd"
+run dangling XDG_DATA_HOME="$work/data2"
+expect_status dangling 0
+expect_one_note dangling "level3.brd not copied"
+[[ -L $work/data2/pushwright/level3.brd && ! -e $work/gone ]] || fail "the dangling link was written through"
+
+echo "-- no game program to be found"
+mkdir "$work/alone"
+cp "$built" "$work/alone/pushwright"
+status=0
+env -i PATH="$PATH" HOME="$home" "$work/alone/pushwright" >/dev/null 2>"$work/alone.err" || status=$?
+expect_status alone 1
+expect_one_note alone "the game program is not"
+
+echo "-- --help, --version, usage errors"
+ARGS=--help run help
+expect_status help 0
+grep -q '^Usage: pushwright \[DIR\]' "$work/help.out" || fail "--help prints no usage"
+ARGS=--version run version
+expect_status version 0
+[[ $(cat "$work/version.out") =~ ^pushwright\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version: $(cat "$work/version.out")"
+ARGS="--bogus" run bogus
+expect_status bogus 2
+[[ $(head -1 "$work/bogus.err") == "pushwright: unknown option '--bogus'" ]] || fail "usage error: $(cat "$work/bogus.err")"
+grep -qF "Try 'pushwright --help'" "$work/bogus.err" || fail "usage error: $(cat "$work/bogus.err")"
+[[ ! -s $work/bogus.log ]] || fail "a usage error started the game"
+
+echo "-- the build tree's own command starts the built game"
+if [[ -x $build/pushwright-game ]]; then
+  HOME="$work/real-home" SDL_VIDEODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "$built" >"$work/real.out" 2>&1 &
+  pid=$!
+  started=
+  for _ in $(seq 100); do
+    if [[ $(readlink "/proc/$pid/exe" 2>/dev/null) == "$(readlink -f "$build/pushwright-game")" ]]; then
+      started=1
+      break
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [[ -n $started ]] || fail "the build tree's pushwright did not start pushwright-game: $(cat "$work/real.out")"
+  [[ $(readlink "/proc/$pid/cwd" 2>/dev/null) == "$work/real-home/.local/share/pushwright" ]] ||
+    fail "the built game runs in $(readlink "/proc/$pid/cwd")"
+  kill -TERM "$pid" 2>/dev/null
+  wait "$pid"
+  status=$?
+  [[ $status -eq 0 ]] || fail "the built game ended with status $status on SIGTERM: $(cat "$work/real.out")"
+  for level in "$build"/levels/*.brd; do same_as_shipped "$work/real-home/.local/share/pushwright" "$(basename "$level")" "$build/levels"; done
+fi
+
+echo "play command: $failures failures"
+((failures == 0))
