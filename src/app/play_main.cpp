@@ -10,29 +10,30 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/play/install_layout.h"
 #include "app/play/level_directory.h"
 #include "app/play/play_command_line.h"
 
 namespace {
 
-int UsageError(const std::string& problem) {
-  std::cerr << "pushwright: " << problem << "\nTry 'pushwright --help' for more information.\n";
-  return 2;
-}
+constexpr char kProgram[] = "pushwright";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const pw::PlayCommand command = pw::ParsePlayCommand(argc, argv);
-  switch (command.action) {
-    case pw::PlayCommand::Action::kHelp: std::cout << pw::PlayUsage(); return 0;
-    case pw::PlayCommand::Action::kVersion:
-      std::cout << "pushwright " << PUSHWRIGHT_VERSION << "\n";
-      return 0;
-    case pw::PlayCommand::Action::kUsageError: return UsageError(command.error);
-    case pw::PlayCommand::Action::kPlay: break;
+  pw::PlayCommand command;
+  try {
+    command = pw::ParsePlayCommand(std::vector<std::string>(argv, argv + argc));
+  } catch (const pw::UsageError& error) {
+    return pw::ReportUsageError(std::cerr, kProgram, error.what());
+  }
+  if (command.action != pw::PlayCommand::Action::kPlay) {
+    std::cout << (command.action == pw::PlayCommand::Action::kHelp ? pw::kPlayUsage
+                                                                   : pw::VersionText(kProgram));
+    return pw::FinishStandardOutput(kProgram) ? 0 : pw::kUsageStatus;
   }
 
   const std::optional<std::string> commandDir = pw::CommandDirectory(argv[0]);

@@ -36,8 +36,12 @@ struct Program {
   const char* path;
 };
 
-const Program kPrograms[] = {{"pushwright-level", PUSHWRIGHT_LEVEL_PROGRAM},
-                             {"pushwright-replay", PUSHWRIGHT_REPLAY_PROGRAM}};
+const Program kPrograms[] = {
+#ifdef PUSHWRIGHT_PROGRAM
+    {"pushwright", PUSHWRIGHT_PROGRAM},
+#endif
+    {"pushwright-level", PUSHWRIGHT_LEVEL_PROGRAM},
+    {"pushwright-replay", PUSHWRIGHT_REPLAY_PROGRAM}};
 
 TEST(Programs, AnswerHelpAndVersion) {
   for (const Program& program : kPrograms) {
@@ -79,6 +83,10 @@ TEST(Programs, ReportAMistakeInOneLineWithStatus2) {
       {PUSHWRIGHT_REPLAY_PROGRAM, "s --clock 25:00:00", "--clock needs HH:MM:SS"},
       {PUSHWRIGHT_REPLAY_PROGRAM, "s --free-bytes=-1", "--free-bytes needs a whole number of bytes"},
       {PUSHWRIGHT_REPLAY_PROGRAM, "--frob s", "unknown option '--frob'"},
+#ifdef PUSHWRIGHT_PROGRAM
+      {PUSHWRIGHT_PROGRAM, "levels other", "only one level directory can be given"},
+      {PUSHWRIGHT_PROGRAM, "--frob", "unknown option '--frob'"},
+#endif
   };
   for (const auto& c : cases) {
     const std::string name = std::string(c.program).substr(std::string(c.program).rfind('/') + 1);

@@ -145,19 +145,6 @@ env -i PATH="$PATH" HOME="$home" "$work/alone/pushwright" >/dev/null 2>"$work/al
 expect_status alone 1
 expect_one_note alone "the game program is not"
 
-echo "-- --help, --version, usage errors"
-ARGS=--help run help
-expect_status help 0
-grep -q '^Usage: pushwright \[DIR\]' "$work/help.out" || fail "--help prints no usage"
-ARGS=--version run version
-expect_status version 0
-[[ $(cat "$work/version.out") =~ ^pushwright\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version: $(cat "$work/version.out")"
-ARGS="--bogus" run bogus
-expect_status bogus 2
-[[ $(head -1 "$work/bogus.err") == "pushwright: unknown option '--bogus'" ]] || fail "usage error: $(cat "$work/bogus.err")"
-grep -qF "Try 'pushwright --help'" "$work/bogus.err" || fail "usage error: $(cat "$work/bogus.err")"
-[[ ! -s $work/bogus.log ]] || fail "a usage error started the game"
-
 echo "-- the build tree's own command starts the built game"
 if [[ -x $build/pushwright-game ]]; then
   HOME="$work/real-home" SDL_VIDEODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "$built" >"$work/real.out" 2>&1 &

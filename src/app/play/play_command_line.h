@@ -1,22 +1,23 @@
-// The command line of the pushwright command: pushwright [OPTION]... [DIR].
+// The command line of the pushwright command: pushwright [DIR].
 
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pw {
 
 struct PlayCommand {
-  enum class Action { kPlay, kHelp, kVersion, kUsageError };
+  enum class Action { kPlay, kHelp, kVersion };
   Action action = Action::kPlay;
   std::optional<std::string> directory;  // DIR, when given
-  std::string error;                     // what is wrong, for kUsageError
 };
 
-PlayCommand ParsePlayCommand(int argc, char** argv);
+// Parses the arguments (args[0] is the program name). Raises UsageError.
+PlayCommand ParsePlayCommand(const std::vector<std::string>& args);
 
 // The text of --help.
-std::string PlayUsage();
+extern const char kPlayUsage[];
 
 }  // namespace pw
