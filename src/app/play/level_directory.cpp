@@ -127,6 +127,7 @@ std::string WriteLevel(int dirFd, const std::string& name, const std::string& by
   Descriptor file(CreateTemporary(dirFd, name, temporary));
   if (file.get() < 0) return Reason(errno);
   int error = 0;
+  errno = 0;
   if (!WriteAll(file.get(), bytes) || ::fsync(file.get()) != 0) error = errno != 0 ? errno : EIO;
   if (::close(file.Release()) != 0 && error == 0) error = errno;
   if (error == 0) error = PlaceWithoutReplacing(dirFd, temporary, name);
@@ -135,7 +136,7 @@ std::string WriteLevel(int dirFd, const std::string& name, const std::string& by
   return error == EEXIST ? "" : Reason(error);  // made meanwhile: theirs, and kept
 }
 
-// The names NAME.brd of the regular files in `shipped`, sorted.
+// The names NAME.brd in `shipped` (hidden names left out), sorted.
 std::optional<std::vector<std::string>> ShippedNames(const std::string& shipped, std::string& error) {
   DIR* dir = ::opendir(shipped.c_str());
   if (dir == nullptr) {
