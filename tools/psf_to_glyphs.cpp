@@ -147,6 +147,7 @@ int main(int argc, char** argv) {
   out << "// Generated at build time from " << argv[1] << "; do not edit.\n"
       << "#include \"platform/font.h\"\n\nnamespace pw {\n\n"
       << "const unsigned char kGlyphRows[256][16] = {\n";
+  // Behaviour: Font and missing glyphs
   int missing = 0;
   for (int b = 0; b < 256; ++b) {
     auto it = font.byChar.find(pw::Cp437ToUnicode(static_cast<unsigned char>(b)));

@@ -5,7 +5,7 @@ namespace pw {
 void TargetList::AddTarget(float x, float y) {
   count_ = count_ + 1;
   const auto index = static_cast<size_t>(RoundToInt(count_));
-  // More than 19 targets all count (docs/behaviour.md): the list grows.
+  // Behaviour: Target list grows
   if (index >= entries_.size()) entries_.resize(index + 1, Entry{0, 0});
   entries_[index] = {x, y};
   if (x == -1) count_ = 0;

@@ -20,6 +20,7 @@ LevelData ReadLevelFile(FileSystem& files, const std::string& name) {
 LevelData ReadLevelData(InputFile& file) {
   ItemReader reader(file);
   LevelData level;
+  // Behaviour: Start position clamped
   level.startX = PullIntoField(reader.ReadItem());
   level.startY = PullIntoField(reader.ReadItem());
   for (int x = 1; x <= kFieldSize; ++x) {

@@ -30,6 +30,7 @@ std::string FormatLevelFile(float startX, float startY, const Board& board) {
   text += NumberText(startY) + " " + kLineEnd;
   for (int x = 1; x <= kFieldSize; ++x) {
     for (int y = 1; y <= kFieldSize; ++y) {
+      // Behaviour: Edge saved as wall
       text += ValueLine(IsFieldEdge(x, y) ? kWall : board.At(x, y));
     }
     text += kLineEnd;
@@ -60,6 +61,7 @@ void ItemReader::SkipSpaces() {
   while (Peek() == ' ') Advance();
 }
 
+// Behaviour: Reader leniency
 void ItemReader::ConsumeLineEnd() {
   const int ch = Peek();
   if (ch == '\n') {
@@ -117,6 +119,7 @@ void NumberScanner::AddDigit(char digit, bool fraction) {
 
 void NumberScanner::Feed(unsigned char ch) {
   const bool digit = ch >= '0' && ch <= '9';
+  // Behaviour: Reader leniency
   const bool exponentLetter = ch == 'E' || ch == 'e' || ch == 'D' || ch == 'd';
   switch (state_) {
     case State::kStart:
@@ -180,6 +183,7 @@ float NumberScanner::Value() const {
   }
   text += "e" + std::to_string(power);
   const float value = std::strtof(text.c_str(), nullptr);
+  // Behaviour: Reader leniency
   if (std::isinf(value)) return value < 0 ? -FLT_MAX : FLT_MAX;
   return value;
 }

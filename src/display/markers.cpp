@@ -38,6 +38,8 @@ void DrawCursorMarker(Screen& screen, const Board& board, float x, float y) {
 }
 
 void EraseCursorMarker(Screen& screen, const Board& board, float x, float y, float colour) {
+  // Behaviour: Grey ring left behind
+  // The outer ring is erased only where the square is Empty now.
   Rings(screen, board.At(x, y) == kEmpty, x, y, colour, colour);
 }
 

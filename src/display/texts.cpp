@@ -52,7 +52,7 @@ void PrintIncomplete(Screen& screen, float x, float y) {
 
 void PrintSolved(Screen& screen, float seconds, float pushes) {
   screen.SetTextPosition(22, kStatusColumn);
-  screen.PrintText("Congradulations!   ", true);  // the game's own spelling (docs/behaviour.md)
+  screen.PrintText("Congradulations!   ", true);  // Behaviour: Congradulations spelling
   screen.SetTextPosition(23, kStatusColumn);
   screen.PrintText("time: ", false);
   screen.PrintNumber(seconds, false);

@@ -20,8 +20,11 @@ void CheckFinished(Game& game) {
     return;
   }
   PrintSolved(screen, game.play.seconds, game.pushCount);
+  // Behaviour: Seconds count clock changes
+  // Reset only here.
   game.play.seconds = 0;
-  // The key that ends the wait is taken and thrown away.
+  // Behaviour: Error wait key becomes a command
+  // Unlike that wait, this one throws its key away.
   while (game.platform.PollKey().empty()) {
   }
   if (game.sequence.AdvanceLevelSequence()) screen.PrintText(game.sequence.name(), true);

@@ -39,8 +39,11 @@ Recovery OnFileError(Platform& platform, int code, FailedStep step) {
     screen.PrintText("unknown error: ", false);
     screen.PrintInteger(code, true);
   }
+  // Behaviour: Error wait key becomes a command
   platform.WaitForKeyPress();
   const bool load = step == FailedStep::kListing || step == FailedStep::kLevelRead;
+  // Behaviour: Failed loads end
+  // Behaviour: Failed saves end
   return load ? Recovery::kOpenFallback : Recovery::kGiveUp;
 }
 
@@ -63,6 +66,7 @@ std::optional<Recovery> RunStep(Platform& platform, FailedStep what, int& code, 
 std::string LevelToOpen(Platform& platform, const std::string& name) {
   if (!name.empty()) return name;
   int code = 0;
+  // Behaviour: Nothing to list
   if (RunStep(platform, FailedStep::kListing, code, [&] { platform.ListFiles("*.brd"); }) ==
       Recovery::kOpenFallback) {
     return kFallbackLevel;
@@ -92,6 +96,7 @@ LevelRead ReadLevel(Platform& platform, std::string name) {
       read.name = name;
       return read;
     }
+    // Behaviour: Failed loads end
     if (recovery == Recovery::kGiveUp) return read;
     name = kFallbackLevel;
   }
@@ -101,6 +106,7 @@ LevelRead ReadLevel(Platform& platform, std::string name) {
 void ShowLevel(Game& game, const LevelData& level, const std::string& opened, const std::string& asked) {
   Platform& platform = game.platform;
   PlayState& play = game.play;
+  // Behaviour: Only empty opens in build mode
   if (opened == kFallbackLevel) play.modeFlag = -1;
   play.newX = level.startX;
   play.newY = level.startY;
@@ -117,6 +123,7 @@ void ShowLevel(Game& game, const LevelData& level, const std::string& opened, co
   RevealBoard(platform, game.board);
   game.targets.AddTarget(-1, -1);
   DrawTargets(screen, game.targets);
+  // Behaviour: Level name line shows the name asked for
   PrintLevelNameLine(screen, asked);
   DrawFullCursorMarker(screen, play.cursorX, play.cursorY);
   game.openedLevel = opened;
@@ -129,6 +136,7 @@ void LoadLevel(Game& game, const std::string& name) {
   Platform& platform = game.platform;
   const LevelRead read = ReadLevel(platform, LevelToOpen(platform, name));
   if (!read.data) {
+    // Behaviour: Failed loads end
     // Even the fallback level could not be used. After the handler's
     // message and key wait the load is given up and the previous level
     // stays; with no previous level there is nothing to play.
@@ -148,8 +156,10 @@ void SaveLevel(Game& game, std::string name) {
   if (name.empty()) name = platform.ReadLine("Type name of map:", false);
   int code = 0;
   std::unique_ptr<OutputFile> file;
+  // Behaviour: Failed saves end
   const auto open = [&] { file = platform.files().OpenReplace(name + ".brd"); };
   if (RunStep(platform, FailedStep::kSave, code, open) == Recovery::kGiveUp) return;
+  // Behaviour: Save turns targets into marks
   game.targets.Walk([&](float x, float y) { game.board.At(x, y) = kTargetMark; });
   const std::string text = FormatLevelFile(game.play.cursorX, game.play.cursorY, game.board);
   if (RunStep(platform, FailedStep::kSave, code, [&] { file->Write(text); }) == Recovery::kGiveUp) return;

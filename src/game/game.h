@@ -17,6 +17,7 @@ struct PlayState {
   float cursorY = 0;
   float newX = 0;  // equals the cursor at the start of every pass
   float newY = 0;
+  // Behaviour: First erase is black
   float colourUnderCursor = 0;  // read back from the screen, used to erase
   KeyText keyText;
   std::string lastClockText;

@@ -13,6 +13,7 @@ bool IsBuildMode(const PlayState& play) {
   return play.modeFlag != 0;
 }
 
+// Behaviour: Numbers never overflow
 // Build mode's space key: (value + 1, rounded) mod 5, the remainder taking
 // the dividend's sign, in 64 bits so that no value can overflow.
 float NextCode(float value) {
@@ -57,6 +58,7 @@ KeyText PollOnce(Game& game) {
   PlayState& play = game.play;
   Platform& platform = game.platform;
   play.keyText = platform.PollKey();
+  // Behaviour: Seconds count clock changes
   if (platform.TimeText() != play.lastClockText) {
     play.lastClockText = platform.TimeText();
     play.seconds = play.seconds + 1;
@@ -75,6 +77,8 @@ void Dispatch(Game& game, const KeyText& key) {
   if (IsBuildMode(play)) {
     if (play.keyText == " ") {
       float& code = game.board.At(play.cursorX, play.cursorY);
+      // Behaviour: New marks have no ring
+      // Rings come from the target list, which only a load fills.
       code = NextCode(code);
       DrawCells(screen, game.board, play.cursorX, play.cursorY, play.cursorX, play.cursorY);
     }
@@ -86,10 +90,12 @@ void Dispatch(Game& game, const KeyText& key) {
     CheckFinished(game);
     play.keyText.clear();
   }
+  // Behaviour: Commands are case-sensitive
   if (play.keyText == "s") {
     SaveLevel(game, "");
   }
   if (play.keyText == "l") LoadLevel(game, "");
+  // Behaviour: Restart reloads the sequence level
   if (play.keyText == "r") LoadLevel(game, game.sequence.name());
   if (play.keyText == "e") game.platform.EndProgram();
   CursorStep(game, play.keyText);

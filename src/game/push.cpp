@@ -19,15 +19,18 @@ void PushBlock(Game& game, float& x, float& y, const KeyText& key) {
   Board& board = game.board;
   const float behindX = x + dx;
   const float behindY = y + dy;
-  // A block on the field's outer ring never moves, not even along the edge.
+  // Behaviour: Edge blocks never move
   const bool insideRing = x > 1 && x < kFieldSize && y > 1 && y < kFieldSize;
   if (board.At(behindX, behindY) == kEmpty && board.At(x, y) != kWall && insideRing) {
     board.At(behindX, behindY) = board.At(x, y);
     board.At(x, y) = kEmpty;
     DrawCells(game.platform.screen(), board, x, y, behindX, behindY);
     DrawTargets(game.platform.screen(), game.targets);
+    // Behaviour: Push count never reset
     game.pushCount = game.pushCount + 1;
   } else {
+    // Behaviour: Stepping out steps back in
+    // A refused push steps back, also where the edge had held the cursor in place.
     y = y - dy;
     x = x - dx;
   }

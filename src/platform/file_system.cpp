@@ -184,6 +184,8 @@ int64_t PosixFileSystem::FreeBytes() {
   if (freeBytes_) return *freeBytes_;
   struct statvfs info {};
   if (::statvfs(root_.c_str(), &info) != 0) return 0;
+  // Behaviour: Listing order and width
+  // The space available to the user.
   const unsigned long long bytes =
       static_cast<unsigned long long>(info.f_bavail) * static_cast<unsigned long long>(info.f_frsize);
   return bytes > static_cast<unsigned long long>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(bytes);

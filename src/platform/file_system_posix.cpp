@@ -130,6 +130,8 @@ int OpenRegularFile(const std::string& path) {
     ::close(fd);
     FailRead(err, path);
   }
+  // Behaviour: Level name rules
+  // Only regular files are levels.
   if (!S_ISREG(info.st_mode)) {
     ::close(fd);
     if (S_ISDIR(info.st_mode)) FailRead(EISDIR, path);

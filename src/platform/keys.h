@@ -26,6 +26,7 @@ inline constexpr int kEnterCode = 13;
 inline constexpr int kBackspaceCode = 8;
 inline constexpr int kEscapeCode = 27;
 inline constexpr int kTabCode = 9;
+// Behaviour: Mode key
 // The key that switches between game and build mode types this code
 // (Alt with 1, 5, 6 on the keypad, or the page's mode button).
 inline constexpr int kModeCode = 156;

@@ -5,6 +5,7 @@
 
 namespace pw {
 
+// Behaviour: Numbers never overflow
 int32_t RoundToInt(float value) {
   if (std::isnan(value)) return 0;
   // nearbyint follows the default rounding mode: nearest, ties to even.
@@ -16,6 +17,7 @@ int32_t RoundToInt(float value) {
   return static_cast<int32_t>(rounded);
 }
 
+// Behaviour: Numbers never overflow
 int PaletteIndex(float colour) {
   const int32_t whole = RoundToInt(colour);
   if (whole == -1) return 15;

@@ -55,6 +55,7 @@ std::string Platform::ReadLine(std::string_view prompt, bool askMark) {
     std::vector<Cell> cells;
     for (;;) {
       const KeyText key = NextKeyWaiting();
+      // Behaviour: Line input keys
       if (key.size() != 1) continue;  // extended keys do not edit the line
       const auto ch = static_cast<unsigned char>(key[0]);
       if (ch == kEnterCode) break;
@@ -77,6 +78,7 @@ std::string Platform::ReadLine(std::string_view prompt, bool askMark) {
     bool extra = false;
     std::string item = LineItem(typed, &extra);
     if (!extra) return item;
+    // Behaviour: Redo from start
     screen_.EndLine();
     screen_.PrintText("Redo from start", true);
   }
@@ -125,6 +127,7 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
   return p == pattern.size();
 }
 
+// Behaviour: Listing order and width
 std::string ListingEntry(const DirectoryEntry& entry) {
   constexpr size_t kEntryWidth = 18;
   const std::string& name = entry.name;
@@ -149,6 +152,7 @@ void Platform::ListFiles(std::string_view pattern) {
     if (MatchesPattern(entry.name, pattern)) matches.push_back(std::move(entry));
   }
   if (matches.empty()) Raise(kFileNotFound);
+  // Behaviour: Listing order and width
   std::sort(matches.begin(), matches.end(),
             [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
   for (size_t i = 0; i < matches.size(); ++i) {

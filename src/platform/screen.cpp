@@ -128,6 +128,7 @@ void Screen::PrintInteger(int64_t value, bool endLine) {
 
 void Screen::EndLine() {
   column_ = 1;
+  // Behaviour: Row 30 scrolls
   if (row_ < kTextWindowRows) {
     ++row_;
   } else {
@@ -161,6 +162,8 @@ void Screen::PaintGlyph(int row, int column, unsigned char byte) {
   }
 }
 
+// Behaviour: Texts fall over the board
+// The scroll moves the board with the text.
 void Screen::ScrollWindow() {
   const int windowHeight = kTextWindowRows * kCellHeight;
   pixels_.MoveRows(kCellHeight, 0, windowHeight - kCellHeight);

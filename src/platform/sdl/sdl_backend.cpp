@@ -13,6 +13,7 @@
 namespace pw {
 namespace {
 
+// Behaviour: Window pacing and keys
 constexpr auto kRevealDuration = std::chrono::milliseconds(500);
 constexpr int kSquaresPerFrame = 8;
 // The longest pause of a poll while no key waits: short enough that every
@@ -179,6 +180,8 @@ bool SdlBackend::Handle(const SDL_Event& event, KeyQueue& keys) {
     observer_->KeyEventTaken();
   }
   switch (event.type) {
+    // Behaviour: Window pacing and keys
+    // Closing the window ends the game like "e".
     case SDL_QUIT: throw ProgramEnd{0, {}};
     case SDL_WINDOWEVENT: mustPresent_ = true; return false;
     case SDL_KEYDOWN: return HandleKeyDown(event, keys);
@@ -211,6 +214,8 @@ bool SdlBackend::HandleKeyDown(const SDL_Event& event, KeyQueue& keys) {
     }
     return true;
   }
+  // Behaviour: Window pacing and keys
+  // Alt+Enter toggles full screen.
   if ((sym.mod & KMOD_ALT) && (sym.sym == SDLK_RETURN || sym.sym == SDLK_KP_ENTER)) {
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -221,6 +226,8 @@ bool SdlBackend::HandleKeyDown(const SDL_Event& event, KeyQueue& keys) {
   if (altHeld_ || (sym.mod & KMOD_ALT)) {
     if (const int digit = DigitOf(sym.scancode); digit >= 0) {
       altHeld_ = altDigits_ = true;
+      // Behaviour: Mode key
+      // Any code typed as Alt and digits, 156 among them.
       altCode_ = (altCode_ * 10 + static_cast<unsigned>(digit)) % 256;  // the code mod 256
       dropNextText_ = true;
       return true;
