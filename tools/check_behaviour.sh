@@ -3,7 +3,8 @@
 # of docs/behaviour.md is cited in code ("// Behaviour: <heading>", "#" in
 # scripts), every citation names a heading, no code cites the page without
 # a heading, and HACKING.md's table gives each heading a row whose files
-# all carry its citation.
+# all carry its citation. With --table it prints that table's rows as the
+# citations in src/ and tools/ make them, to paste into HACKING.md.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top" || exit 1
@@ -26,6 +27,14 @@ while IFS=$'\t' read -r file heading; do
   fi
   cited["$heading"]+="$file "
 done <<<"$citations"
+
+if [[ ${1:-} == --table ]]; then
+  for heading in "${headings[@]}"; do
+    files=$(tr ' ' '\n' <<<"${cited[$heading]:-}" | grep -E '^(src|tools)/' | sort -u | sed 's/.*/`&`/' | paste -sd, - | sed 's/,/, /g')
+    echo "| $heading | $files |"
+  done
+  exit 0
+fi
 
 for heading in "${headings[@]}"; do
   [[ -n ${cited[$heading]:-} ]] || report "\"$heading\" is cited nowhere: put \"// Behaviour: $heading\" at the code that does it"
