@@ -47,7 +47,7 @@ vague=$(grep -rnF '(docs/behaviour.md)' "${code_dirs[@]}" --include='*.cpp' --in
 for heading in "${headings[@]}"; do
   row=$(grep -F "| $heading |" HACKING.md | head -n 1)
   if [[ -z $row ]]; then
-    report "HACKING.md has no row for \"$heading\""
+    report "HACKING.md has no row for \"$heading\" (tools/check_behaviour.sh --table prints the rows)"
     continue
   fi
   mapfile -t listed < <(grep -oE '`[^`]+`' <<<"$row" | tr -d '`')

@@ -5,11 +5,9 @@
 // becomes the icon, enlarged by whole factors and reduced by averaging.
 // Usage: draw_icon OUT_DIR   (writes OUT_DIR/pushwright-SIZE.png)
 
-#include <png.h>
 #include <unistd.h>
 
 #include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -20,7 +18,9 @@
 #include "board/level_file.h"
 #include "game/game.h"
 #include "platform/file_system.h"
+#include "platform/file_system_posix.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/png_writer.h"
 #include "platform/palette.h"
 #include "platform/platform.h"
 
@@ -119,32 +119,13 @@ Image Resize(const Image& from, int size) {
 }
 
 void WritePng(const Image& image, const fs::path& path) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw std::runtime_error("cannot write " + path.string());
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    std::fclose(file);
-    throw std::runtime_error("cannot write " + path.string());
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, image.size, image.size, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < image.size; ++y) {
-    png_write_row(
-        png, reinterpret_cast<png_const_bytep>(image.pixels.data() + static_cast<size_t>(y) * image.size));
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  if (std::fclose(file) != 0) throw std::runtime_error("cannot write " + path.string());
+  const auto* rgb = reinterpret_cast<const uint8_t*>(image.pixels.data());
+  pw::ReplaceFile(path.string(), pw::EncodePng(pw::PngPicture{image.size, image.size, rgb, {}}));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  static_assert(sizeof(pw::Rgb) == 3, "PNG rows are written straight from the pixels");
   if (argc != 2) {
     std::cerr << "usage: draw_icon OUT_DIR\n";
     return 2;

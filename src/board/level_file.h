@@ -26,6 +26,8 @@ std::string FormatLevelFile(float startX, float startY, const Board& board);
 class ItemReader {
  public:
   explicit ItemReader(InputFile& file) : file_(file) {}
+  ItemReader(const ItemReader&) = delete;
+  ItemReader& operator=(const ItemReader&) = delete;
 
   // The next item's number; text that is no number reads 0. Raises 62 when
   // no data is left.

@@ -28,6 +28,8 @@ struct PlayState {
 // nothing lives in globals, so several games can run in one process.
 struct Game {
   explicit Game(Platform& p) : platform(p) {}
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
 
   Platform& platform;
   PlayState play;

@@ -25,7 +25,10 @@ struct TimeOfDay {
 // The platform core does everything else; a backend never draws.
 class Backend {
  public:
+  Backend() = default;
   virtual ~Backend() = default;
+  Backend(const Backend&) = delete;
+  Backend& operator=(const Backend&) = delete;
 
   // A poll of the keyboard: shows the screen if it changed and moves keys
   // that are waiting into `keys`. May pause briefly, never waits for a key.

@@ -13,7 +13,10 @@ namespace pw {
 // A file open for reading, front to back.
 class InputFile {
  public:
+  InputFile() = default;
   virtual ~InputFile() = default;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
   // Up to `capacity` bytes into `buffer`; 0 at the end of the file.
   // Raises 57 when the device refuses the read.
   virtual size_t Read(char* buffer, size_t capacity) = 0;
@@ -37,7 +40,10 @@ class MemoryInputFile : public InputFile {
 // file removes every trace of it, so the old file stays as it was.
 class OutputFile {
  public:
+  OutputFile() = default;
   virtual ~OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
   // Appends bytes; raises 61 (disk full) or 57 (device error).
   virtual void Write(std::string_view bytes) = 0;
   // Makes the written bytes durable and puts them under the file's name;
@@ -55,7 +61,10 @@ struct DirectoryEntry {
 // operations raise the error codes of error.h instead of returning errors.
 class FileSystem {
  public:
+  FileSystem() = default;
   virtual ~FileSystem() = default;
+  FileSystem(const FileSystem&) = delete;
+  FileSystem& operator=(const FileSystem&) = delete;
   // Opens a file for reading: 64 bad name, 53 missing, 76 missing
   // directory, 70 no permission, 75 anything else (a directory, say).
   virtual std::unique_ptr<InputFile> OpenRead(std::string_view name) = 0;

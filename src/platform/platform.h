@@ -15,6 +15,8 @@ namespace pw {
 class Platform {
  public:
   Platform(Backend& backend, FileSystem& files) : backend_(backend), files_(files) {}
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
 
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }

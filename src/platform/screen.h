@@ -20,6 +20,13 @@ inline constexpr int kCellHeight = 16;
 // by the palette rule; pixels outside the screen are skipped.
 class Screen {
  public:
+  // Moved, never copied by accident: a copy of the picture is a copy of
+  // its Framebuffer.
+  Screen() = default;
+  Screen(Screen&&) = default;
+  Screen& operator=(Screen&&) = default;
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
   Framebuffer& pixels() { return pixels_; }
   const Framebuffer& pixels() const { return pixels_; }
 

@@ -18,6 +18,9 @@ namespace pw {
 // whole window.
 class SurfacePresenter {
  public:
+  SurfacePresenter() = default;
+  SurfacePresenter(const SurfacePresenter&) = delete;
+  SurfacePresenter& operator=(const SurfacePresenter&) = delete;
   // Shows the `changed` rectangle of `screen` on `window`, or all of it
   // when there is none (the window was resized, exposed or switched to
   // full screen, or shows nothing yet). Returns false when the window has

@@ -12,7 +12,10 @@ namespace pw {
 // only there may a call wait for the browser, as the storage's writes do.
 class PageWork {
  public:
+  PageWork() = default;
   virtual ~PageWork() = default;
+  PageWork(const PageWork&) = delete;
+  PageWork& operator=(const PageWork&) = delete;
   // Does all the work the page has waiting.
   virtual void Run() = 0;
 };
