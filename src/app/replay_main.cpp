@@ -21,13 +21,17 @@
 #include "platform/error.h"
 #include "platform/file_system.h"
 #include "platform/file_system_posix.h"
+#include "platform/headless/animation.h"
 #include "platform/headless/dump.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/recorded_file_system.h"
 #include "platform/platform.h"
 
 namespace {
 
 constexpr char kProgram[] = "pushwright-replay";
+// A recording lacked what the game read; the level directory stood in.
+constexpr int kLackingStatus = 3;
 
 constexpr char kUsage[] =
     "usage: pushwright-replay [OPTION]... SCRIPT\n"
@@ -39,18 +43,23 @@ constexpr char kUsage[] =
     "  --out DIR         where the dumps go (default: the current directory)\n"
     "  --clock HH:MM:SS  time of day at start (default 12:00:00)\n"
     "  --free-bytes N    free space the level listing reports\n"
+    "  --animate OUT     also write the whole session as an animated GIF\n"
+    "  --speed FACTOR    pace of the animation against play (default 1)\n"
     "  -h, --help        this text\n"
     "      --version     the program's version\n"
     "Exit status: 0 the script ran out or the game ended with e; 1 the game\n"
     "could not start; 2 bad usage, an unreadable script or level directory,\n"
-    "or a dump that cannot be written.\n";
+    "or a dump or animation that cannot be written; 3 a recording lacked a\n"
+    "level file or listing the game read (the level directory stood in).\n";
 
 struct Options {
   std::string script;
   std::string dir = ".";
   std::string out = ".";
-  pw::TimeOfDay clock{12, 0, 0, 0};
+  std::optional<pw::TimeOfDay> clock;
   std::optional<int64_t> freeBytes;
+  std::optional<std::string> animate;
+  double speed = 1;
 };
 
 int64_t ParseFreeBytes(const std::string& text) {
@@ -58,6 +67,15 @@ int64_t ParseFreeBytes(const std::string& text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value < 0) {
     throw pw::UsageError("--free-bytes needs a whole number of bytes");
+  }
+  return value;
+}
+
+double ParseSpeed(const std::string& text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !(value >= 0.1 && value <= 100)) {
+    throw pw::UsageError("--speed needs a factor from 0.1 to 100");
   }
   return value;
 }
@@ -70,6 +88,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                                                                          {"out", true},
                                                                          {"clock", true},
                                                                          {"free-bytes", true},
+                                                                         {"animate", true},
+                                                                         {"speed", true},
                                                                          {"help", false, 'h'},
                                                                          {"version"}});
   if (line.Has("help")) {
@@ -86,9 +106,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
   for (const auto& [name, value] : line.options) {
     if (name == "dir") options.dir = value;
     if (name == "out") options.out = value;
-    if (name == "clock" && !pw::ParseClock(value, options.clock))
-      throw pw::UsageError("--clock needs HH:MM:SS");
+    if (name == "clock") {
+      pw::TimeOfDay clock;
+      if (!pw::ParseClock(value, clock)) throw pw::UsageError("--clock needs HH:MM:SS");
+      options.clock = clock;
+    }
     if (name == "free-bytes") options.freeBytes = ParseFreeBytes(value);
+    if (name == "animate") options.animate = value;
+    if (name == "speed") options.speed = ParseSpeed(value);
   }
   return std::nullopt;
 }
@@ -102,11 +127,11 @@ class RunProblem : public std::runtime_error {
 // The most of a script that is read: far more than any session types.
 constexpr size_t kScriptLimit = 64 * 1024 * 1024;
 
-std::vector<pw::ScriptEvent> ReadScript(const std::string& path) {
+pw::ParsedScript ReadScript(const std::string& path) {
   const std::string text = path == "-" ? pw::ReadStream(0, "standard input", kScriptLimit)
                                        : pw::ReadRegularFile(path, kScriptLimit);
   try {
-    return pw::ParseScript(text);
+    return pw::ParseScriptText(text);
   } catch (const pw::ScriptError& error) {
     throw RunProblem(path + ": " + error.what());
   }
@@ -136,7 +161,7 @@ void MakeOutputDirectory(const std::string& dir) {
 
 // Plays the script; a dump that cannot be written ends the run (FileError).
 int Replay(const Options& options) {
-  std::vector<pw::ScriptEvent> script = ReadScript(options.script);
+  pw::ParsedScript script = ReadScript(options.script);
   CheckLevelDirectory(options.dir);
   MakeOutputDirectory(options.out);
   const std::filesystem::path out(options.out);
@@ -145,13 +170,24 @@ int Replay(const Options& options) {
     pw::WritePng(screen, (out / (stem + ".png")).string());
   };
   int snaps = 0;
-  pw::HeadlessBackend backend(std::move(script), options.clock, [&](const pw::Framebuffer& screen) {
+  const pw::TimeOfDay clock =
+      options.clock.value_or(script.recording.clock.value_or(pw::TimeOfDay{12, 0, 0, 0}));
+  pw::HeadlessBackend backend(std::move(script.events), clock, [&](const pw::Framebuffer& screen) {
     char stem[32];
     std::snprintf(stem, sizeof stem, "snap-%03d", ++snaps);
     dump(screen, stem);
   });
-  pw::PosixFileSystem files(options.dir, options.freeBytes);
+  pw::PosixFileSystem directory(options.dir, options.freeBytes);
+  bool lacking = false;
+  pw::RecordedFileSystem files(script.recording, directory, [&](const std::string& message) {
+    std::cerr << kProgram << ": " << options.script << ": " << message << "\n";
+    lacking = true;
+  });
   pw::Platform platform(backend, files);
+  pw::AnimationPace pace;
+  pace.speed = options.speed;
+  pw::Animator animator(pace);
+  if (options.animate) platform.SetObserver(&animator);
   pw::Game game(platform);
   int status = 0;
   try {
@@ -162,7 +198,8 @@ int Replay(const Options& options) {
   } catch (const pw::ScriptExhausted&) {
   }
   dump(platform.screen().pixels(), "final");
-  return status;
+  if (options.animate) pw::ReplaceFile(*options.animate, animator.Finish(platform.screen().pixels()));
+  return status == 0 && lacking ? kLackingStatus : status;
 }
 
 }  // namespace

@@ -13,23 +13,57 @@ void Platform::EndProgram() {
   throw ProgramEnd{0, {}};
 }
 
-KeyText Platform::PollKey() {
-  backend_.Poll(screen_.pixels(), keys_);
-  if (keys_.empty()) return {};
+void Platform::ReadingKeyboard() {
+  if (observer_ != nullptr) observer_->KeyboardRead(screen_.pixels());
+}
+
+void Platform::ReadClock() {
+  clockText_ = FormatTimeText(backend_.Now());
+  if (observer_ != nullptr) observer_->ClockRead(clockText_);
+}
+
+KeyText Platform::TakeKey() {
   KeyText key = std::move(keys_.front());
   keys_.pop_front();
+  if (observer_ != nullptr) observer_->KeyTaken(key);
   return key;
+}
+
+KeyText Platform::PollKey() {
+  ReadingKeyboard();
+  backend_.Poll(screen_.pixels(), keys_);
+  ReadClock();
+  if (keys_.empty()) return {};
+  return TakeKey();
 }
 
 KeyText Platform::NextKeyWaiting() {
-  while (keys_.empty()) backend_.WaitForKey(screen_.pixels(), keys_);
-  KeyText key = std::move(keys_.front());
-  keys_.pop_front();
-  return key;
+  ReadingKeyboard();
+  while (keys_.empty()) {
+    backend_.WaitForKey(screen_.pixels(), keys_);
+    ReadClock();
+  }
+  return TakeKey();
+}
+
+void Platform::WaitForKeyPress() {
+  ReadingKeyboard();
+  backend_.WaitForKeyPress(screen_.pixels(), keys_);
+  ReadClock();
+  if (observer_ != nullptr) observer_->KeyPressWaitEnded();
 }
 
 std::string Platform::TimeText() {
-  return FormatTimeText(backend_.Now());
+  // One reading per keyboard read: the key loop compares the text and keeps
+  // it in two looks, which must agree, and a recording must see each change
+  // of the text at the read after which the game met it.
+  if (clockText_.empty()) ReadClock();
+  return clockText_;
+}
+
+void Platform::PaceDrawing(int done, int total) {
+  backend_.PaceDrawing(screen_.pixels(), done, total);
+  if (observer_ != nullptr) observer_->Drawing(screen_.pixels(), done, total);
 }
 
 std::string FormatTimeText(const TimeOfDay& time) {
@@ -145,16 +179,30 @@ std::string ListingEntry(const DirectoryEntry& entry) {
   return text + std::string(width - text.size(), ' ');
 }
 
-void Platform::ListFiles(std::string_view pattern) {
-  screen_.PrintText(files_.DirectoryPath(), true);
+std::vector<DirectoryEntry> Platform::Matches(const std::string& path, std::string_view pattern) {
   std::vector<DirectoryEntry> matches;
-  for (DirectoryEntry& entry : files_.ListDirectory()) {
-    if (MatchesPattern(entry.name, pattern)) matches.push_back(std::move(entry));
+  try {
+    for (DirectoryEntry& entry : files_.ListDirectory()) {
+      if (MatchesPattern(entry.name, pattern)) matches.push_back(std::move(entry));
+    }
+  } catch (const PlatformError& error) {
+    if (observer_ != nullptr) observer_->ListingFailed(path, error.code());
+    throw;
   }
-  if (matches.empty()) Raise(kFileNotFound);
   // Behaviour: Listing order and width
   std::sort(matches.begin(), matches.end(),
             [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+  // Only the matches are told: a recording holds what the screen shows,
+  // not the other names of the player's directory.
+  if (observer_ != nullptr) observer_->Listed(path, matches);
+  return matches;
+}
+
+void Platform::ListFiles(std::string_view pattern) {
+  const std::string path = files_.DirectoryPath();
+  screen_.PrintText(path, true);
+  const std::vector<DirectoryEntry> matches = Matches(path, pattern);
+  if (matches.empty()) Raise(kFileNotFound);
   for (size_t i = 0; i < matches.size(); ++i) {
     screen_.PrintText(ListingEntry(matches[i]), false);
     if (i + 1 < matches.size()) {
@@ -163,7 +211,9 @@ void Platform::ListFiles(std::string_view pattern) {
     }
   }
   screen_.EndLine();
-  screen_.PrintInteger(files_.FreeBytes(), false);
+  const int64_t free = files_.FreeBytes();
+  if (observer_ != nullptr) observer_->FreeSpaceListed(free);
+  screen_.PrintInteger(free, false);
   screen_.PrintText("Bytes free", true);
 }
 

@@ -2,10 +2,12 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/file_system.h"
 #include "platform/screen.h"
+#include "platform/session_observer.h"
 
 namespace pw {
 
@@ -22,6 +24,8 @@ class Platform {
   const Screen& screen() const { return screen_; }
   FileSystem& files() { return files_; }
   KeyQueue& keys() { return keys_; }
+  // Tells `observer` (nullptr: nobody) what the game meets from now on.
+  void SetObserver(SessionObserver* observer) { observer_ = observer; }
 
   // Every pixel 0, text cursor at row 1, column 1.
   void SelectGraphicsScreen() { screen_.Clear(); }
@@ -35,9 +39,11 @@ class Platform {
   // waits for a key.
   KeyText PollKey();
   // Waits for a key pressed after the call; leaves that key queued.
-  void WaitForKeyPress() { backend_.WaitForKeyPress(screen_.pixels(), keys_); }
+  void WaitForKeyPress();
   // The time of day as "hh:mm:ss"; hundredths of 50 or more round up, and
   // the hours do not wrap (24:00:00 in the last half second of a day).
+  // The clock is read once after each keyboard read: between two reads
+  // every look at it gives the same text.
   std::string TimeText();
 
   // Line input: prints the prompt (and "? " with askMark), echoes typed
@@ -50,15 +56,24 @@ class Platform {
   void ListFiles(std::string_view pattern);
 
   // One step of a long drawing, for the backend's pacing.
-  void PaceDrawing(int done, int total) { backend_.PaceDrawing(screen_.pixels(), done, total); }
+  void PaceDrawing(int done, int total);
 
  private:
   KeyText NextKeyWaiting();
+  // Tells the observer the game reads the keyboard.
+  void ReadingKeyboard();
+  // Reads the clock after a keyboard read.
+  void ReadClock();
+  KeyText TakeKey();
+  // The directory's entries that match `pattern`, sorted by name.
+  std::vector<DirectoryEntry> Matches(const std::string& path, std::string_view pattern);
 
   Backend& backend_;
   FileSystem& files_;
   Screen screen_;
   KeyQueue keys_;
+  std::string clockText_;  // empty until the clock is first read
+  SessionObserver* observer_ = nullptr;
 };
 
 // "hh:mm:ss" of a time of day by the rounding rule of TimeText.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless_backend.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 
 namespace pw {
@@ -79,6 +80,34 @@ TEST_F(ScriptedKeyboard, TheVirtualClockPassesMidnight) {
   Start("tick 2\n", {23, 59, 59, 0});
   EXPECT_EQ(platform_->PollKey(), "");
   EXPECT_EQ(platform_->TimeText(), "00:00:01");
+}
+
+// A clock that moves a second at every look, and a keyboard without keys.
+class RacingClock : public Backend {
+ public:
+  void Poll(Framebuffer&, KeyQueue&) override {}
+  void WaitForKey(Framebuffer&, KeyQueue& keys) override { keys.push_back(kEnterKey); }
+  void WaitForKeyPress(Framebuffer&, KeyQueue&) override {}
+  TimeOfDay Now() override { return {12, 0, looks_++, 0}; }
+  int looks_ = 0;
+};
+
+TEST(TimeText, IsReadOnceAfterEachKeyboardRead) {
+  // The key loop compares the text and then keeps it: two looks between
+  // two reads must agree, or a second would be counted twice or lost.
+  RacingClock clock;
+  PosixFileSystem files(".");
+  Platform platform(clock, files);
+  EXPECT_EQ(platform.TimeText(), "12:00:00");
+  EXPECT_EQ(platform.TimeText(), "12:00:00");
+  platform.PollKey();
+  EXPECT_EQ(platform.TimeText(), "12:00:01");
+  EXPECT_EQ(platform.TimeText(), "12:00:01");
+  platform.WaitForKeyPress();
+  EXPECT_EQ(platform.TimeText(), "12:00:02");
+  EXPECT_EQ(platform.ReadLine("", false), "");
+  EXPECT_EQ(platform.TimeText(), "12:00:03");
+  EXPECT_EQ(clock.looks_, 4);
 }
 
 }  // namespace

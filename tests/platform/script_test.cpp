@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace pw {
 namespace {
 
@@ -61,6 +63,92 @@ TEST(ParseScript, NamesTheLineOfTheFirstMistake) {
     } catch (const ScriptError& error) {
       EXPECT_EQ(error.line(), 3) << line;
       EXPECT_NE(std::string(error.what()).find("line 3"), std::string::npos);
+    }
+  }
+}
+
+TEST(ParseScriptText, KeepsARecordingsLinesApartFromTheFeed) {
+  const ParsedScript script = ParseScriptText(
+      "read level1.brd\n"
+      "data TWE=\n"
+      "data\n"
+      "data YQ==\n"
+      "clock 23:59:50\n"
+      "key l\n"
+      "directory /home/me/my\\x20levels\n"
+      "listing\n"
+      "entry level1.brd\n"
+      "entry source/\n"
+      "free 123456\n"
+      "read a\\x0ab.brd\n"
+      "fault 53\n"
+      "tick 2\n"
+      "read level2.brd\n"
+      "data YQ==\n"
+      "fault 57 read\n"
+      "write mine.brd\n"
+      "fault 61 write\n"
+      "listing\n"
+      "fault 76\n");
+  ASSERT_EQ(script.events.size(), 2u);
+  EXPECT_EQ(script.events[0].keys, std::vector<KeyText>{"l"});
+  EXPECT_EQ(script.events[1].kind, ScriptEvent::Kind::kTick);
+  const Recording& r = script.recording;
+  ASSERT_TRUE(r.clock);
+  EXPECT_EQ(r.clock->hours * 10000 + r.clock->minutes * 100 + r.clock->seconds, 235950);
+  EXPECT_EQ(r.directory, "/home/me/my levels");
+  ASSERT_EQ(r.answers.size(), 7u);
+  using Kind = FileAnswer::Kind;
+  using Stage = FileAnswer::Stage;
+  EXPECT_EQ(r.answers[0].kind, Kind::kRead);
+  EXPECT_EQ(r.answers[0].bytes, "Maa");
+  EXPECT_EQ(r.answers[1].kind, Kind::kListing);
+  ASSERT_EQ(r.answers[1].entries.size(), 2u);
+  EXPECT_FALSE(r.answers[1].entries[0].isDirectory);
+  EXPECT_EQ(r.answers[1].entries[1].name, "source");
+  EXPECT_TRUE(r.answers[1].entries[1].isDirectory);
+  EXPECT_EQ(r.answers[2].freeBytes, 123456);
+  EXPECT_EQ(r.answers[3].name, "a\nb.brd");
+  EXPECT_EQ(r.answers[3].faultStage, Stage::kOpen);
+  EXPECT_EQ(r.answers[3].faultCode, 53);
+  EXPECT_EQ(r.answers[3].bytes, std::nullopt);
+  EXPECT_EQ(r.answers[4].faultStage, Stage::kRead);
+  EXPECT_EQ(r.answers[4].bytes, "a");
+  EXPECT_EQ(r.answers[5].kind, Kind::kWrite);
+  EXPECT_EQ(r.answers[5].faultStage, Stage::kWrite);
+  EXPECT_EQ(r.answers[6].faultStage, Stage::kOpen);
+}
+
+TEST(ParseScriptText, NamesTheLineOfAMisplacedOrBadRecordingLine) {
+  const char* bad[] = {
+      "clock 24:00:00",
+      "clock 12:00",
+      "directory",
+      "read",
+      "read bad\\q",
+      "data TWE=",
+      "listing x",
+      "entry a.brd",
+      "free -1",
+      "free lots",
+      "fault 53",
+      "read a\nfault 57 write",
+      "write a\nfault 61 read",
+      "read a\ndata !!!!",
+      "read a\ndata TWE=\nfault 57",
+      "read a\nfault 53\ndata",
+      "read a\nfault 0",
+      "read a\nfault 53\nfault 53",
+      "clock 12:00:00\nclock 12:00:00",
+  };
+  for (const char* lines : bad) {
+    const std::string text = std::string("up\n") + lines + "\n";
+    const int last = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n')) - 1;
+    try {
+      ParseScriptText(text);
+      ADD_FAILURE() << "accepted: " << lines;
+    } catch (const ScriptError& error) {
+      EXPECT_EQ(error.line(), last) << lines;
     }
   }
 }

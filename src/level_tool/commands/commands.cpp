@@ -30,11 +30,13 @@ constexpr char kUsage[] =
     "      Reports what a level designer must know, one line per finding:\n"
     "      format deviations, the start, the targets, the blocks, the field\n"
     "      edge. --solve also proves each level solvable.\n"
-    "  solve [--max-seconds S] [--script OUT] FILE\n"
+    "  solve [--max-seconds S] [--script OUT] [--animate OUT [--speed F]] FILE\n"
     "      Finds a solution with the fewest pushes under the game's rules and\n"
     "      prints its pushes, moves and arrow keys (r l d u steps, R L D U\n"
     "      pushes). --script writes a pushwright-replay script that plays it\n"
-    "      from start-up and presses space. S defaults to 60 seconds.\n"
+    "      from start-up and presses space. --animate writes the game playing\n"
+    "      it from the loaded level as an animated GIF, F times as fast as\n"
+    "      play (default 1). S defaults to 60 seconds.\n"
     "  render FILE OUT.png\n"
     "      Draws the screen the game shows right after loading the level.\n"
     "  import [--level N] [--spare C] FILE OUT.brd\n"
@@ -90,6 +92,17 @@ SolveLimits LimitsOf(const Arguments& a) {
     limits.maxSeconds = seconds;
   }
   return limits;
+}
+
+double SpeedOf(const Arguments& a) {
+  const std::optional<std::string> text = a.Value("speed");
+  if (!text) return 1;
+  double speed = 0;
+  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), speed);
+  if (error != std::errc() || end != text->data() + text->size() || !(speed >= 0.1 && speed <= 100)) {
+    throw UsageError("--speed needs a factor from 0.1 to 100");
+  }
+  return speed;
 }
 
 NotationOptions NotationOf(const Arguments& a) {
@@ -152,12 +165,16 @@ int Solve(const Arguments& a, ToolIo& io) {
   const std::string& path = a.operands[0];
   const SolveLimits limits = LimitsOf(a);
   const std::optional<std::string> script = a.Value("script");
+  const std::optional<std::string> animation = a.Value("animate");
+  AnimationPace pace;
+  pace.speed = SpeedOf(a);
   // The script loads the level by its name, which standard input lacks.
   if (script && path == "-") throw UsageError("--script needs the level's file, not standard input");
+  if (script == "-" && animation == "-") throw UsageError("--script and --animate cannot both be standard output");
   const LevelSource source = io.ReadLevelFile(path);
   const LevelData level = Loaded(source);
   const SolveResult result = SolveLevel(level, limits);
-  std::ostream& report = io.ReportStream(script.value_or(""));
+  std::ostream& report = io.ReportStream(script == "-" ? "-" : animation.value_or(""));
   switch (result.outcome) {
     case SolveOutcome::kSolved: break;
     case SolveOutcome::kUnsolvable:
@@ -178,6 +195,9 @@ int Solve(const Arguments& a, ToolIo& io) {
          << CountText(arrows.size(), "move", "moves") << " " << Searched(result) << "\n"
          << ArrowText(arrows) << "\n";
   if (script) io.Write(*script, SolutionScript(source.name, arrows, result.pushes.size()));
+  if (animation) {
+    io.Write(*animation, AnimateSolution(source, arrows, pace));
+  }
   return kToolFine;
 }
 
@@ -244,7 +264,12 @@ int Export(const Arguments& a, ToolIo& io) {
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"check", {{"solve"}, {"max-seconds", true}}, 1, SIZE_MAX, "one or more level files", Check},
-      {"solve", {{"max-seconds", true}, {"script", true}}, 1, 1, "one level file", Solve},
+      {"solve",
+       {{"max-seconds", true}, {"script", true}, {"animate", true}, {"speed", true}},
+       1,
+       1,
+       "one level file",
+       Solve},
       {"render", {}, 2, 2, "a level file and a PNG file", Render},
       {"import", {{"level", true}, {"spare", true}}, 2, 2, "a notation file and a level file", Import},
       {"export", {{"spare", true}}, 1, 2, "a level file and at most one output file", Export},

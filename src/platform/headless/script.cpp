@@ -1,30 +1,17 @@
 #include "platform/headless/script.h"
 
 #include <charconv>
-#include <map>
+#include <cstdint>
 
+#include "platform/headless/headless_backend.h"
 #include "platform/keys.h"
+#include "platform/script_format.h"
 #include "platform/text_lines.h"
 
 namespace pw {
 namespace {
 
 constexpr long long kMaxTick = 10LL * 365 * 24 * 3600;
-
-const std::map<std::string_view, KeyText>& NamedKeys() {
-  static const std::map<std::string_view, KeyText> keys = {
-      {"up", kUpArrow},
-      {"down", kDownArrow},
-      {"left", kLeftArrow},
-      {"right", kRightArrow},
-      {"space", CharKey(' ')},
-      {"enter", kEnterKey},
-      {"backspace", CharKey(kBackspaceCode)},
-      {"escape", CharKey(kEscapeCode)},
-      {"mode", kModeKey},
-  };
-  return keys;
-}
 
 bool ParseNumber(std::string_view text, long long low, long long high, long long& out) {
   if (text.empty()) return false;
@@ -39,7 +26,7 @@ ScriptEvent ParseLine(std::string_view keyword, std::string_view argument, bool 
   const auto noArgument = [&] {
     if (hasArgument) fail("'" + std::string(keyword) + "' takes no argument");
   };
-  if (const auto named = NamedKeys().find(keyword); named != NamedKeys().end()) {
+  if (const auto named = ScriptKeyNames().find(keyword); named != ScriptKeyNames().end()) {
     noArgument();
     event.keys = {named->second};
   } else if (keyword == "key") {
@@ -72,10 +59,128 @@ ScriptEvent ParseLine(std::string_view keyword, std::string_view argument, bool 
   return event;
 }
 
+// Reads the lines of a recording into `recording`.
+class RecordingReader {
+ public:
+  RecordingReader(Recording& recording) : recording_(recording) {}
+
+  // False when `keyword` starts no recording line.
+  bool Read(std::string_view keyword, std::string_view argument, bool hasArgument, int number) {
+    number_ = number;
+    if (keyword == "clock") return Clock(argument);
+    if (keyword == "directory") {
+      recording_.directory = Argument(keyword, argument);
+    } else if (keyword == "read" || keyword == "write") {
+      Open(keyword == "read" ? FileAnswer::Kind::kRead : FileAnswer::Kind::kWrite,
+           Argument(keyword, argument));
+    } else if (keyword == "data") {
+      Data(argument);
+    } else if (keyword == "fault") {
+      Fault(argument);
+    } else if (keyword == "listing") {
+      if (hasArgument) Fail("'listing' takes no argument");
+      Open(FileAnswer::Kind::kListing, {});
+    } else if (keyword == "entry") {
+      Entry(Argument(keyword, argument));
+    } else if (keyword == "free") {
+      FileAnswer answer = Answer(FileAnswer::Kind::kFree);
+      long long bytes = 0;
+      if (!ParseNumber(argument, 0, INT64_MAX, bytes)) Fail("'free' needs a whole number of bytes");
+      answer.freeBytes = bytes;
+      recording_.answers.push_back(answer);
+      open_ = -1;
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& why) const { throw ScriptError(number_, why); }
+
+  bool Clock(std::string_view argument) {
+    if (recording_.clock) Fail("a second 'clock' line");
+    TimeOfDay time;
+    if (!ParseClock(std::string(argument), time)) Fail("'clock' needs HH:MM:SS");
+    recording_.clock = time;
+    return true;
+  }
+
+  std::string Argument(std::string_view keyword, std::string_view argument) const {
+    const std::optional<std::string> text = UnescapeArgument(argument);
+    if (!text || text->empty()) Fail("'" + std::string(keyword) + "' needs a name (\\xHH for odd bytes)");
+    return *text;
+  }
+
+  FileAnswer Answer(FileAnswer::Kind kind) const {
+    FileAnswer answer;
+    answer.kind = kind;
+    answer.line = number_;
+    return answer;
+  }
+
+  void Open(FileAnswer::Kind kind, std::string name) {
+    FileAnswer answer = Answer(kind);
+    answer.name = std::move(name);
+    recording_.answers.push_back(std::move(answer));
+    open_ = static_cast<int>(recording_.answers.size()) - 1;
+  }
+
+  // The answer that data, fault and entry lines belong to, if it is of `kind`.
+  FileAnswer& Current(FileAnswer::Kind kind, const char* what) {
+    if (open_ < 0 || recording_.answers[open_].kind != kind || recording_.answers[open_].faultCode != 0) {
+      Fail(std::string(what));
+    }
+    return recording_.answers[open_];
+  }
+
+  void Data(std::string_view argument) {
+    FileAnswer& answer = Current(FileAnswer::Kind::kRead, "'data' belongs after a 'read' line");
+    const std::optional<std::string> bytes = DecodeBase64(argument);
+    if (!bytes) Fail("'data' needs base64");
+    answer.bytes = answer.bytes.value_or("") + *bytes;
+  }
+
+  void Entry(std::string name) {
+    FileAnswer& answer = Current(FileAnswer::Kind::kListing, "'entry' belongs after a 'listing' line");
+    const bool isDirectory = name.size() > 1 && name.back() == '/';
+    if (isDirectory) name.pop_back();
+    answer.entries.push_back({std::move(name), isDirectory});
+  }
+
+  void Fault(std::string_view argument) {
+    if (open_ < 0 || recording_.answers[open_].faultCode != 0) {
+      Fail("'fault' belongs after a 'read', 'write' or 'listing' line");
+    }
+    FileAnswer& answer = recording_.answers[open_];
+    const size_t space = argument.find(' ');
+    long long code = 0;
+    if (!ParseNumber(argument.substr(0, space), 1, 32767, code)) Fail("'fault' needs an error code");
+    const std::string_view stage = space == std::string_view::npos ? "" : argument.substr(space + 1);
+    using Kind = FileAnswer::Kind;
+    using Stage = FileAnswer::Stage;
+    if (stage.empty() && !(answer.kind == Kind::kRead && answer.bytes)) {
+      answer.faultStage = Stage::kOpen;
+    } else if (stage == "read" && answer.kind == Kind::kRead) {
+      answer.faultStage = Stage::kRead;
+    } else if ((stage == "write" || stage == "commit") && answer.kind == Kind::kWrite) {
+      answer.faultStage = stage == "write" ? Stage::kWrite : Stage::kCommit;
+    } else {
+      Fail("'fault " + std::to_string(code) + "' names no stage of this file's use");
+    }
+    answer.faultCode = static_cast<int>(code);
+  }
+
+  Recording& recording_;
+  int open_ = -1;  // the answer that data, fault and entry lines add to
+  int number_ = 0;
+};
+
 }  // namespace
 
-std::vector<ScriptEvent> ParseScript(std::string_view text) {
-  std::vector<ScriptEvent> events;
+ParsedScript ParseScriptText(std::string_view text) {
+  ParsedScript script;
+  RecordingReader recording(script.recording);
   int number = 0;
   while (!text.empty()) {
     ++number;
@@ -85,9 +190,14 @@ std::vector<ScriptEvent> ParseScript(std::string_view text) {
     const std::string_view keyword = line.substr(0, space);
     const bool hasArgument = space != std::string_view::npos;
     const std::string_view argument = hasArgument ? line.substr(space + 1) : std::string_view{};
-    events.push_back(ParseLine(keyword, argument, hasArgument, number));
+    if (recording.Read(keyword, argument, hasArgument, number)) continue;
+    script.events.push_back(ParseLine(keyword, argument, hasArgument, number));
   }
-  return events;
+  return script;
+}
+
+std::vector<ScriptEvent> ParseScript(std::string_view text) {
+  return ParseScriptText(text).events;
 }
 
 }  // namespace pw

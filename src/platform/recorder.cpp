@@ -1,0 +1,155 @@
+#include "platform/recorder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/script_format.h"
+
+namespace pw {
+
+// The recording file system (recording_files.cpp).
+std::unique_ptr<FileSystem> MakeRecordingFiles(SessionRecorder& recorder, FileSystem& inner);
+
+namespace {
+
+constexpr size_t kDataLineBytes = 57;  // 76 characters of base64
+
+// The replay's clock cannot show the hour 24 of the last half second.
+std::string StartClock(const std::string& text) {
+  return text.compare(0, 2, "24") == 0 ? "23:59:59" : text;
+}
+
+}  // namespace
+
+SessionRecorder::SessionRecorder(RecordingSink& sink, FileSystem& files, std::string_view program)
+    : sink_(sink), files_(MakeRecordingFiles(*this, files)) {
+  Write("# A session of " + std::string(program) + ", recorded as it was played.\n" +
+        "# Replay it with: pushwright-replay FILE (see docs/replay.md)\n");
+}
+
+SessionRecorder::~SessionRecorder() = default;
+
+FileSystem& SessionRecorder::files() {
+  return *files_;
+}
+
+void SessionRecorder::Write(std::string_view lines) {
+  if (!finished_) sink_.Append(lines);
+}
+
+void SessionRecorder::WriteData(std::string_view bytes) {
+  if (bytes.empty()) {
+    Write("data\n");
+    return;
+  }
+  std::string lines;
+  for (size_t at = 0; at < bytes.size(); at += kDataLineBytes) {
+    lines += "data " + EncodeBase64(bytes.substr(at, kDataLineBytes)) + "\n";
+  }
+  Write(lines);
+}
+
+void SessionRecorder::WriteDirectory(const std::string& path) {
+  if (path == lastDirectory_) return;
+  lastDirectory_ = path;
+  Write("directory " + EscapeArgument(path) + "\n");
+}
+
+const std::string* SessionRecorder::Known(const std::string& name) const {
+  const auto found = known_.find(name);
+  return found == known_.end() ? nullptr : &found->second;
+}
+
+void SessionRecorder::ClockRead(const std::string& text) {
+  if (lastClock_.empty()) {
+    Write("clock " + StartClock(text) + "\n");
+  } else if (text != lastClock_) {
+    Write("tick " + std::to_string(ClockStep(lastClock_, text)) + "\n");
+  }
+  lastClock_ = text;
+}
+
+void SessionRecorder::KeyTaken(const KeyText& key) {
+  Write(KeyLine(key) + "\n");
+}
+
+void SessionRecorder::KeyPressWaitEnded() {
+  // Whatever key ended the wait: a character key is queued and recorded
+  // when the game takes it, and on replay "modifier" ends the wait as
+  // the press did.
+  Write("modifier\n");
+}
+
+void SessionRecorder::Listed(const std::string& path, const std::vector<DirectoryEntry>& matches) {
+  // Behaviour: Recordings carry the level files (the names shown, no others)
+  WriteDirectory(path);
+  std::string lines = "listing\n";
+  for (const DirectoryEntry& entry : matches) {
+    lines += "entry " + EscapeArgument(entry.name + (entry.isDirectory ? "/" : "")) + "\n";
+  }
+  Write(lines);
+}
+
+void SessionRecorder::ListingFailed(const std::string& path, int code) {
+  WriteDirectory(path);
+  Write("listing\nfault " + std::to_string(code) + "\n");
+}
+
+void SessionRecorder::FreeSpaceListed(int64_t bytes) {
+  Write("free " + std::to_string(bytes) + "\n");
+}
+
+void SessionRecorder::Finish() {
+  Write("# The session ended here.\n");
+  finished_ = true;
+}
+
+DescriptorSink::~DescriptorSink() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void DescriptorSink::Append(std::string_view lines) {
+  while (fd_ >= 0 && firstErrno_ == 0 && !lines.empty()) {
+    const ssize_t put = ::write(fd_, lines.data(), lines.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      firstErrno_ = put < 0 ? errno : ENOSPC;
+      return;
+    }
+    lines.remove_prefix(static_cast<size_t>(put));
+  }
+}
+
+bool DescriptorSink::Close(std::string& error) {
+  if (fd_ >= 0) {
+    if (::close(fd_) != 0 && firstErrno_ == 0) firstErrno_ = errno;
+    fd_ = -1;
+  }
+  if (firstErrno_ == 0) return true;
+  error = std::strerror(firstErrno_);
+  return false;
+}
+
+int RecordingDescriptorFromEnvironment(std::string& error) {
+  const char* value = std::getenv("PUSHWRIGHT_RECORD_FD");
+  if (value == nullptr) return -1;
+  const std::string text = value;
+  ::unsetenv("PUSHWRIGHT_RECORD_FD");
+  int fd = -1;
+  const auto [end, bad] = std::from_chars(text.data(), text.data() + text.size(), fd);
+  const int flags =
+      bad == std::errc() && end == text.data() + text.size() && fd > 2 ? ::fcntl(fd, F_GETFL) : -1;
+  if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) {
+    error = "PUSHWRIGHT_RECORD_FD=" + text + " names no descriptor open for writing";
+    return -2;
+  }
+  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  return fd;
+}
+
+}  // namespace pw

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+#include "platform/session_observer.h"
+
+namespace pw {
+
+// Where a recording goes, line by line as the session is played.
+class RecordingSink {
+ public:
+  virtual ~RecordingSink() = default;
+  // Appends whole lines. Raises nothing: a sink keeps its first failure
+  // for its owner to report, and the game plays on.
+  virtual void Append(std::string_view lines) = 0;
+};
+
+// Records a session as a key script that pushwright-replay plays to the
+// same screens (docs/replay.md): the keys in the order the game took them,
+// a tick before the key wherever the clock text changed, the start time,
+// the listings and, as the game first met them, the bytes of the level
+// files it read. Every line goes to the sink at once, so a crash keeps
+// the session up to the key that caused it.
+class SessionRecorder : public SessionObserver {
+ public:
+  // `files` is the session's file system; the game must be given files(),
+  // which passes every call on to it and records what the game read.
+  // `program` ("pushwright 0.2.0") is named in the opening comment.
+  SessionRecorder(RecordingSink& sink, FileSystem& files, std::string_view program);
+  ~SessionRecorder() override;
+  SessionRecorder(const SessionRecorder&) = delete;
+  SessionRecorder& operator=(const SessionRecorder&) = delete;
+
+  FileSystem& files();
+
+  void ClockRead(const std::string& text) override;
+  void KeyTaken(const KeyText& key) override;
+  void KeyPressWaitEnded() override;
+  void Listed(const std::string& path, const std::vector<DirectoryEntry>& matches) override;
+  void ListingFailed(const std::string& path, int code) override;
+  void FreeSpaceListed(int64_t bytes) override;
+
+  // The closing line: the session ended ("e", the window closed). Nothing
+  // is recorded after it.
+  void Finish();
+
+ private:
+  friend class RecordingFiles;
+  friend class RecordedInput;
+  friend class RecordedOutput;
+
+  void Write(std::string_view lines);
+  // "data" lines holding `bytes` (one bare "data" line for none).
+  void WriteData(std::string_view bytes);
+  void WriteDirectory(const std::string& path);
+  // The bytes the game last read from or wrote to `name`; nullptr if none.
+  const std::string* Known(const std::string& name) const;
+  void SetKnown(const std::string& name, std::string bytes) { known_[name] = std::move(bytes); }
+
+  RecordingSink& sink_;
+  std::unique_ptr<FileSystem> files_;
+  std::string lastClock_;
+  std::string lastDirectory_;
+  std::map<std::string, std::string> known_;
+  bool finished_ = false;
+};
+
+// A sink writing to an open file descriptor with one write per append (no
+// buffer a crash could lose). Closes the descriptor when destroyed.
+class DescriptorSink : public RecordingSink {
+ public:
+  explicit DescriptorSink(int fd) : fd_(fd) {}
+  ~DescriptorSink() override;
+  DescriptorSink(const DescriptorSink&) = delete;
+  DescriptorSink& operator=(const DescriptorSink&) = delete;
+
+  void Append(std::string_view lines) override;
+  // Closes the descriptor; false (and `error` set) when a write or the
+  // close failed at any time.
+  bool Close(std::string& error);
+
+ private:
+  int fd_;
+  int firstErrno_ = 0;
+};
+
+// The descriptor named by the environment variable PUSHWRIGHT_RECORD_FD,
+// which the pushwright command sets for --record FILE: -1 when the
+// variable is not set; -2 (and `error` set) when it names no descriptor
+// open for writing. The variable is removed, and the descriptor is kept
+// from programs the game might start.
+int RecordingDescriptorFromEnvironment(std::string& error);
+
+}  // namespace pw

@@ -1,0 +1,157 @@
+#include "platform/recorder.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "game/game.h"
+#include "platform/error.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/memory_file_system.h"
+#include "platform/headless/script.h"
+#include "support/level_picture.h"
+#include "support/scripted_game.h"
+
+namespace pw {
+namespace {
+
+class TextSink : public RecordingSink {
+ public:
+  void Append(std::string_view lines) override { text.append(lines); }
+  std::string text;
+};
+
+size_t Count(const std::string& text, const std::string& line) {
+  size_t count = 0;
+  for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+    if (at == 0 || text[at - 1] == '\n') ++count;
+  }
+  return count;
+}
+
+// Plays `script` with the recorder on a memory directory holding `files`.
+std::string Recorded(const std::string& script, MemoryFileSystem& files) {
+  TextSink sink;
+  SessionRecorder recorder(sink, files, "pushwright test");
+  HeadlessBackend backend(ParseScript(script), TimeOfDay{12, 0, 0, 0});
+  Platform platform(backend, recorder.files());
+  platform.SetObserver(&recorder);
+  Game game(platform);
+  try {
+    RunGame(game);
+  } catch (const ScriptExhausted&) {
+  } catch (const ProgramEnd&) {
+    recorder.Finish();
+  }
+  return sink.text;
+}
+
+// A level file as the game writes it.
+std::string LevelBytes() {
+  test::TempDir dir;
+  test::WriteLevel(dir.path(), "level", {{"", "#@$."}});
+  return test::ReadBytes(dir.path() / "level.brd");
+}
+
+TEST(SessionRecorder, WritesALevelFileOnlyWhenItIsNewOrChanged) {
+  MemoryFileSystem files;
+  files.Put("level1.brd", LevelBytes());
+  const std::string first = Recorded("key r\nkey r\n", files);
+  EXPECT_EQ(Count(first, "read level1.brd\n"), 3u) << first;
+  const size_t dataLines = Count(first, "data ");
+  EXPECT_EQ(dataLines, (LevelBytes().size() + 56) / 57) << first;  // the first read's only
+  EXPECT_EQ(first.rfind("# A session of pushwright test", 0), 0u);
+
+  // Saved by the game, then read: the game knows the bytes, none written.
+  const std::string saved = Recorded("mode\nkey s\nline mine\nkey l\nline mine\n", files);
+  EXPECT_EQ(Count(saved, "read mine.brd\n"), 1u) << saved;
+  EXPECT_EQ(Count(saved, "data "), dataLines) << saved;
+}
+
+// A file system whose second read of a file crashes the program, as a bug
+// in the game might, after the first read gave some bytes.
+class CrashingFiles : public MemoryFileSystem {
+ public:
+  std::unique_ptr<InputFile> OpenRead(std::string_view name) override {
+    if (name != "level2.brd") return MemoryFileSystem::OpenRead(name);
+    class Crashing : public InputFile {
+     public:
+      size_t Read(char* buffer, size_t capacity) override {
+        if (reads_++ > 0) throw std::runtime_error("crash");
+        buffer[0] = ' ';
+        buffer[1] = '5';
+        return capacity < 2 ? capacity : 2;
+      }
+
+     private:
+      int reads_ = 0;
+    };
+    return std::make_unique<Crashing>();
+  }
+};
+
+TEST(SessionRecorder, HasWrittenEverythingUpToACrash) {
+  CrashingFiles files;
+  files.Put("level1.brd", LevelBytes());
+  TextSink sink;
+  SessionRecorder recorder(sink, files, "pushwright test");
+  HeadlessBackend backend(ParseScript("key l\nline level2\n"), TimeOfDay{12, 0, 0, 0});
+  Platform platform(backend, recorder.files());
+  platform.SetObserver(&recorder);
+  Game game(platform);
+  EXPECT_THROW(RunGame(game), std::runtime_error);
+  // The key that led to the crash and the bytes the game had read.
+  const std::string& text = sink.text;
+  const size_t enter = text.rfind("\nenter\n");
+  ASSERT_NE(enter, std::string::npos) << text;
+  EXPECT_EQ(text.substr(enter), "\nenter\nread level2.brd\ndata IDU=\n");
+}
+
+TEST(DescriptorSink, ReportsAWriteThatFailed) {
+  const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  DescriptorSink sink(fd);
+  sink.Append("key x\n");
+  sink.Append("key y\n");
+  std::string error;
+  EXPECT_FALSE(sink.Close(error));
+  EXPECT_NE(error.find("No space"), std::string::npos) << error;
+}
+
+TEST(RecordingDescriptor, TakesOnlyADescriptorOpenForWriting) {
+  test::TempDir dir;
+  const int readOnly = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int writable = ::open(dir.File("rec").c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(readOnly, 3);
+  ASSERT_GE(writable, 3);
+  const struct {
+    std::string value;
+    int expected;
+  } cases[] = {
+      {"", -2},
+      {"x", -2},
+      {"3x", -2},
+      {"1", -2},
+      {std::to_string(readOnly), -2},
+      {"999", -2},
+      {std::to_string(writable), writable},
+  };
+  for (const auto& c : cases) {
+    ::setenv("PUSHWRIGHT_RECORD_FD", c.value.c_str(), 1);
+    std::string error;
+    EXPECT_EQ(RecordingDescriptorFromEnvironment(error), c.expected) << c.value;
+    EXPECT_EQ(error.empty(), c.expected >= 0) << c.value;
+    EXPECT_EQ(std::getenv("PUSHWRIGHT_RECORD_FD"), nullptr);
+  }
+  EXPECT_NE(::fcntl(writable, F_GETFD) & FD_CLOEXEC, 0);
+  std::string error;
+  EXPECT_EQ(RecordingDescriptorFromEnvironment(error), -1);
+  ::close(readOnly);
+  ::close(writable);
+}
+
+}  // namespace
+}  // namespace pw

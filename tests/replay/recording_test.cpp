@@ -1,0 +1,459 @@
+// Recorded sessions replayed: a session is played on the headless game with
+// the recorder attached, its recording is replayed on nothing but the
+// recording (an empty directory behind it), and every snapshot and the
+// final screen must come out the same. The sessions stand in for a player:
+// their scripts tick where a player would wait, type ahead, mistype, and
+// meet a disk that changes or fails under the game.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <string>
+
+#include "game/game.h"
+#include "platform/error.h"
+#include "platform/headless/dump.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/memory_file_system.h"
+#include "platform/headless/recorded_file_system.h"
+#include "platform/headless/script.h"
+#include "platform/recorder.h"
+#include "support/faulty_file_system.h"
+#include "support/level_picture.h"
+#include "support/scripted_game.h"
+
+namespace pw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TextSink : public RecordingSink {
+ public:
+  void Append(std::string_view lines) override { text.append(lines); }
+  std::string text;
+};
+
+bool SameScreen(const Framebuffer& a, const Framebuffer& b) {
+  return std::memcmp(a.data(), b.data(), kScreenWidth * kScreenHeight) == 0;
+}
+
+struct Played {
+  std::vector<Framebuffer> snaps;
+  Framebuffer final;
+  std::optional<int> endStatus;
+};
+
+// Runs the game on `backend` and `files` until the script runs out or the
+// game ends.
+Played Run(Backend& backend, FileSystem& files, std::vector<Framebuffer>& snaps,
+           SessionObserver* observer = nullptr, SessionRecorder* recorder = nullptr) {
+  Platform platform(backend, files);
+  platform.SetObserver(observer);
+  Game game(platform);
+  Played played;
+  try {
+    RunGame(game);
+  } catch (const ProgramEnd& end) {
+    played.endStatus = end.status;
+    if (recorder != nullptr) recorder->Finish();
+  } catch (const ScriptExhausted&) {
+  }
+  played.snaps = snaps;
+  played.final = platform.screen().pixels();
+  return played;
+}
+
+// The keyboard and clock of a window, as far as the game can tell: time
+// passes while keys are typed, so a poll may bring a key and a new clock
+// text at once, and a wait can take any number of seconds. It plays a
+// script like the headless backend, except that a tick never ends a feed.
+class WindowLikeBackend : public Backend {
+ public:
+  WindowLikeBackend(std::vector<ScriptEvent> script, TimeOfDay start,
+                    std::function<void(const Framebuffer&)> snap)
+      : script_(std::move(script)),
+        seconds_(start.hours * 3600 + start.minutes * 60 + start.seconds),
+        snap_(std::move(snap)) {}
+
+  void Poll(Framebuffer& screen, KeyQueue& keys) override {
+    if (keys.empty()) Feed(screen, keys, false);
+  }
+  void WaitForKey(Framebuffer& screen, KeyQueue& keys) override {
+    while (keys.empty()) Feed(screen, keys, false);
+  }
+  void WaitForKeyPress(Framebuffer& screen, KeyQueue& keys) override { Feed(screen, keys, true); }
+  TimeOfDay Now() override {
+    const long inDay = seconds_ % 86400;
+    return {static_cast<int>(inDay / 3600), static_cast<int>(inDay / 60 % 60), static_cast<int>(inDay % 60),
+            0};
+  }
+
+ private:
+  void Feed(const Framebuffer& screen, KeyQueue& keys, bool keyPress) {
+    for (;;) {
+      if (next_ == script_.size()) throw ScriptExhausted{};
+      const ScriptEvent& event = script_[next_++];
+      switch (event.kind) {
+        case ScriptEvent::Kind::kKeys:
+          for (const KeyText& key : event.keys) keys.push_back(key);
+          return;
+        case ScriptEvent::Kind::kModifier:
+          if (keyPress) return;
+          break;
+        case ScriptEvent::Kind::kTick: seconds_ += event.seconds; break;
+        case ScriptEvent::Kind::kSnap: snap_(screen); break;
+      }
+    }
+  }
+
+  std::vector<ScriptEvent> script_;
+  size_t next_ = 0;
+  long seconds_;
+  std::function<void(const Framebuffer&)> snap_;
+};
+
+// The session: `script` played through `files` (the directory's file
+// system, or a wrapper that breaks it) on the headless backend or one that
+// behaves like a window. Each snap is also written into the recording
+// where it happened, so that the replay dumps there.
+Played PlayRecorded(const std::string& script, bool windowLike, FileSystem& files, TimeOfDay clock,
+                    std::string& recording) {
+  TextSink sink;
+  std::vector<Framebuffer> snaps;
+  SessionRecorder recorder(sink, files, "pushwright test");
+  const auto snap = [&](const Framebuffer& screen) {
+    snaps.push_back(screen);
+    sink.Append("snap\n");
+  };
+  std::unique_ptr<Backend> backend;
+  if (windowLike) {
+    backend = std::make_unique<WindowLikeBackend>(ParseScript(script), clock, snap);
+  } else {
+    backend = std::make_unique<HeadlessBackend>(ParseScript(script), clock, snap);
+  }
+  Played played = Run(*backend, recorder.files(), snaps, &recorder, &recorder);
+  recording = sink.text;
+  return played;
+}
+
+// The recording replayed with nothing behind it: any file it lacks is a
+// complaint.
+Played Replay(const std::string& recording, std::vector<std::string>& complaints) {
+  const ParsedScript script = ParseScriptText(recording);
+  std::vector<Framebuffer> snaps;
+  HeadlessBackend backend(script.events, script.recording.clock.value_or(TimeOfDay{12, 0, 0, 0}),
+                          [&](const Framebuffer& screen) { snaps.push_back(screen); });
+  MemoryFileSystem nothing;
+  RecordedFileSystem files(script.recording, nothing,
+                           [&](const std::string& message) { complaints.push_back(message); });
+  return Run(backend, files, snaps);
+}
+
+void WriteLevels(const fs::path& dir) {
+  WriteLevel(dir, "level1", {{"", "#@$.", "", "#   x"}});
+  WriteLevel(dir, "level2", {{"", "", "#  @", "#  $$.", "#    .", "", "#######    ####"}});
+  WriteLevel(dir, "level4", {{"", "#@ $ ."}});
+  WriteLevel(dir, "level5", {{"", "", "", "#  .$@"}});
+  WriteLevel(dir, "empty", {});
+}
+
+// A file system whose free space shrinks with every listing and whose
+// level2 changes after the first listing, as another program might do.
+class ChangingFiles : public FileSystem {
+ public:
+  ChangingFiles(FileSystem& inner, fs::path dir) : inner_(inner), dir_(std::move(dir)) {}
+  std::unique_ptr<InputFile> OpenRead(std::string_view name) override { return inner_.OpenRead(name); }
+  std::unique_ptr<OutputFile> OpenReplace(std::string_view name) override { return inner_.OpenReplace(name); }
+  std::string DirectoryPath() override { return inner_.DirectoryPath(); }
+  std::vector<DirectoryEntry> ListDirectory() override {
+    std::vector<DirectoryEntry> entries = inner_.ListDirectory();
+    if (++listings_ == 1) WriteLevel(dir_, "level2", {{"#@$$$.", "", "#.."}});
+    return entries;
+  }
+  int64_t FreeBytes() override { return 9000000 - 4096 * listings_; }
+
+ private:
+  FileSystem& inner_;
+  fs::path dir_;
+  int listings_ = 0;
+};
+
+// Reads of `failing` stop with a device error after a few bytes.
+class FailingReads : public FileSystem {
+ public:
+  FailingReads(FileSystem& inner, std::string failing) : inner_(inner), failing_(std::move(failing)) {}
+  std::unique_ptr<InputFile> OpenRead(std::string_view name) override {
+    std::unique_ptr<InputFile> file = inner_.OpenRead(name);
+    if (name != failing_) return file;
+    return std::make_unique<Failing>(std::move(file));
+  }
+  std::unique_ptr<OutputFile> OpenReplace(std::string_view name) override { return inner_.OpenReplace(name); }
+  std::string DirectoryPath() override { return inner_.DirectoryPath(); }
+  std::vector<DirectoryEntry> ListDirectory() override { return inner_.ListDirectory(); }
+  int64_t FreeBytes() override { return inner_.FreeBytes(); }
+
+ private:
+  class Failing : public InputFile {
+   public:
+    explicit Failing(std::unique_ptr<InputFile> inner) : inner_(std::move(inner)) {}
+    size_t Read(char* buffer, size_t capacity) override {
+      if (given_ > 0) Raise(kDeviceIoError);
+      given_ = inner_->Read(buffer, std::min<size_t>(capacity, 9));
+      return given_;
+    }
+
+   private:
+    std::unique_ptr<InputFile> inner_;
+    size_t given_ = 0;
+  };
+  FileSystem& inner_;
+  std::string failing_;
+};
+
+struct Session {
+  const char* name;
+  const char* script;
+  // Wraps the directory's file system for the session; nullptr: as it is.
+  std::function<std::unique_ptr<FileSystem>(FileSystem& disk, const fs::path& dir)> breakFiles;
+  std::function<void(const fs::path& dir)> prepare;
+};
+
+const Session kSessions[] = {
+    {"pushes, a wait and the solve: the seconds of the report", R"(snap
+right
+tick 3
+tick 4
+snap
+space
+snap
+tick 2
+key x
+snap
+)",
+     nullptr, nullptr},
+    {"build mode edits, a save, a load with a typed name and Backspace", R"(mode
+down
+space
+space
+right
+space
+key s
+type mine
+snap
+enter
+snap
+key l
+snap
+type minx
+backspace
+type e
+tick 5
+enter
+snap
+)",
+     nullptr, nullptr},
+    {"a refused name, the wait for a key, a name in quotes", R"(key s
+line a:b
+snap
+tick 2
+modifier
+snap
+key l
+line "level2"
+snap
+)",
+     nullptr, nullptr},
+    {"n through the sequence past a missing level, e", R"(mode
+key n
+snap
+key n
+snap
+key y
+snap
+key n
+key n
+snap
+key n
+key n
+snap
+key e
+)",
+     nullptr, [](const fs::path& dir) { fs::remove(dir / "level3.brd"); }},
+    {"keys typed ahead of the game", R"(type rrl
+snap
+mode
+type  n
+snap
+)",
+     nullptr, nullptr},
+    {"a level file changed between two reads, the free space with it", R"(key l
+snap
+line level2
+snap
+key l
+snap
+line level2
+snap
+)",
+     [](FileSystem& disk, const fs::path& dir) { return std::make_unique<ChangingFiles>(disk, dir); },
+     nullptr},
+    {"a save that meets a full disk", R"(mode
+space
+key s
+line full
+snap
+modifier
+snap
+key l
+line full
+snap
+)",
+     [](FileSystem& disk, const fs::path&) {
+       auto faulty = std::make_unique<FaultyFileSystem>(disk);
+       faulty->FailWritesAt(10, ENOSPC);
+       return faulty;
+     },
+     nullptr},
+    {"a level file that fails to read, a missing start level", R"(snap
+modifier
+snap
+key l
+line level2
+snap
+modifier
+snap
+)",
+     [](FileSystem& disk, const fs::path&) { return std::make_unique<FailingReads>(disk, "level2.brd"); },
+     [](const fs::path& dir) { fs::remove(dir / "level1.brd"); }},
+};
+
+class RecordedSession : public testing::TestWithParam<std::tuple<Session, bool>> {};
+
+TEST_P(RecordedSession, ReplaysToTheSameScreensFromTheRecordingAlone) {
+  const auto& [session, windowLike] = GetParam();
+  std::string recording;
+  Played live;
+  {
+    // The session's directory is gone before the replay.
+    TempDir dir;
+    WriteLevels(dir.path());
+    if (session.prepare) session.prepare(dir.path());
+    PosixFileSystem disk(dir.path().string(), 7654321);
+    std::unique_ptr<FileSystem> broken = session.breakFiles ? session.breakFiles(disk, dir.path()) : nullptr;
+    live = PlayRecorded(session.script, windowLike, broken ? *broken : disk, {23, 59, 50, 0}, recording);
+  }
+  if (std::getenv("PUSHWRIGHT_SHOW_RECORDING") != nullptr) std::cout << recording;
+  std::vector<std::string> complaints;
+  const Played replayed = Replay(recording, complaints);
+  EXPECT_TRUE(complaints.empty()) << complaints.front();
+  EXPECT_EQ(replayed.endStatus, live.endStatus);
+  ASSERT_EQ(replayed.snaps.size(), live.snaps.size()) << recording;
+  for (size_t i = 0; i < live.snaps.size(); ++i) {
+    EXPECT_TRUE(SameScreen(replayed.snaps[i], live.snaps[i])) << "snap " << i + 1 << " differs\n"
+                                                              << recording;
+  }
+  EXPECT_TRUE(SameScreen(replayed.final, live.final)) << recording;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, RecordedSession,
+                         testing::Combine(testing::ValuesIn(kSessions), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<Session, bool>>& param) {
+                           std::string name;
+                           for (const char ch : std::string(std::get<0>(param.param).name).substr(0, 40)) {
+                             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           }
+                           return name + (std::get<1>(param.param) ? "_window" : "_headless");
+                         });
+
+int RunReplay(const fs::path& script, const fs::path& dir, const fs::path& out, std::string& log) {
+  const fs::path logFile = out.parent_path() / "replay.log";
+  const std::string command = std::string(PUSHWRIGHT_REPLAY_PROGRAM) + " " + script.string() + " --dir " +
+                              dir.string() + " --out " + out.string() + " >" + logFile.string() + " 2>&1";
+  const int raw = std::system(command.c_str());
+  log = ReadBytes(logFile);
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// Drops the lines from the first that starts with `from` up to the next
+// that starts with none of `within`.
+std::string WithoutLines(const std::string& text, const std::string& from, std::vector<std::string> within) {
+  std::string out;
+  bool dropping = false;
+  bool dropped = false;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at) + 1;
+    const std::string line = text.substr(at, end - at);
+    at = end;
+    if (!dropped && line.rfind(from, 0) == 0) {
+      dropping = dropped = true;
+      continue;
+    }
+    if (dropping && std::any_of(within.begin(), within.end(),
+                                [&](const std::string& w) { return line.rfind(w, 0) == 0; })) {
+      continue;
+    }
+    dropping = false;
+    out += line;
+  }
+  return out;
+}
+
+class RecordingReplay : public testing::Test {
+ protected:
+  // Records a session that loads level2 and saves it as "mine".
+  void SetUp() override {
+    TempDir dir;
+    WriteLevels(dir.path());
+    PosixFileSystem disk(dir.path().string(), 7654321);
+    live_ = PlayRecorded("key l\nline level2\nmode\nspace\nkey s\nline mine\n", false, disk, {9, 30, 0, 0},
+                         recording_);
+    fs::create_directories(levels_);
+  }
+  int Replay(const std::string& recording, std::string& log) {
+    WriteBytes(work_.path() / "session.txt", recording);
+    return RunReplay(work_.path() / "session.txt", levels_, work_.path() / "out", log);
+  }
+  Framebuffer Final() { return ReadIndexDump((work_.path() / "out" / "final.idx").string()); }
+
+  TempDir work_;
+  fs::path levels_ = work_.path() / "levels";
+  std::string recording_;
+  Played live_;
+};
+
+TEST_F(RecordingReplay, NeedsNoLevelDirectoryAndWritesNothingIntoIt) {
+  std::string log;
+  EXPECT_EQ(Replay(recording_, log), 0) << log;
+  EXPECT_EQ(log, "");
+  EXPECT_TRUE(SameScreen(Final(), live_.final));
+  EXPECT_TRUE(fs::is_empty(levels_)) << "the replay's save went to the level directory";
+}
+
+TEST_F(RecordingReplay, SaysWhatItLacksAndReadsItFromTheLevelDirectory) {
+  WriteLevels(levels_);
+  const struct {
+    const char* name;
+    std::string recording;
+    const char* complaint;
+  } cases[] = {
+      {"bytes", WithoutLines(recording_, "data ", {"data"}), "lacks the bytes of level1.brd (line "},
+      {"file", WithoutLines(recording_, "read level2.brd", {"data"}), "lacks the level file level2.brd;"},
+  };
+  for (const auto& c : cases) {
+    std::string log;
+    EXPECT_EQ(Replay(c.recording, log), 3) << c.name << "\n" << log;
+    EXPECT_NE(log.find(c.complaint), std::string::npos) << c.name << "\n" << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    // The directory holds the same levels: the screens are the same.
+    EXPECT_TRUE(SameScreen(Final(), live_.final)) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace pw::test
