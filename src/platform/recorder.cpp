@@ -86,7 +86,8 @@ void SessionRecorder::KeyPressWaitEnded() {
 }
 
 void SessionRecorder::Listed(const std::string& path, const std::vector<DirectoryEntry>& matches) {
-  // Behaviour: Recordings carry the level files (the names shown, no others)
+  // Behaviour: Recordings carry the level files
+  // (the names a listing showed, and no others)
   WriteDirectory(path);
   std::string lines = "listing\n";
   for (const DirectoryEntry& entry : matches) {

@@ -170,7 +170,8 @@ int Solve(const Arguments& a, ToolIo& io) {
   pace.speed = SpeedOf(a);
   // The script loads the level by its name, which standard input lacks.
   if (script && path == "-") throw UsageError("--script needs the level's file, not standard input");
-  if (script == "-" && animation == "-") throw UsageError("--script and --animate cannot both be standard output");
+  if (script == "-" && animation == "-")
+    throw UsageError("--script and --animate cannot both be standard output");
   const LevelSource source = io.ReadLevelFile(path);
   const LevelData level = Loaded(source);
   const SolveResult result = SolveLevel(level, limits);

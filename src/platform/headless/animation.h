@@ -51,10 +51,4 @@ class Animator : public SessionObserver {
   double revealStartMs_ = 0;
 };
 
-// Writes an animation's bytes to `path` as a whole: into a fresh file
-// beside it, made durable, then renamed over it, so that `path` is either
-// what it was or the whole animation. Raises std::runtime_error naming the
-// path and the reason.
-void WriteAnimation(const std::string& path, const std::string& bytes);
-
 }  // namespace pw
