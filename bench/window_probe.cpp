@@ -1,8 +1,8 @@
 // The game in the real window (run it under xvfb-run): start-up to the
-// first presented frame, the paced reveal, CPU time and peak memory while
-// the game idles (with the seconds counter checked against the clock), and
-// key-to-present latency over synthetic key events. Prints one figure a
-// line as "name value unit".
+// first presented frame, the paced reveal, CPU time, wake-ups and peak
+// memory while the game idles (with the seconds counter checked against the
+// clock), and key-to-present latency over synthetic key events. Prints one
+// figure a line as "name value unit".
 
 #include <SDL.h>
 
@@ -69,6 +69,20 @@ long PeakRssKb() {
     if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
   }
   return -1;
+}
+
+// The voluntary context switches of every thread of the process so far:
+// each is a sleep that ended, a wake-up.
+long long VoluntarySwitches() {
+  long long total = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream status(task.path() / "status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::atoll(line.c_str() + 24);
+    }
+  }
+  return total;
 }
 
 // Changes of the clock text between two times: the text shows the second,
@@ -151,6 +165,7 @@ class Probe : public Backend, public SdlObserver {
     Print("idle.wall", idleWall_, "s");
     Print("idle.cpu", idleCpu_, "s");
     Print("idle.cpu_share", 100 * idleCpu_ / idleWall_, "% of one core");
+    Print("idle.wakeups", static_cast<double>(idleWakeups_) / idleWall_, "per second");
     Print("idle.clock_changes", static_cast<double>(expectedChanges_), "changes");
     Print("idle.seconds_counted", countedSeconds_, "s");
     Print("idle.peak_rss", static_cast<double>(idleRssKb_) / 1024.0, "MB");
@@ -176,6 +191,7 @@ class Probe : public Backend, public SdlObserver {
     phase_ = Phase::kIdle;
     idleStart_ = now;
     idleCpuStart_ = CpuSeconds();
+    idleSwitchesStart_ = VoluntarySwitches();
   }
 
   // The first poll counted the first second (the last clock text starts
@@ -183,6 +199,7 @@ class Probe : public Backend, public SdlObserver {
   void EndIdle(Clock::time_point now) {
     idleWall_ = std::chrono::duration<double>(now - idleStart_).count();
     idleCpu_ = CpuSeconds() - idleCpuStart_;
+    idleWakeups_ = VoluntarySwitches() - idleSwitchesStart_;
     idleRssKb_ = PeakRssKb();
     countedSeconds_ = game_->play.seconds - 1;
     expectedChanges_ = ClockTextChanges(firstPollReturn_, lastPollReturn_);
@@ -210,6 +227,8 @@ class Probe : public Backend, public SdlObserver {
   Clock::time_point revealStart_, revealEnd_, firstFrame_, complete_;
   Clock::time_point idleStart_;
   double idleCpuStart_ = 0;
+  long long idleSwitchesStart_ = 0;
+  long long idleWakeups_ = 0;
   double firstPollReturn_ = 0;
   double lastPollReturn_ = 0;
   double idleWall_ = 0, idleCpu_ = 0;

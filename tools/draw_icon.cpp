@@ -4,6 +4,8 @@
 // margin: the cursor, a block and a target between two rows of wall)
 // becomes the icon, enlarged by whole factors and reduced by averaging.
 // Usage: draw_icon OUT_DIR   (writes OUT_DIR/pushwright-SIZE.png)
+//        draw_icon --source FILE.cpp   (the 64 x 64 icon as C++ data for the
+//                                       window, which embeds it)
 
 #include <unistd.h>
 
@@ -123,11 +125,29 @@ void WritePng(const Image& image, const fs::path& path) {
   pw::ReplaceFile(path.string(), pw::EncodePng(pw::PngPicture{image.size, image.size, rgb, {}}));
 }
 
+// The icon as the definitions that src/platform/sdl/window_icon.h declares.
+void WriteSource(const Image& image, const fs::path& path) {
+  std::string text =
+      "// Drawn by tools/draw_icon.cpp at build time; do not edit.\n"
+      "#include \"platform/sdl/window_icon.h\"\n\n"
+      "namespace pw {\n\n"
+      "extern const int kWindowIconSize = " +
+      std::to_string(image.size) + ";\nextern const uint8_t kWindowIconPixels[] = {";
+  for (size_t i = 0; i < image.pixels.size(); ++i) {
+    const pw::Rgb& pixel = image.pixels[i];
+    text += (i % 8 == 0 ? "\n   " : "") + (" " + std::to_string(pixel.r)) + ", " + std::to_string(pixel.g) +
+            ", " + std::to_string(pixel.b) + ",";
+  }
+  text += "\n};\n\n}  // namespace pw\n";
+  pw::ReplaceFile(path.string(), text);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: draw_icon OUT_DIR\n";
+  const bool source = argc == 3 && std::string(argv[1]) == "--source";
+  if (argc != 2 && !source) {
+    std::cerr << "usage: draw_icon OUT_DIR | draw_icon --source FILE.cpp\n";
     return 2;
   }
   std::string scratch = (fs::temp_directory_path() / "pushwright-icon-XXXXXX").string();
@@ -138,9 +158,13 @@ int main(int argc, char** argv) {
   int status = 0;
   try {
     const Image icon = Crop(DrawScene(scratch));
-    fs::create_directories(argv[1]);
-    for (const int size : kSizes) {
-      WritePng(Resize(icon, size), fs::path(argv[1]) / ("pushwright-" + std::to_string(size) + ".png"));
+    if (source) {
+      WriteSource(icon, argv[2]);
+    } else {
+      fs::create_directories(argv[1]);
+      for (const int size : kSizes) {
+        WritePng(Resize(icon, size), fs::path(argv[1]) / ("pushwright-" + std::to_string(size) + ".png"));
+      }
     }
   } catch (const std::exception& error) {
     std::cerr << "draw_icon: " << error.what() << "\n";

@@ -31,7 +31,10 @@ class Backend {
   Backend& operator=(const Backend&) = delete;
 
   // A poll of the keyboard: shows the screen if it changed and moves keys
-  // that are waiting into `keys`. May pause briefly, never waits for a key.
+  // that are waiting into `keys`. It never waits for a key: with none
+  // waiting it may pause, but only until an event arrives or the clock text
+  // is next due to change (MillisecondsToClockTextChange), never longer than
+  // a second, so that an idle game sleeps and still sees every change.
   virtual void Poll(Framebuffer& screen, KeyQueue& keys) = 0;
   // Waits until `keys` holds a key (a key read of the line input).
   virtual void WaitForKey(Framebuffer& screen, KeyQueue& keys) = 0;

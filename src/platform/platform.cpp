@@ -74,6 +74,15 @@ std::string FormatTimeText(const TimeOfDay& time) {
   return text;
 }
 
+int MillisecondsToClockTextChange(int64_t nanosecond) {
+  constexpr int64_t kSecond = 1000000000;
+  constexpr int64_t kHalf = kSecond / 2;
+  const int64_t into = ((nanosecond % kSecond) + kSecond) % kSecond;
+  const int64_t left = into < kHalf ? kHalf - into : kSecond + kHalf - into;
+  // A millisecond past the change, so that the poll after the wait sees it.
+  return static_cast<int>(std::min<int64_t>(1000, left / 1000000 + 1));
+}
+
 std::string Platform::ReadLine(std::string_view prompt, bool askMark) {
   // Where each echoed character stands, with the scroll count at the time,
   // so that Backspace finds its cell after the window scrolled.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,13 @@ class Platform {
 
 // "hh:mm:ss" of a time of day by the rounding rule of TimeText.
 std::string FormatTimeText(const TimeOfDay& time);
+
+// How many whole milliseconds to wait from a moment `nanosecond`
+// nanoseconds into a second of the clock until just after the clock text
+// next changes (it changes at each half second, where the rounding of
+// TimeText moves on): 1 to 1000. Counted from the clock alone, it never
+// asks for more than a second, however the clock was set meanwhile.
+int MillisecondsToClockTextChange(int64_t nanosecond);
 
 // The item of a typed line: leading spaces dropped; a quoted text up to its
 // closing quote, else up to the first comma with trailing spaces dropped.

@@ -1,9 +1,13 @@
 // Helper of the window test:
 //   window_tool levels DIR          writes small fixture levels into DIR
 //   window_tool compare WINDOW IDX [PPM]
-//                                   grabs the window's 640 x 480 picture and
-//                                   compares it pixel for pixel with a dump;
+//                                   grabs the window's picture at the size
+//                                   it has and compares it pixel for pixel
+//                                   with a dump shown at that size by the
+//                                   window's own layout rule (enlarged by a
+//                                   whole factor or reduced, letterboxed);
 //                                   on a difference writes the picture to PPM
+//   window_tool size WINDOW         prints the window's size, "WIDTH HEIGHT"
 //   window_tool close WINDOW        asks the window to close, as a window
 //                                   manager's close button does
 // WINDOW is an X window id. Exit status 0 on success.
@@ -15,9 +19,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/headless/dump.h"
 #include "platform/palette.h"
+#include "platform/sdl/window_layout.h"
 #include "support/scripted_game.h"
 
 namespace {
@@ -51,26 +57,46 @@ unsigned long Channel(unsigned long pixel, unsigned long mask) {
   return (pixel >> shift) & mask;
 }
 
+bool SizeOf(Display* display, Window window, int& width, int& height) {
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return false;
+  width = attributes.width;
+  height = attributes.height;
+  return true;
+}
+
+int PrintSize(Display* display, Window window) {
+  int width = 0, height = 0;
+  if (!SizeOf(display, window, width, height)) return 2;
+  std::printf("%d %d\n", width, height);
+  return 0;
+}
+
 int Compare(Display* display, Window window, const std::string& dumpPath, const char* ppmPath) {
   const pw::Framebuffer dump = pw::ReadIndexDump(dumpPath);
-  XImage* image = XGetImage(display, window, 0, 0, pw::kScreenWidth, pw::kScreenHeight, AllPlanes, ZPixmap);
+  int width = 0, height = 0;
+  XImage* image = SizeOf(display, window, width, height)
+                      ? XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap)
+                      : nullptr;
   if (image == nullptr) {
     std::fprintf(stderr, "cannot grab window 0x%lx\n", window);
     return 2;
   }
+  const std::vector<uint8_t> expected = pw::ShownArea(dump, width, height);
   long differing = 0;
-  std::string ppm = "P6\n640 480\n255\n";
-  for (int y = 0; y < pw::kScreenHeight; ++y) {
-    for (int x = 0; x < pw::kScreenWidth; ++x) {
+  std::string ppm = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
       const unsigned long pixel = XGetPixel(image, x, y);
       const unsigned long r = Channel(pixel, image->red_mask);
       const unsigned long g = Channel(pixel, image->green_mask);
       const unsigned long b = Channel(pixel, image->blue_mask);
       ppm += {static_cast<char>(r), static_cast<char>(g), static_cast<char>(b)};
-      if (PaletteIndexOf(r, g, b) != dump.Get(x, y)) {
+      const int want = expected[static_cast<size_t>(y) * width + x];
+      if (PaletteIndexOf(r, g, b) != want) {
         if (differing == 0) {
-          std::printf("first difference at (%d, %d): window %lu,%lu,%lu, dump index %d\n", x, y, r, g, b,
-                      dump.Get(x, y));
+          std::printf("first difference at (%d, %d) of %d x %d: window %lu,%lu,%lu, expected index %d\n", x,
+                      y, width, height, r, g, b, want);
         }
         ++differing;
       }
@@ -78,7 +104,7 @@ int Compare(Display* display, Window window, const std::string& dumpPath, const 
   }
   XDestroyImage(image);
   if (differing == 0) return 0;
-  std::printf("%ld pixels differ from %s\n", differing, dumpPath.c_str());
+  std::printf("%ld pixels differ from %s shown at %d x %d\n", differing, dumpPath.c_str(), width, height);
   if (ppmPath != nullptr) std::ofstream(ppmPath, std::ios::binary) << ppm;
   return 1;
 }
@@ -101,19 +127,22 @@ int Close(Display* display, Window window) {
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "levels" && argc == 3) return WriteLevels(argv[2]);
-  if ((command == "compare" && (argc == 4 || argc == 5)) || (command == "close" && argc == 3)) {
+  if ((command == "compare" && (argc == 4 || argc == 5)) ||
+      ((command == "close" || command == "size") && argc == 3)) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
       std::fprintf(stderr, "window_tool: no X display\n");
       return 2;
     }
-    const int status = command == "compare"
-                           ? Compare(display, ParseWindow(argv[2]), argv[3], argc == 5 ? argv[4] : nullptr)
-                           : Close(display, ParseWindow(argv[2]));
+    const Window window = ParseWindow(argv[2]);
+    const int status = command == "compare" ? Compare(display, window, argv[3], argc == 5 ? argv[4] : nullptr)
+                       : command == "size"  ? PrintSize(display, window)
+                                            : Close(display, window);
     XCloseDisplay(display);
     return status;
   }
   std::fprintf(stderr,
-               "usage: window_tool levels DIR | compare WINDOW DUMP.idx [PICTURE.ppm] | close WINDOW\n");
+               "usage: window_tool levels DIR | compare WINDOW DUMP.idx [PICTURE.ppm] | size WINDOW | close "
+               "WINDOW\n");
   return 2;
 }

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <thread>
@@ -9,6 +11,9 @@
 #include "platform/cp437.h"
 #include "platform/error.h"
 #include "platform/keys.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/sdl/x11_window.h"
 
 namespace pw {
 namespace {
@@ -16,9 +21,6 @@ namespace {
 // Behaviour: Window pacing and keys
 constexpr auto kRevealDuration = std::chrono::milliseconds(500);
 constexpr int kSquaresPerFrame = 8;
-// The longest pause of a poll while no key waits: short enough that every
-// change of the clock text is seen, long enough that an idle game sleeps.
-constexpr Uint32 kPollWaitMs = 10;
 constexpr Uint32 kShutdownSettleMs = 50;
 
 // The video drivers that put the screen in front of the player. Wayland
@@ -96,13 +98,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error) {
     return nullptr;
   }
   std::unique_ptr<SdlBackend> backend(new SdlBackend());
-  backend->window_ =
-      SDL_CreateWindow("pushwright", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
-                       kScreenHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (backend->window_ == nullptr || SDL_GetWindowSurface(backend->window_) == nullptr) {
-    error = SDL_GetError();
-    return nullptr;
-  }
+  backend->window_ = OpenGameWindow(error);
+  if (backend->window_ == nullptr) return nullptr;
   SDL_StartTextInput();
   return backend;
 }
@@ -127,10 +124,17 @@ void SdlBackend::Present(Framebuffer& screen) {
   if (observer_ != nullptr) observer_->Presented();
 }
 
+int SdlBackend::PollWaitMs() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  // Behaviour: Idle window sleeps
+  return MillisecondsToClockTextChange(now.tv_nsec);
+}
+
 void SdlBackend::Poll(Framebuffer& screen, KeyQueue& keys) {
   Present(screen);
   SDL_Event event;
-  if (keys.empty() && SDL_WaitEventTimeout(&event, kPollWaitMs) == 1) Handle(event, keys);
+  if (keys.empty() && SDL_WaitEventTimeout(&event, PollWaitMs()) == 1) Handle(event, keys);
   while (SDL_PollEvent(&event) == 1) Handle(event, keys);
   Present(screen);
 }
@@ -183,7 +187,12 @@ bool SdlBackend::Handle(const SDL_Event& event, KeyQueue& keys) {
     // Behaviour: Window pacing and keys
     // Closing the window ends the game like "e".
     case SDL_QUIT: throw ProgramEnd{0, {}};
-    case SDL_WINDOWEVENT: mustPresent_ = true; return false;
+    case SDL_WINDOWEVENT:
+      // Behaviour: Window sizes
+      // The picture follows the size the window really has.
+      presenter_.LimitTo(WindowSizeOnServer(window_));
+      mustPresent_ = true;
+      return false;
     case SDL_KEYDOWN: return HandleKeyDown(event, keys);
     case SDL_KEYUP:
       if (IsAlt(event.key.keysym.sym)) {
@@ -217,8 +226,8 @@ bool SdlBackend::HandleKeyDown(const SDL_Event& event, KeyQueue& keys) {
   // Behaviour: Window pacing and keys
   // Alt+Enter toggles full screen.
   if ((sym.mod & KMOD_ALT) && (sym.sym == SDLK_RETURN || sym.sym == SDLK_KP_ENTER)) {
-    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    fullScreen_.Toggle(window_);
+    presenter_.LimitTo(WindowSizeOnServer(window_));
     mustPresent_ = true;
     dropNextText_ = true;
     return true;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/sdl/sdl_window.h"
 #include "platform/sdl/surface_presenter.h"
 
 struct SDL_Window;
@@ -25,9 +26,10 @@ class SdlObserver {
 };
 
 // The game in a desktop window: shows the framebuffer in the 16-colour
-// palette, scaled by the largest whole factor that fits and letterboxed,
-// and turns SDL's keyboard events into key texts. Closing the window ends
-// the program like the "e" command.
+// palette at any window size (SurfacePresenter), and turns SDL's keyboard
+// events into key texts. Alt+Enter switches full screen on and off;
+// closing the window ends the program like the "e" command. An idle poll
+// sleeps until an event or the next change of the clock text.
 class SdlBackend : public Backend {
  public:
   // Opens the window; nullptr and `error` set when no display can be used.
@@ -55,10 +57,14 @@ class SdlBackend : public Backend {
   // (any key, a modifier alone included). Raises ProgramEnd on quit.
   bool Handle(const SDL_Event& event, KeyQueue& keys);
   bool HandleKeyDown(const SDL_Event& event, KeyQueue& keys);
+  // How long an idle poll may wait: until just after the clock text next
+  // changes, never longer than a second.
+  static int PollWaitMs();
   void HandleText(const char* utf8, KeyQueue& keys);
 
   SDL_Window* window_ = nullptr;
   SurfacePresenter presenter_;
+  FullScreenSwitch fullScreen_;
   bool mustPresent_ = true;
   SdlObserver* observer_ = nullptr;
 
