@@ -35,18 +35,22 @@ using Millis = std::chrono::duration<double, std::milli>;
 
 constexpr char kUsage[] =
     "usage: window_probe [--idle SECONDS] [--keys COUNT] [--launched-at NANOSECONDS]\n"
+    "                    [--size WIDTHxHEIGHT]\n"
     "       window_probe --copy-levels DIR\n"
     "Runs the game in the window on level1 of the benchmark levels: start-up,\n"
     "SECONDS idle (default 10), then COUNT arrow keys (default 3000) pushed\n"
     "into SDL's queue one at a time. --launched-at is the CLOCK_REALTIME of\n"
-    "the launch, to count start-up from before main. --copy-levels copies the\n"
-    "benchmark levels into DIR (for running the game itself on them).\n";
+    "the launch, to count start-up from before main. --size resizes the window\n"
+    "once it is open (on a server without a window manager). --copy-levels\n"
+    "copies the benchmark levels into DIR (for running the game itself on them).\n";
 
 struct Options {
   std::string copyTo;
   double idleSeconds = 10;
   int keys = 3000;
   long long launchedAtNs = 0;
+  int width = 0;  // the size asked for with --size, 0 for the first size
+  int height = 0;
 };
 
 double CpuSeconds() {
@@ -251,6 +255,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.keys = std::atoi(argv[++i]);
     } else if (arg == "--copy-levels") {
       options.copyTo = argv[++i];
+    } else if (arg == "--size") {
+      if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2) return false;
     } else if (arg == "--launched-at") {
       options.launchedAtNs = std::atoll(argv[++i]);
     } else {
@@ -291,6 +297,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   const Clock::time_point opened = Clock::now();
+  if (options.width > 0 && options.height > 0) {
+    SDL_SetWindowMinimumSize(window->window(), 1, 1);  // SDL itself holds a window to its minimum
+    SDL_SetWindowSize(window->window(), options.width, options.height);
+  }
   Probe probe(*window, options);
   window->SetObserver(&probe);
   pw::PosixFileSystem files(BenchLevelDir().string());
@@ -310,8 +320,10 @@ int main(int argc, char** argv) {
     }
   }
   window->SetObserver(nullptr);
-  std::printf("%-28s %s, window surface %s, %s levels\n", "window", driver.c_str(), format.c_str(),
-              UsingShippedLevels() ? "shipped" : "throwaway");
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window->window(), &width, &height);
+  std::printf("%-28s %s, window surface %s, %d x %d, %s levels\n", "window", driver.c_str(), format.c_str(),
+              width, height, UsingShippedLevels() ? "shipped" : "throwaway");
   probe.Report(mainStart, launchToMainMs, opened);
   window.reset();
   if (!probe.CountedEverySecond()) {

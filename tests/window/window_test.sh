@@ -8,8 +8,8 @@
 #   bare          no window manager: a session of every command, the table
 #                 of sizes, full screen and back, "e", no display, closing
 #   openbox       a window manager that honours the 640 x 480 minimum: the
-#                 first size on a 1920 x 1080 screen, the table of sizes,
-#                 full screen and back, "e", closing
+#                 first size on a 1920 x 1080 screen, the icon, the table of
+#                 sizes, full screen and back, "e", closing
 #   herbstluftwm  a tiling window manager that ignores size hints (tiles
 #                 are sized by the test through the screen's padding): the
 #                 table of sizes, full screen and back, "e"
@@ -17,7 +17,8 @@
 # resize made during the paced reveal that follows an "r". After each resize
 # the picture must show the dump, and the key typed next must act.
 #
-# usage: window_test.sh PUSHWRIGHT REPLAY WINDOW_TOOL LEVELS_DIR
+# usage: window_test.sh GAME REPLAY WINDOW_TOOL LEVELS_DIR ICON_PNG
+# (ICON_PNG: the icon drawn at build time, 64 x 64, that the window shows)
 # Exit status 77 (skipped) when xvfb-run, xdotool or a window manager is
 # missing (scripts/deps installs them). PUSHWRIGHT_WINDOW_KEEP=1 keeps the
 # work directory with the dumps; PUSHWRIGHT_WINDOW_ROUNDS="bare openbox"
@@ -25,7 +26,7 @@
 # only the sizes named.
 set -uo pipefail
 absolute() { [[ $1 == /* ]] && echo "$1" || echo "$PWD/$1"; }
-game=$(absolute "$1") replay=$(absolute "$2") tool=$(absolute "$3") shipped=$(absolute "$4")
+game=$(absolute "$1") replay=$(absolute "$2") tool=$(absolute "$3") shipped=$(absolute "$4") icon=$(absolute "$5")
 self=$(absolute "$0")
 rounds=${PUSHWRIGHT_WINDOW_ROUNDS:-bare openbox herbstluftwm}
 
@@ -350,6 +351,11 @@ if [[ $round == openbox ]]; then
   first=$(size_now)
   echo "$round: the window opened at ${first/ / x }"
   [[ $first == "1280 960" ]] || failures=$((failures + 1))
+  if "$tool" icon "$win" "$icon"; then
+    echo "$round: the window shows the game's icon"
+  else
+    failures=$((failures + 1))
+  fi
 fi
 "$session"
 ended '"e"'

@@ -8,12 +8,16 @@
 //                                   whole factor or reduced, letterboxed);
 //                                   on a difference writes the picture to PPM
 //   window_tool size WINDOW         prints the window's size, "WIDTH HEIGHT"
+//   window_tool icon WINDOW PNG     compares the window's icon (_NET_WM_ICON)
+//                                   pixel for pixel with an RGB picture
 //   window_tool close WINDOW        asks the window to close, as a window
 //                                   manager's close button does
 // WINDOW is an X window id. Exit status 0 on success.
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -109,6 +113,47 @@ int Compare(Display* display, Window window, const std::string& dumpPath, const 
   return 1;
 }
 
+int CompareIcon(Display* display, Window window, const char* pngPath) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  std::vector<unsigned char> expected;
+  if (png_image_begin_read_from_file(&png, pngPath) != 0) {
+    png.format = PNG_FORMAT_RGB;
+    expected.resize(PNG_IMAGE_SIZE(png));
+    if (png_image_finish_read(&png, nullptr, expected.data(), 0, nullptr) == 0) expected.clear();
+  }
+  if (expected.empty()) {
+    std::fprintf(stderr, "cannot read %s\n", pngPath);
+    return 2;
+  }
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  const Atom property = XInternAtom(display, "_NET_WM_ICON", False);
+  XGetWindowProperty(display, window, property, 0, 1 << 20, False, XA_CARDINAL, &type, &format, &count, &left,
+                     &data);
+  const auto* values = reinterpret_cast<const unsigned long*>(data);  // width, height, ARGB pixels
+  const unsigned long pixels = static_cast<unsigned long>(png.width) * png.height;
+  int status = 0;
+  if (data == nullptr || format != 32 || count < 2 || values[0] != png.width || values[1] != png.height ||
+      count < 2 + pixels) {
+    std::printf("the window has no %u x %u icon\n", png.width, png.height);
+    status = 1;
+  } else {
+    for (unsigned long i = 0; i < pixels && status == 0; ++i) {
+      const unsigned long argb = values[2 + i];
+      const unsigned char* rgb = &expected[i * 3];
+      if (((argb >> 16) & 255) != rgb[0] || ((argb >> 8) & 255) != rgb[1] || (argb & 255) != rgb[2]) {
+        std::printf("icon pixel %lu differs from %s\n", i, pngPath);
+        status = 1;
+      }
+    }
+  }
+  if (data != nullptr) XFree(data);
+  return status;
+}
+
 int Close(Display* display, Window window) {
   XEvent event{};
   event.xclient.type = ClientMessage;
@@ -127,7 +172,7 @@ int Close(Display* display, Window window) {
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "levels" && argc == 3) return WriteLevels(argv[2]);
-  if ((command == "compare" && (argc == 4 || argc == 5)) ||
+  if ((command == "compare" && (argc == 4 || argc == 5)) || (command == "icon" && argc == 4) ||
       ((command == "close" || command == "size") && argc == 3)) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
@@ -137,12 +182,13 @@ int main(int argc, char** argv) {
     const Window window = ParseWindow(argv[2]);
     const int status = command == "compare" ? Compare(display, window, argv[3], argc == 5 ? argv[4] : nullptr)
                        : command == "size"  ? PrintSize(display, window)
+                       : command == "icon"  ? CompareIcon(display, window, argv[3])
                                             : Close(display, window);
     XCloseDisplay(display);
     return status;
   }
   std::fprintf(stderr,
-               "usage: window_tool levels DIR | compare WINDOW DUMP.idx [PICTURE.ppm] | size WINDOW | close "
-               "WINDOW\n");
+               "usage: window_tool levels DIR | compare WINDOW DUMP.idx [PICTURE.ppm] | size WINDOW | icon "
+               "WINDOW PNG | close WINDOW\n");
   return 2;
 }
