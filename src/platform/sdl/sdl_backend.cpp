@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <thread>
