@@ -61,6 +61,17 @@ unsigned long Channel(unsigned long pixel, unsigned long mask) {
   return (pixel >> shift) & mask;
 }
 
+// The pixel value of an RGB colour in an image's format (8-bit channels).
+unsigned long PixelOf(const XImage* image, const pw::Rgb& colour) {
+  const auto place = [](unsigned long value, unsigned long mask) {
+    int shift = 0;
+    while (mask != 0 && (mask & 1) == 0) mask >>= 1, ++shift;
+    return (value * mask / 255) << shift;
+  };
+  return place(colour.r, image->red_mask) | place(colour.g, image->green_mask) |
+         place(colour.b, image->blue_mask);
+}
+
 bool SizeOf(Display* display, Window window, int& width, int& height) {
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(display, window, &attributes) == 0) return false;
@@ -87,16 +98,21 @@ int Compare(Display* display, Window window, const std::string& dumpPath, const 
     return 2;
   }
   const std::vector<uint8_t> expected = pw::ShownArea(dump, width, height);
+  unsigned long palette[16];
+  for (int i = 0; i < 16; ++i) palette[i] = PixelOf(image, pw::kPalette[i]);
   long differing = 0;
+  // The window's picture, kept only when it is to be written.
   std::string ppm = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+  if (ppmPath != nullptr) ppm.reserve(ppm.size() + static_cast<size_t>(width) * height * 3);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const unsigned long pixel = XGetPixel(image, x, y);
+      const int want = expected[static_cast<size_t>(y) * width + x];
+      if (pixel == palette[want] && ppmPath == nullptr) continue;
       const unsigned long r = Channel(pixel, image->red_mask);
       const unsigned long g = Channel(pixel, image->green_mask);
       const unsigned long b = Channel(pixel, image->blue_mask);
-      ppm += {static_cast<char>(r), static_cast<char>(g), static_cast<char>(b)};
-      const int want = expected[static_cast<size_t>(y) * width + x];
+      if (ppmPath != nullptr) ppm += {static_cast<char>(r), static_cast<char>(g), static_cast<char>(b)};
       if (PaletteIndexOf(r, g, b) != want) {
         if (differing == 0) {
           std::printf("first difference at (%d, %d) of %d x %d: window %lu,%lu,%lu, expected index %d\n", x,
