@@ -41,8 +41,8 @@ done
 declare -A screen=([bare]=1400x1050 [openbox]=1920x1080 [herbstluftwm]=1920x1080)
 
 # The table of sizes; "full" is Alt+Enter into full screen, "back" the
-# Alt+Enter out of it.
-read -r -a sizes <<<"${PUSHWRIGHT_WINDOW_SIZES:-1x1 320x240 620x470 630x600 639x479 640x480 641x481 1000x700 1280x960 full back}"
+# Alt+Enter out of it, to the size before (once from a reduced size).
+read -r -a sizes <<<"${PUSHWRIGHT_WINDOW_SIZES:-1x1 320x240 620x470 630x600 639x479 640x480 641x481 1000x700 1280x960 full back 320x240 full back}"
 
 if [[ -n ${PUSHWRIGHT_WINDOW_INSIDE:-} ]]; then
   work=$PUSHWRIGHT_WINDOW_INSIDE

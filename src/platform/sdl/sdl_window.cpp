@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/framebuffer.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/x11_window.h"
@@ -66,6 +68,12 @@ SDL_Window* OpenGameWindow(std::string& error) {
 void FullScreenSwitch::Toggle(SDL_Window* window) {
   if (covering_) {
     covering_ = false;
+    // SDL holds a window to its minimum size, which only a window manager
+    // would have enforced, and here there is none: a window made smaller
+    // than the minimum goes back to that size.
+    int minWidth = 0, minHeight = 0;
+    SDL_GetWindowMinimumSize(window, &minWidth, &minHeight);
+    SDL_SetWindowMinimumSize(window, std::min(minWidth, before_.width), std::min(minHeight, before_.height));
     SDL_SetWindowSize(window, before_.width, before_.height);
     SDL_SetWindowPosition(window, before_.x, before_.y);
     return;
