@@ -13,7 +13,12 @@ seconds=$3
 cd "$dir"
 "$program" &
 pid=$!
-xdotool search --sync --name '^pushwright$' >/dev/null
+# The window, within 20 s, as long as the program runs.
+for _ in $(seq 200); do
+  kill -0 "$pid" 2>/dev/null || { echo "idle_program: $program ended before its window appeared" >&2; exit 1; }
+  xdotool search --name '^pushwright$' >/dev/null 2>&1 && break
+  sleep 0.1
+done
 sleep 1  # the reveal takes half a second
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
