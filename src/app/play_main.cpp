@@ -3,6 +3,7 @@
 // the one named on the command line), since the game itself takes no
 // command line and plays the level files of its current directory.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +21,26 @@
 namespace {
 
 constexpr char kProgram[] = "pushwright";
+
+// Opens the file of --record, in the player's directory before the game's
+// directory is entered, and hands it to the game as an inherited
+// descriptor named by PUSHWRIGHT_RECORD_FD. Never waits on a FIFO that no
+// one reads. False, with the reason on stderr, when it cannot be opened.
+bool PassRecording(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, 0666);
+  if (fd >= 0 && fd <= 2) {  // kept clear of the standard streams
+    const int moved = ::fcntl(fd, F_DUPFD, 3);
+    ::close(fd);
+    fd = moved;
+  }
+  if (fd < 0) {
+    std::cerr << "pushwright: cannot record into " << path << ": " << std::strerror(errno) << "\n";
+    return false;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  ::setenv("PUSHWRIGHT_RECORD_FD", std::to_string(fd).c_str(), 1);
+  return true;
+}
 
 }  // namespace
 
@@ -46,6 +67,7 @@ int main(int argc, char** argv) {
   const std::string dir = command.directory ? *command.directory
                                             : pw::PreparePlayerDirectory(pw::CurrentUserEnvironment(),
                                                                          layout->shippedLevels, std::cerr);
+  if (command.record && !PassRecording(*command.record)) return 1;
   if (::chdir(dir.c_str()) != 0) {
     std::cerr << "pushwright: cannot play the levels in " << dir << ": " << std::strerror(errno) << "\n";
     return 1;

@@ -33,7 +33,10 @@ KeyText Platform::PollKey() {
   ReadingKeyboard();
   backend_.Poll(screen_.pixels(), keys_);
   ReadClock();
-  if (keys_.empty()) return {};
+  if (keys_.empty()) {
+    if (observer_ != nullptr) observer_->NothingPolled();
+    return {};
+  }
   return TakeKey();
 }
 

@@ -66,16 +66,27 @@ const std::string* SessionRecorder::Known(const std::string& name) const {
 }
 
 void SessionRecorder::ClockRead(const std::string& text) {
+  clockChanged_ = !lastClock_.empty() && text != lastClock_;
   if (lastClock_.empty()) {
     Write("clock " + StartClock(text) + "\n");
-  } else if (text != lastClock_) {
+  } else if (clockChanged_) {
     Write("tick " + std::to_string(ClockStep(lastClock_, text)) + "\n");
   }
   lastClock_ = text;
 }
 
 void SessionRecorder::KeyTaken(const KeyText& key) {
+  polled_ = true;  // no key is taken before the first poll
   Write(KeyLine(key) + "\n");
+}
+
+void SessionRecorder::NothingPolled() {
+  // The first poll is the game's first look at the clock, which it sees as
+  // a change whatever the time. On replay, a poll ends empty only on a
+  // tick or a "poll" line: without this line the next tick would be fed
+  // at that first poll, and the start time would never be seen.
+  if (!polled_ && !clockChanged_) Write("poll\n");
+  polled_ = true;
 }
 
 void SessionRecorder::KeyPressWaitEnded() {
@@ -107,6 +118,11 @@ void SessionRecorder::FreeSpaceListed(int64_t bytes) {
 
 void SessionRecorder::Finish() {
   Write("# The session ended here.\n");
+  finished_ = true;
+}
+
+void SessionRecorder::Stopped(const std::string& why) {
+  Write("# The game stopped here: " + EscapeArgument(why) + "\n");
   finished_ = true;
 }
 

@@ -39,6 +39,7 @@ class SessionRecorder : public SessionObserver {
 
   void ClockRead(const std::string& text) override;
   void KeyTaken(const KeyText& key) override;
+  void NothingPolled() override;
   void KeyPressWaitEnded() override;
   void Listed(const std::string& path, const std::vector<DirectoryEntry>& matches) override;
   void ListingFailed(const std::string& path, int code) override;
@@ -47,6 +48,8 @@ class SessionRecorder : public SessionObserver {
   // The closing line: the session ended ("e", the window closed). Nothing
   // is recorded after it.
   void Finish();
+  // The closing line of a game stopped by a failure it did not expect.
+  void Stopped(const std::string& why);
 
  private:
   friend class RecordingFiles;
@@ -64,6 +67,8 @@ class SessionRecorder : public SessionObserver {
   RecordingSink& sink_;
   std::unique_ptr<FileSystem> files_;
   std::string lastClock_;
+  bool polled_ = false;        // the session's first poll has been recorded
+  bool clockChanged_ = false;  // at the latest keyboard read
   std::string lastDirectory_;
   std::map<std::string, std::string> known_;
   bool finished_ = false;

@@ -26,6 +26,8 @@ class SessionObserver {
   virtual void ClockRead(const std::string& /*text*/) {}
   // The game took a key.
   virtual void KeyTaken(const KeyText& /*key*/) {}
+  // A poll found no key.
+  virtual void NothingPolled() {}
   // A wait for a key press has ended.
   virtual void KeyPressWaitEnded() {}
   // Step `done` of `total` of a long drawing (a board's reveal).

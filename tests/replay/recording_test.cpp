@@ -72,7 +72,8 @@ Played Run(Backend& backend, FileSystem& files, std::vector<Framebuffer>& snaps,
 // The keyboard and clock of a window, as far as the game can tell: time
 // passes while keys are typed, so a poll may bring a key and a new clock
 // text at once, and a wait can take any number of seconds. It plays a
-// script like the headless backend, except that a tick never ends a feed.
+// script like the headless backend, except that a tick never ends a feed:
+// only a key, or "poll" (a poll that found no key), ends a poll's.
 class WindowLikeBackend : public Backend {
  public:
   WindowLikeBackend(std::vector<ScriptEvent> script, TimeOfDay start,
@@ -82,12 +83,14 @@ class WindowLikeBackend : public Backend {
         snap_(std::move(snap)) {}
 
   void Poll(Framebuffer& screen, KeyQueue& keys) override {
-    if (keys.empty()) Feed(screen, keys, false);
+    if (keys.empty()) Feed(screen, keys, Reader::kPoll);
   }
   void WaitForKey(Framebuffer& screen, KeyQueue& keys) override {
-    while (keys.empty()) Feed(screen, keys, false);
+    while (keys.empty()) Feed(screen, keys, Reader::kLineInput);
   }
-  void WaitForKeyPress(Framebuffer& screen, KeyQueue& keys) override { Feed(screen, keys, true); }
+  void WaitForKeyPress(Framebuffer& screen, KeyQueue& keys) override {
+    Feed(screen, keys, Reader::kKeyPress);
+  }
   TimeOfDay Now() override {
     const long inDay = seconds_ % 86400;
     return {static_cast<int>(inDay / 3600), static_cast<int>(inDay / 60 % 60), static_cast<int>(inDay % 60),
@@ -95,7 +98,8 @@ class WindowLikeBackend : public Backend {
   }
 
  private:
-  void Feed(const Framebuffer& screen, KeyQueue& keys, bool keyPress) {
+  enum class Reader { kPoll, kLineInput, kKeyPress };
+  void Feed(const Framebuffer& screen, KeyQueue& keys, Reader reader) {
     for (;;) {
       if (next_ == script_.size()) throw ScriptExhausted{};
       const ScriptEvent& event = script_[next_++];
@@ -104,7 +108,10 @@ class WindowLikeBackend : public Backend {
           for (const KeyText& key : event.keys) keys.push_back(key);
           return;
         case ScriptEvent::Kind::kModifier:
-          if (keyPress) return;
+          if (reader == Reader::kKeyPress) return;
+          break;
+        case ScriptEvent::Kind::kPoll:  // the window's polls that find no key
+          if (reader == Reader::kPoll) return;
           break;
         case ScriptEvent::Kind::kTick: seconds_ += event.seconds; break;
         case ScriptEvent::Kind::kSnap: snap_(screen); break;
@@ -225,6 +232,20 @@ struct Session {
 };
 
 const Session kSessions[] = {
+    {"idle before the first key and between keys, then the solve", R"(poll
+poll
+tick
+poll
+poll
+tick 2
+right
+poll
+tick
+poll
+space
+snap
+)",
+     nullptr, nullptr},
     {"pushes, a wait and the solve: the seconds of the report", R"(snap
 right
 tick 3

@@ -10,6 +10,9 @@
 //   window_tool size WINDOW         prints the window's size, "WIDTH HEIGHT"
 //   window_tool icon WINDOW PNG     compares the window's icon (_NET_WM_ICON)
 //                                   pixel for pixel with an RGB picture
+//   window_tool grab WINDOW IDX     writes the window's 640 x 480 picture as
+//                                   a dump (status 1 for a colour that is
+//                                   not the palette's)
 //   window_tool close WINDOW        asks the window to close, as a window
 //                                   manager's close button does
 // WINDOW is an X window id. Exit status 0 on success.
@@ -170,6 +173,36 @@ int CompareIcon(Display* display, Window window, const char* pngPath) {
   return status;
 }
 
+// The window at the screen's own size (a window that was made larger or
+// smaller is refused: its picture is scaled).
+int Grab(Display* display, Window window, const std::string& dumpPath) {
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.width != pw::kScreenWidth ||
+      attributes.height != pw::kScreenHeight) {
+    std::fprintf(stderr, "the window is not %d x %d\n", pw::kScreenWidth, pw::kScreenHeight);
+    return 2;
+  }
+  XImage* image = XGetImage(display, window, 0, 0, pw::kScreenWidth, pw::kScreenHeight, AllPlanes, ZPixmap);
+  if (image == nullptr) {
+    std::fprintf(stderr, "cannot grab window 0x%lx\n", window);
+    return 2;
+  }
+  pw::Framebuffer picture;
+  int status = 0;
+  for (int y = 0; y < pw::kScreenHeight; ++y) {
+    for (int x = 0; x < pw::kScreenWidth; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      const int index = PaletteIndexOf(Channel(pixel, image->red_mask), Channel(pixel, image->green_mask),
+                                       Channel(pixel, image->blue_mask));
+      if (index < 0) status = 1;
+      picture.Set(x, y, static_cast<uint8_t>(index < 0 ? 0 : index));
+    }
+  }
+  XDestroyImage(image);
+  pw::WriteIndexDump(picture, dumpPath);
+  return status;
+}
+
 int Close(Display* display, Window window) {
   XEvent event{};
   event.xclient.type = ClientMessage;
@@ -189,7 +222,7 @@ int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "levels" && argc == 3) return WriteLevels(argv[2]);
   if ((command == "compare" && (argc == 4 || argc == 5)) || (command == "icon" && argc == 4) ||
-      ((command == "close" || command == "size") && argc == 3)) {
+      ((command == "close" || command == "size") && argc == 3) || (command == "grab" && argc == 4)) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
       std::fprintf(stderr, "window_tool: no X display\n");
@@ -199,12 +232,13 @@ int main(int argc, char** argv) {
     const int status = command == "compare" ? Compare(display, window, argv[3], argc == 5 ? argv[4] : nullptr)
                        : command == "size"  ? PrintSize(display, window)
                        : command == "icon"  ? CompareIcon(display, window, argv[3])
+                       : command == "grab"  ? Grab(display, window, argv[3])
                                             : Close(display, window);
     XCloseDisplay(display);
     return status;
   }
   std::fprintf(stderr,
                "usage: window_tool levels DIR | compare WINDOW DUMP.idx [PICTURE.ppm] | size WINDOW | icon "
-               "WINDOW PNG | close WINDOW\n");
+               "WINDOW PNG | grab WINDOW DUMP.idx | close WINDOW\n");
   return 2;
 }

@@ -5,13 +5,15 @@
 namespace pw {
 
 const char kPlayUsage[] =
-    "usage: pushwright [DIR]\n"
+    "usage: pushwright [--record FILE] [DIR]\n"
     "       pushwright --help | --version\n"
     "Plays pushwright, the block-pushing puzzle game with a level editor.\n"
     "Without DIR the game plays your own level directory, $XDG_DATA_HOME/pushwright\n"
     "(by default ~/.local/share/pushwright); the shipped levels are copied there when\n"
     "they are missing, and a level you saved is never overwritten. With DIR it plays\n"
     "the level files of DIR.\n"
+    "  --record FILE     record the session into FILE as it is played, to replay it\n"
+    "                    with pushwright-replay FILE (a bug report, a solution)\n"
     "  -h, --help        this text\n"
     "      --version     the program's version\n"
     "Exit status: the game's (0 when it ends with the e key or the window is closed,\n"
@@ -20,7 +22,7 @@ const char kPlayUsage[] =
 
 PlayCommand ParsePlayCommand(const std::vector<std::string>& args) {
   // Options are added here and read below.
-  const CommandLine line = ParseCommandLine(args, {{"help", false, 'h'}, {"version"}});
+  const CommandLine line = ParseCommandLine(args, {{"help", false, 'h'}, {"version"}, {"record", true}});
   PlayCommand command;
   if (line.Has("help")) {
     command.action = PlayCommand::Action::kHelp;
@@ -29,6 +31,8 @@ PlayCommand ParsePlayCommand(const std::vector<std::string>& args) {
   }
   if (line.operands.size() > 1) throw UsageError("only one level directory can be given");
   if (!line.operands.empty()) command.directory = line.operands[0];
+  command.record = line.Value("record");
+  if (command.record && command.record->empty()) throw UsageError("--record needs a file name");
   return command;
 }
 

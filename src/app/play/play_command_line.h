@@ -12,6 +12,7 @@ struct PlayCommand {
   enum class Action { kPlay, kHelp, kVersion };
   Action action = Action::kPlay;
   std::optional<std::string> directory;  // DIR, when given
+  std::optional<std::string> record;     // --record FILE
 };
 
 // Parses the arguments (args[0] is the program name). Raises UsageError.

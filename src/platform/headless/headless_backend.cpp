@@ -33,6 +33,9 @@ void HeadlessBackend::Feed(const Framebuffer& screen, KeyQueue& keys, Reader rea
       case ScriptEvent::Kind::kSnap:
         if (snap_) snap_(screen);
         break;
+      case ScriptEvent::Kind::kPoll:
+        if (reader == Reader::kPoll) return;
+        break;
     }
   }
 }

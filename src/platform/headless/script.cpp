@@ -53,6 +53,9 @@ ScriptEvent ParseLine(std::string_view keyword, std::string_view argument, bool 
   } else if (keyword == "snap") {
     noArgument();
     event.kind = ScriptEvent::Kind::kSnap;
+  } else if (keyword == "poll") {
+    noArgument();
+    event.kind = ScriptEvent::Kind::kPoll;
   } else {
     return fail("unknown keyword '" + std::string(keyword) + "'");
   }

@@ -14,7 +14,7 @@ namespace pw {
 
 // One line of a key script (docs/replay.md).
 struct ScriptEvent {
-  enum class Kind { kKeys, kModifier, kTick, kSnap };
+  enum class Kind { kKeys, kModifier, kTick, kSnap, kPoll };
   Kind kind = Kind::kKeys;
   std::vector<KeyText> keys;  // kKeys: queued in order
   long long seconds = 0;      // kTick
