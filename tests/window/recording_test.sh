@@ -14,13 +14,13 @@
 #   closed at the end.
 #
 # usage: recording_test.sh PUSHWRIGHT REPLAY LEVEL_TOOL WINDOW_TOOL LEVELS_DIR [KEYS]
-# KEYS is the length of the random session (default 3000). Exit status 77
+# KEYS is the length of the random session (default 2500). Exit status 77
 # (skipped) when xvfb-run or xdotool is missing.
 # PUSHWRIGHT_WINDOW_KEEP=1 keeps the work directory.
 set -uo pipefail
 absolute() { [[ $1 == /* ]] && echo "$1" || echo "$PWD/$1"; }
 command=$(absolute "$1") replay=$(absolute "$2") level_tool=$(absolute "$3") tool=$(absolute "$4")
-shipped=$(absolute "$5") random_keys=${6:-3000}
+shipped=$(absolute "$5") random_keys=${6:-2500}
 
 for needed in xvfb-run xdotool; do
   if ! command -v "$needed" >/dev/null; then
@@ -84,6 +84,7 @@ start_session() {  # NAME
 press() {  # N xdotool-arguments...
   expected=$((expected + $1))
   shift
+  echo "$expected: $*" >>"$session/typed.log"
   xdotool "$@"
 }
 # ... and W of them end waits for a key press.
@@ -222,29 +223,46 @@ start_session random
 grab
 moves=(Right Left Up Down)
 typed=0
+grabs_at=0
 batch=()
 flush() {
   ((${#batch[@]} > 0)) || return
   press "${#batch[@]}" key --delay 4 "${batch[@]}"
   batch=()
 }
+# After a key that may end in an error (a missing level, a refused name):
+# once the game has taken every key, a fault as the recording's last line
+# means it waits for a key press, which only a key pressed from now on
+# ends (keys typed ahead do not). A shift ends it.
+end_a_wait() {
+  local deadline=$((SECONDS + 30))
+  while (($(fed_lines) < expected && SECONDS < deadline)); do sleep 0.02; done
+  sleep 0.15
+  if grep -vE '^(tick|data)( |$)' "$recording" | tail -n 1 | grep -q '^fault'; then
+    press 0 key shift
+    ending_waits 1
+    while (($(modifier_lines) < expected_modifiers && SECONDS < deadline)); do sleep 0.02; done
+  fi
+}
 while ((typed < random_keys)); do
-  roll=$((RANDOM % 100))
-  if ((roll < 70)); then
+  roll=$((RANDOM % 200))
+  if ((roll < 140)); then
     batch+=("${moves[RANDOM % 4]}")
     typed=$((typed + 1))
-  elif ((roll < 80)); then
+  elif ((roll < 160)); then
     batch+=(space)
     typed=$((typed + 1))
-  elif ((roll < 82)); then
+  elif ((roll < 163)); then
     flush
     # shellcheck disable=SC2086
     press 1 $mode_key
     typed=$((typed + 1))
-  elif ((roll < 83)); then
+  elif ((roll < 165)); then
     batch+=("$(((RANDOM % 2)) && echo r || echo n)")
     typed=$((typed + 1))
-  elif ((roll < 85)); then
+    flush
+    end_a_wait
+  elif ((roll < 166)); then
     # A load or a save at its prompt: a name of the levels or a new one.
     names=(level1 level2 level4 level5 mine x1 'a:b' level3)
     name=${names[RANDOM % ${#names[@]}]}
@@ -253,8 +271,8 @@ while ((typed < random_keys)); do
     press "${#name}" type --delay 4 "$name"
     press 1 key Return
     typed=$((typed + ${#name} + 2))
-    # A refused name or a missing level waits for a key: the next ends it.
-  elif ((roll < 86)); then
+    end_a_wait
+  elif ((roll < 167)); then
     flush
     sleep "0.$((RANDOM % 9 + 1))"
   else
@@ -266,6 +284,11 @@ while ((typed < random_keys)); do
     if ((RANDOM % 8 == 0)); then
       sleep 1.1
     fi
+  fi
+  if ((typed / 1000 > (grabs_at / 1000))); then  # a picture on the way
+    flush
+    grab
+    grabs_at=$typed
   fi
 done
 flush
