@@ -5,6 +5,7 @@
 // figure a line as "name value unit".
 
 #include <SDL.h>
+#include <fcntl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +26,7 @@
 #include "platform/error.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
+#include "platform/recorder.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace pw::bench {
@@ -35,17 +37,19 @@ using Millis = std::chrono::duration<double, std::milli>;
 
 constexpr char kUsage[] =
     "usage: window_probe [--idle SECONDS] [--keys COUNT] [--launched-at NANOSECONDS]\n"
-    "                    [--size WIDTHxHEIGHT]\n"
+    "                    [--size WIDTHxHEIGHT] [--record FILE]\n"
     "       window_probe --copy-levels DIR\n"
     "Runs the game in the window on level1 of the benchmark levels: start-up,\n"
     "SECONDS idle (default 10), then COUNT arrow keys (default 3000) pushed\n"
     "into SDL's queue one at a time. --launched-at is the CLOCK_REALTIME of\n"
     "the launch, to count start-up from before main. --size resizes the window\n"
     "once it is open (on a server without a window manager). --copy-levels\n"
-    "copies the benchmark levels into DIR (for running the game itself on them).\n";
+    "copies the benchmark levels into DIR (for running the game itself on them).\n"
+    "--record records the session into FILE, as pushwright --record does.\n";
 
 struct Options {
   std::string copyTo;
+  std::string record;
   double idleSeconds = 10;
   int keys = 3000;
   long long launchedAtNs = 0;
@@ -257,6 +261,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.copyTo = argv[++i];
     } else if (arg == "--size") {
       if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2) return false;
+    } else if (arg == "--record") {
+      options.record = argv[++i];
     } else if (arg == "--launched-at") {
       options.launchedAtNs = std::atoll(argv[++i]);
     } else {
@@ -304,7 +310,19 @@ int main(int argc, char** argv) {
   Probe probe(*window, options);
   window->SetObserver(&probe);
   pw::PosixFileSystem files(BenchLevelDir().string());
-  pw::Platform platform(probe, files);
+  std::unique_ptr<pw::DescriptorSink> sink;
+  std::unique_ptr<pw::SessionRecorder> recorder;
+  if (!options.record.empty()) {
+    const int fd = ::open(options.record.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      std::cerr << "window_probe: cannot record into " << options.record << "\n";
+      return 1;
+    }
+    sink = std::make_unique<pw::DescriptorSink>(fd);
+    recorder = std::make_unique<pw::SessionRecorder>(*sink, files, "window_probe");
+  }
+  pw::Platform platform(probe, recorder ? recorder->files() : files);
+  platform.SetObserver(recorder.get());
   pw::Game game(platform);
   probe.Watch(game);
 
