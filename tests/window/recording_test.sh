@@ -31,7 +31,7 @@ done
 
 if [[ -z ${PUSHWRIGHT_WINDOW_INSIDE:-} ]]; then
   work=$(mktemp -d "${TMPDIR:-/tmp}/pushwright-recording-XXXXXX")
-  PUSHWRIGHT_WINDOW_INSIDE=$work xvfb-run -a -s "-screen 0 640x480x24" "$0" "$@"
+  PUSHWRIGHT_WINDOW_INSIDE=$work xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
   status=$?
   if [[ -n ${PUSHWRIGHT_WINDOW_KEEP:-} || $status -ne 0 ]]; then echo "kept $work"; else rm -rf "$work"; fi
   exit $status
@@ -77,6 +77,13 @@ start_session() {  # NAME
   if [[ -z $win ]]; then
     echo "the pushwright window did not appear:"; cat "$session/game.log"; exit 1
   fi
+  # The picture one to one, as the grabs take it (the first size the
+  # window chooses fits the display, which may be another).
+  xdotool windowmove "$win" 0 0 windowsize "$win" 640 480
+  for _ in $(seq 100); do
+    [[ $("$tool" size "$win") == "640 480" ]] && break
+    sleep 0.05
+  done
   xdotool windowfocus --sync "$win"
 }
 
