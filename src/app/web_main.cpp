@@ -1,19 +1,24 @@
 // pushwright-web: the game in a browser page, playing the level files of a
 // directory that the browser keeps. The page hands its address's query
 // (?dir=/path&free-bytes=N&clock=HH:MM:SS) over as the options below, so a
-// run can be made to match pushwright-replay's.
+// run can be made to match pushwright-replay's; ?record records the
+// session for the page's "Save replay".
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "app/version.h"
 #include "game/game.h"
 #include "platform/error.h"
 #include "platform/platform.h"
+#include "platform/recorder.h"
 #include "platform/web/page_level_files.h"
+#include "platform/web/page_recording.h"
 #include "platform/web/web_backend.h"
 #include "platform/web/web_file_system.h"
 
@@ -23,6 +28,7 @@ struct Options {
   std::string dir = "/levels";
   std::optional<int64_t> freeBytes;
   std::optional<pw::TimeOfDay> clock;
+  bool record = false;
 };
 
 std::optional<pw::TimeOfDay> ParseClockText(const std::string& text) {
@@ -49,6 +55,8 @@ Options ParseOptions(int argc, char** argv) {
       options.freeBytes = std::strtoll(value.c_str(), nullptr, 10);
     } else if (name == "--clock" && ParseClockText(value)) {
       options.clock = ParseClockText(value);
+    } else if (name == "--record") {
+      options.record = true;
     } else {
       std::cerr << "pushwright: ignoring " << name << " " << value << "\n";
     }
@@ -66,15 +74,25 @@ int main(int argc, char** argv) {
   pw::WebBackend backend(options.clock);
   pw::PageLevelFiles levelFiles(files, options.dir);
   backend.SetPageWork(&levelFiles);
-  pw::Platform platform(backend, files);
+  std::unique_ptr<pw::PageRecordingSink> sink;
+  std::unique_ptr<pw::SessionRecorder> recorder;
+  if (options.record) {
+    sink = std::make_unique<pw::PageRecordingSink>();
+    recorder =
+        std::make_unique<pw::SessionRecorder>(*sink, files, std::string("pushwright ") + pw::kProjectVersion);
+  }
+  pw::Platform platform(backend, recorder ? recorder->files() : static_cast<pw::FileSystem&>(files));
+  platform.SetObserver(recorder.get());
   pw::Game game(platform);
   try {
     pw::RunGame(game);
   } catch (const pw::ProgramEnd& end) {
+    if (recorder) recorder->Finish();
     backend.ShowEnded(platform.screen().pixels(), end.message);
     return end.status;
   } catch (const std::exception& problem) {
     // Nothing else is expected; the page still shows that the game ended.
+    if (recorder) recorder->Stopped(problem.what());
     backend.ShowEnded(platform.screen().pixels(), std::string("pushwright: ") + problem.what());
     return 1;
   }

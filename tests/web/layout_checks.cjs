@@ -65,7 +65,7 @@ function geometry(page) {
       return { x: r.x, y: r.y, width: r.width, height: r.height, right: r.right, bottom: r.bottom };
     };
     const byId = (id) => box(document.getElementById(id));
-    const buttons = [...document.querySelectorAll('#pad button, #keys button, #send')].map((b) => ({
+    const buttons = [...document.querySelectorAll('#pad button, #keys button:not([hidden]), #send')].map((b) => ({
       name: b.dataset.key || b.id, ...box(b) }));
     const root = document.documentElement;
     return {
@@ -79,12 +79,16 @@ function geometry(page) {
 
 const overlaps = (a, b) => a.x < b.right - 0.5 && b.x < a.right - 0.5 && a.y < b.bottom - 0.5 && b.y < a.bottom - 0.5;
 
-function checkGeometry(g, screen, label) {
+// `exact`: the arrangement and the screen's size are the table's (a page
+// with more buttons, recording, only has to fit).
+function checkGeometry(g, screen, label, exact = true) {
   const { want } = screen;
-  expect(g.arrangement === want.arrangement, `${label}: arranged ${g.arrangement}, not ${want.arrangement}`);
-  expect(Math.abs(g.screen.width - want.width) < 0.01 && Math.abs(g.screen.height - want.height) < 0.01,
-         `${label}: the screen is ${g.screen.width} x ${g.screen.height}, not ${want.width} x ${want.height}`);
-  if (want.factor > 0) {
+  if (exact) {
+    expect(g.arrangement === want.arrangement, `${label}: arranged ${g.arrangement}, not ${want.arrangement}`);
+    expect(Math.abs(g.screen.width - want.width) < 0.01 && Math.abs(g.screen.height - want.height) < 0.01,
+           `${label}: the screen is ${g.screen.width} x ${g.screen.height}, not ${want.width} x ${want.height}`);
+  }
+  if (exact && want.factor > 0) {
     expect(Math.abs(g.screen.width * screen.ratio - 640 * want.factor) < 0.01, `${label}: not a whole factor`);
   }
   expect(g.scroll.width <= g.view.width && g.scroll.height <= g.view.height,
@@ -138,6 +142,12 @@ async function checkScreen(browser, args, base, screen) {
       checkGeometry(await geometry(page), kScreens[1], 'resized from 1920x1080 to 1280x800');
     }
     if (screen.touch && screen.viewport[0] > screen.viewport[1]) await checkTouch(page, screen.name);
+    // Recording adds "Save replay": still all inside and clear of the screen.
+    await page.goto(gameUrl(base, path.join(args.work, 'layout', screen.name)) + '&record');
+    await settle(page);
+    const recording = await geometry(page);
+    expect(recording.buttons.some((b) => b.name === 'save-replay'), `${screen.name}: no "Save replay" when recording`);
+    checkGeometry(recording, screen, `${screen.name} recording`, false);
     expectNoProblems(page, screen.name);
   } finally {
     await context.close();

@@ -1,8 +1,9 @@
 'use strict';
 // The browser version's end-to-end test, in headless Chromium: the key
 // scripts played against pushwright-replay (replay_cases.cjs), the page on
-// every screen (layout_checks.cjs), the level files (level_file_checks.cjs)
-// and the figures of a first visit.
+// every screen (layout_checks.cjs), the level files (level_file_checks.cjs),
+// sessions recorded on the page and replayed (recording_checks.cjs) and the
+// figures of a first visit.
 //
 // node page_test.cjs --site DIR --levels DIR --replay BIN --work DIR --modules DIR
 //                    [--cases DIR] [--screenshots DIR]
@@ -14,6 +15,7 @@ const fs = require('fs');
 const path = require('path');
 const { runLayoutChecks } = require('./layout_checks.cjs');
 const { runLevelFileChecks } = require('./level_file_checks.cjs');
+const { runRecordingChecks } = require('./recording_checks.cjs');
 const { runCases } = require('./replay_cases.cjs');
 const { launch, prepareSite, serve, settle } = require('./support.cjs');
 
@@ -82,6 +84,7 @@ async function main() {
     await runCases(browser, args, base, report);
     await runLayoutChecks(browser, args, base, report);
     await runLevelFileChecks(browser, args, base, report);
+    await runRecordingChecks(browser, args, base, report);
     await report('figures', () => measure(browser, args, base, server));
   } finally {
     await browser.close();

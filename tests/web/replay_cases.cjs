@@ -124,4 +124,4 @@ async function runCases(browser, args, base, report) {
   }
 }
 
-module.exports = { runCases, typeLine };
+module.exports = { pressLine, runCases, typeLine };

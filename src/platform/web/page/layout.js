@@ -20,9 +20,11 @@ const kLargestKey = 72;
 const kStep = 4;
 // The command buttons: Space is two cells wide, then Mode, n, s, l, r, e
 // and Files, in three columns; in two where the name line has a row of its
-// own (below), so that the arrows may grow.
-const kKeyCells = 9;
-const columnsFor = (name) => (name === 'below' ? [3, 2] : [3]);
+// own (below), so that the arrows may grow. A recording session adds
+// "Save replay", two cells wide, and may take a fourth column beside the
+// screen instead of a fourth row.
+export const kKeyCells = 9;
+const columnsFor = (name, cells) => (name === 'below' ? [3, 2] : cells > kKeyCells ? [3, 4] : [3]);
 // The notice under the name field: three lines of its text.
 export const kNoticeHeight = 56;
 
@@ -45,8 +47,8 @@ export function fitScreen(width, height, ratio) {
 // Sizes of the control groups for buttons of `arrow` and `key` pixels, the
 // keys in `columns` columns; the gap inside a group is an eighth of its
 // button.
-export function groupSizes(arrow, key, columns) {
-  const rows = Math.ceil(kKeyCells / columns);
+export function groupSizes(arrow, key, columns, cells = kKeyCells) {
+  const rows = Math.ceil(cells / columns);
   const keysWidth = columns * key + ((columns - 1) * key) / 8;
   return {
     pad: { width: 3.25 * arrow, height: 3.25 * arrow },
@@ -77,12 +79,15 @@ function screenArea(name, view, groups) {
     if (column + inner + pad.height > height) return null;
     return { width: width - kGap - Math.max(pad.width, keys.width), height };
   }
-  if (pad.height > height || column > height) return null;
+  // around: the keys end at the middle and the line starts there (two
+  // rows of one height in page.css), so the taller of them counts twice.
+  const halves = 2 * Math.max(keys.height, line.height) + inner;
+  if (pad.height > height || halves > height) return null;
   return { width: width - 2 * kGap - pad.width - keys.width, height };
 }
 
-function place(name, view, ratio, arrow, key, columns) {
-  const area = screenArea(name, view, groupSizes(arrow, key, columns));
+function place(name, view, ratio, arrow, key, columns, cells) {
+  const area = screenArea(name, view, groupSizes(arrow, key, columns, cells));
   if (area === null || area.width <= 0 || area.height <= 0) return null;
   return { name, screen: fitScreen(area.width, area.height, ratio), arrow, key, columns };
 }
@@ -94,13 +99,14 @@ function place(name, view, ratio, arrow, key, columns) {
 // columns }. `touch` prefers a thumb on each side where the screen is as
 // large either way, and only a touch screen's buttons grow (a mouse needs
 // no larger ones). When nothing fits (a tiny window) the screen goes above
-// the controls and the page scrolls.
-export function layOut(view, ratio, touch) {
+// the controls and the page scrolls. `cells` counts the command buttons'
+// cells.
+export function layOut(view, ratio, touch, cells = kKeyCells) {
   const order = touch ? ['below', 'around', 'beside'] : ['below', 'beside', 'around'];
   let best = null;
   for (const name of order) {
-    for (const columns of columnsFor(name)) {
-      const found = place(name, view, ratio, kSmallestButton, kSmallestButton, columns);
+    for (const columns of columnsFor(name, cells)) {
+      const found = place(name, view, ratio, kSmallestButton, kSmallestButton, columns, cells);
       if (found !== null && (best === null || found.screen.width > best.screen.width + 0.01)) best = found;
     }
   }
@@ -113,8 +119,8 @@ export function layOut(view, ratio, touch) {
   const score = (l) => l.arrow * 1000 + l.key * 10 + l.columns;
   for (let arrow = kSmallestButton; arrow <= kLargestArrow; arrow += kStep) {
     for (let key = kSmallestButton; key <= kLargestKey; key += kStep) {
-      for (const columns of columnsFor(best.name)) {
-        const found = place(best.name, view, ratio, arrow, key, columns);
+      for (const columns of columnsFor(best.name, cells)) {
+        const found = place(best.name, view, ratio, arrow, key, columns, cells);
         if (found === null || found.screen.width + 0.01 < best.screen.width) continue;
         if (score(found) > score(grown)) grown = found;
       }

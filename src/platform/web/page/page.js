@@ -7,7 +7,7 @@
 
 import { Controls } from './controls.js';
 import { KeyReader } from './keys.js';
-import { fitScreen, layOut } from './layout.js';
+import { fitScreen, kKeyCells, layOut } from './layout.js';
 import { LevelFiles } from './level_files.js';
 import { Screen } from './screen.js';
 
@@ -29,6 +29,7 @@ class Page {
     this.firstPaintMs = null;              // when the first picture was painted
     this.firstLevelMs = null;              // when the game first waited with its screen painted
     this.timerWakes = 0;                   // waits ended by their timeout
+    this.recording = null;                 // the session's recording, in pieces, when ?record
     this.game = document.getElementById('game');
     this.overlay = document.getElementById('overlay');
     this.overlayText = document.getElementById('overlay-text');
@@ -89,6 +90,20 @@ class Page {
 
   setPrompt(on) {
     this.controls.setPrompt(on);
+  }
+
+  // The game records the session (?record): "Save replay" appears.
+  startRecording() {
+    this.recording = [];
+    const button = document.getElementById('save-replay');
+    button.hidden = false;
+    button.addEventListener('mousedown', (e) => e.preventDefault());  // the game keeps the keyboard
+    button.addEventListener('click', () => this.saveReplay());
+    this.fit();
+  }
+
+  record(bytes) {
+    this.recording.push(bytes);
   }
 
   ended(message) {
@@ -189,7 +204,8 @@ class Page {
       this.screen.resize(fitScreen(view.width, view.height, ratio), ratio);
       return;
     }
-    const layout = layOut(view, ratio, matchMedia('(pointer: coarse)').matches);
+    const cells = kKeyCells + (this.recording !== null ? 2 : 0);  // "Save replay" is two wide
+    const layout = layOut(view, ratio, matchMedia('(pointer: coarse)').matches, cells);
     this.game.dataset.arrangement = layout.name;
     this.game.style.setProperty('--arrow', layout.arrow + 'px');
     this.game.style.setProperty('--key', layout.key + 'px');
@@ -212,14 +228,32 @@ class Page {
   notice(text) {
     this.noticeLine.textContent = text;
   }
+
+  // Downloads the recording so far as a key script for pushwright-replay.
+  saveReplay() {
+    const now = new Date();
+    const two = (n) => String(n).padStart(2, '0');
+    const name = `pushwright-${now.getFullYear()}-${two(now.getMonth() + 1)}-${two(now.getDate())}-` +
+                 `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}.txt`;
+    const url = URL.createObjectURL(new Blob(this.recording, { type: 'text/plain' }));
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+  }
 }
 
 // The page's address may fix the level directory, the free space that the
-// listing shows and the clock: ?dir=/path&free-bytes=N&clock=HH:MM:SS.
+// listing shows and the clock: ?dir=/path&free-bytes=N&clock=HH:MM:SS; and
+// ?record records the session for "Save replay".
 function argumentsOf(search) {
   const args = [];
   for (const [name, value] of new URLSearchParams(search)) {
     if (name === 'dir' || name === 'free-bytes' || name === 'clock') args.push('--' + name, value);
+    if (name === 'record') args.push('--record', 'on');
   }
   return args;
 }
