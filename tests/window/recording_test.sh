@@ -128,16 +128,14 @@ grab() {
 # replayed; each grab must equal its snap.
 compare_replay() {
   local script=$session/replay.txt
-  python3 - "$recording" "$script" "${grabs[@]}" <<'EOF'
-import sys
-text = open(sys.argv[1], 'rb').read()
-cuts = [text.rfind(b'\n', 0, int(size)) + 1 for size in sys.argv[3:]]
-out, start = b'', 0
-for cut in cuts:
-    out += text[start:cut] + b'snap\n'
-    start = cut
-open(sys.argv[2], 'wb').write(out + text[start:])
-EOF
+  # A grab's size counts the recording's whole lines then; its snap goes
+  # after them.
+  local cuts="" size
+  for size in "${grabs[@]}"; do cuts+="$(head -c "$size" "$recording" | wc -l) "; done
+  LC_ALL=C awk -v cuts="$cuts" '
+    BEGIN { n = split(cuts, cut, " "); i = 1 }
+    { while (i <= n && cut[i] + 0 == NR - 1) { print "snap"; i++ } print }
+    END { while (i <= n) { print "snap"; i++ } }' "$recording" >"$script"
   if ! "$replay" "$script" --dir "$work/empty" --out "$session/dumps" >"$session/replay.log" 2>&1; then
     echo "$1: the replay failed:"; cat "$session/replay.log"; failures=$((failures + 1)); return
   fi
