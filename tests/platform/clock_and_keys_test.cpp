@@ -70,6 +70,16 @@ TEST_F(ScriptedKeyboard, AModifierEndsAWaitButNoPollReturnsIt) {
   EXPECT_EQ(platform_->PollKey(), "y") << "a modifier is skipped by a poll";
 }
 
+TEST_F(ScriptedKeyboard, APollLineGivesOneEmptyPollAndIsSkippedByWaits) {
+  Start("poll\nkey a\npoll\nmodifier\npoll\ntype b\npoll\nenter\n");
+  EXPECT_EQ(platform_->PollKey(), "");
+  EXPECT_EQ(platform_->TimeText(), "12:00:00");
+  EXPECT_EQ(platform_->PollKey(), "a");
+  platform_->WaitForKeyPress();  // skips the poll line, ends on the modifier
+  EXPECT_EQ(platform_->ReadLine("", false), "b");
+  EXPECT_THROW(platform_->PollKey(), ScriptExhausted);
+}
+
 TEST_F(ScriptedKeyboard, TicksDuringLineInputKeepFeeding) {
   Start("type a\ntick 2\ntype b\nenter\n");
   EXPECT_EQ(platform_->ReadLine("", true), "ab");

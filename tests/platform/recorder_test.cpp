@@ -110,6 +110,24 @@ TEST(SessionRecorder, HasWrittenEverythingUpToACrash) {
   EXPECT_EQ(text.substr(enter), "\nenter\nread level2.brd\ndata IDU=\n");
 }
 
+TEST(SessionRecorder, EndsWithTheSessionOrTheFailureAndWritesNothingAfter) {
+  MemoryFileSystem files;
+  for (const bool failed : {false, true}) {
+    TextSink sink;
+    SessionRecorder recorder(sink, files, "pushwright test");
+    if (failed) {
+      recorder.Stopped("bad\nthing");
+    } else {
+      recorder.Finish();
+    }
+    recorder.KeyTaken("x");
+    recorder.ClockRead("12:00:00");
+    const std::string expected =
+        failed ? "# The game stopped here: bad\\x0athing\n" : "# The session ended here.\n";
+    EXPECT_EQ(sink.text.substr(sink.text.size() - expected.size()), expected);
+  }
+}
+
 TEST(DescriptorSink, ReportsAWriteThatFailed) {
   const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
