@@ -115,6 +115,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     if (name == "animate") options.animate = value;
     if (name == "speed") options.speed = ParseSpeed(value);
   }
+  if (line.Has("speed") && !options.animate) throw pw::UsageError("--speed needs --animate");
   return std::nullopt;
 }
 

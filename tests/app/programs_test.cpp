@@ -83,6 +83,13 @@ TEST(Programs, ReportAMistakeInOneLineWithStatus2) {
       {PUSHWRIGHT_REPLAY_PROGRAM, "s --clock 25:00:00", "--clock needs HH:MM:SS"},
       {PUSHWRIGHT_REPLAY_PROGRAM, "s --free-bytes=-1", "--free-bytes needs a whole number of bytes"},
       {PUSHWRIGHT_REPLAY_PROGRAM, "--frob s", "unknown option '--frob'"},
+      {PUSHWRIGHT_REPLAY_PROGRAM, "s --animate a.gif --speed 0", "--speed needs a factor from 0.1 to 100"},
+      {PUSHWRIGHT_REPLAY_PROGRAM, "s --speed 2", "--speed needs --animate"},
+      {PUSHWRIGHT_LEVEL_PROGRAM, "solve x.brd --animate a.gif --speed fast",
+       "--speed needs a factor from 0.1 to 100"},
+      {PUSHWRIGHT_LEVEL_PROGRAM, "solve x.brd --speed 2", "--speed needs --animate"},
+      {PUSHWRIGHT_LEVEL_PROGRAM, "solve x.brd --script - --animate -",
+       "--script and --animate cannot both be standard output"},
 #ifdef PUSHWRIGHT_PROGRAM
       {PUSHWRIGHT_PROGRAM, "levels other", "only one level directory can be given"},
       {PUSHWRIGHT_PROGRAM, "--frob", "unknown option '--frob'"},

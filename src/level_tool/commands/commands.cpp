@@ -168,6 +168,7 @@ int Solve(const Arguments& a, ToolIo& io) {
   const std::optional<std::string> animation = a.Value("animate");
   AnimationPace pace;
   pace.speed = SpeedOf(a);
+  if (a.Value("speed") && !animation) throw UsageError("--speed needs --animate");
   // The script loads the level by its name, which standard input lacks.
   if (script && path == "-") throw UsageError("--script needs the level's file, not standard input");
   if (script == "-" && animation == "-")
