@@ -10,20 +10,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <string>
 
-#include "game/game.h"
 #include "platform/error.h"
+#include "platform/file_system.h"
 #include "platform/headless/dump.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/headless/memory_file_system.h"
-#include "platform/headless/recorded_file_system.h"
 #include "platform/headless/script.h"
-#include "platform/recorder.h"
+#include "replay/recorded_session.h"
 #include "support/faulty_file_system.h"
 #include "support/level_picture.h"
 #include "support/scripted_game.h"
@@ -32,135 +28,6 @@ namespace pw::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TextSink : public RecordingSink {
- public:
-  void Append(std::string_view lines) override { text.append(lines); }
-  std::string text;
-};
-
-bool SameScreen(const Framebuffer& a, const Framebuffer& b) {
-  return std::memcmp(a.data(), b.data(), kScreenWidth * kScreenHeight) == 0;
-}
-
-struct Played {
-  std::vector<Framebuffer> snaps;
-  Framebuffer final;
-  std::optional<int> endStatus;
-};
-
-// Runs the game on `backend` and `files` until the script runs out or the
-// game ends.
-Played Run(Backend& backend, FileSystem& files, std::vector<Framebuffer>& snaps,
-           SessionObserver* observer = nullptr, SessionRecorder* recorder = nullptr) {
-  Platform platform(backend, files);
-  platform.SetObserver(observer);
-  Game game(platform);
-  Played played;
-  try {
-    RunGame(game);
-  } catch (const ProgramEnd& end) {
-    played.endStatus = end.status;
-    if (recorder != nullptr) recorder->Finish();
-  } catch (const ScriptExhausted&) {
-  }
-  played.snaps = snaps;
-  played.final = platform.screen().pixels();
-  return played;
-}
-
-// The keyboard and clock of a window, as far as the game can tell: time
-// passes while keys are typed, so a poll may bring a key and a new clock
-// text at once, and a wait can take any number of seconds. It plays a
-// script like the headless backend, except that a tick never ends a feed:
-// only a key, or "poll" (a poll that found no key), ends a poll's.
-class WindowLikeBackend : public Backend {
- public:
-  WindowLikeBackend(std::vector<ScriptEvent> script, TimeOfDay start,
-                    std::function<void(const Framebuffer&)> snap)
-      : script_(std::move(script)),
-        seconds_(start.hours * 3600 + start.minutes * 60 + start.seconds),
-        snap_(std::move(snap)) {}
-
-  void Poll(Framebuffer& screen, KeyQueue& keys) override {
-    if (keys.empty()) Feed(screen, keys, Reader::kPoll);
-  }
-  void WaitForKey(Framebuffer& screen, KeyQueue& keys) override {
-    while (keys.empty()) Feed(screen, keys, Reader::kLineInput);
-  }
-  void WaitForKeyPress(Framebuffer& screen, KeyQueue& keys) override {
-    Feed(screen, keys, Reader::kKeyPress);
-  }
-  TimeOfDay Now() override {
-    const long inDay = seconds_ % 86400;
-    return {static_cast<int>(inDay / 3600), static_cast<int>(inDay / 60 % 60), static_cast<int>(inDay % 60),
-            0};
-  }
-
- private:
-  enum class Reader { kPoll, kLineInput, kKeyPress };
-  void Feed(const Framebuffer& screen, KeyQueue& keys, Reader reader) {
-    for (;;) {
-      if (next_ == script_.size()) throw ScriptExhausted{};
-      const ScriptEvent& event = script_[next_++];
-      switch (event.kind) {
-        case ScriptEvent::Kind::kKeys:
-          for (const KeyText& key : event.keys) keys.push_back(key);
-          return;
-        case ScriptEvent::Kind::kModifier:
-          if (reader == Reader::kKeyPress) return;
-          break;
-        case ScriptEvent::Kind::kPoll:  // the window's polls that find no key
-          if (reader == Reader::kPoll) return;
-          break;
-        case ScriptEvent::Kind::kTick: seconds_ += event.seconds; break;
-        case ScriptEvent::Kind::kSnap: snap_(screen); break;
-      }
-    }
-  }
-
-  std::vector<ScriptEvent> script_;
-  size_t next_ = 0;
-  long seconds_;
-  std::function<void(const Framebuffer&)> snap_;
-};
-
-// The session: `script` played through `files` (the directory's file
-// system, or a wrapper that breaks it) on the headless backend or one that
-// behaves like a window. Each snap is also written into the recording
-// where it happened, so that the replay dumps there.
-Played PlayRecorded(const std::string& script, bool windowLike, FileSystem& files, TimeOfDay clock,
-                    std::string& recording) {
-  TextSink sink;
-  std::vector<Framebuffer> snaps;
-  SessionRecorder recorder(sink, files, "pushwright test");
-  const auto snap = [&](const Framebuffer& screen) {
-    snaps.push_back(screen);
-    sink.Append("snap\n");
-  };
-  std::unique_ptr<Backend> backend;
-  if (windowLike) {
-    backend = std::make_unique<WindowLikeBackend>(ParseScript(script), clock, snap);
-  } else {
-    backend = std::make_unique<HeadlessBackend>(ParseScript(script), clock, snap);
-  }
-  Played played = Run(*backend, recorder.files(), snaps, &recorder, &recorder);
-  recording = sink.text;
-  return played;
-}
-
-// The recording replayed with nothing behind it: any file it lacks is a
-// complaint.
-Played Replay(const std::string& recording, std::vector<std::string>& complaints) {
-  const ParsedScript script = ParseScriptText(recording);
-  std::vector<Framebuffer> snaps;
-  HeadlessBackend backend(script.events, script.recording.clock.value_or(TimeOfDay{12, 0, 0, 0}),
-                          [&](const Framebuffer& screen) { snaps.push_back(screen); });
-  MemoryFileSystem nothing;
-  RecordedFileSystem files(script.recording, nothing,
-                           [&](const std::string& message) { complaints.push_back(message); });
-  return Run(backend, files, snaps);
-}
 
 void WriteLevels(const fs::path& dir) {
   WriteLevel(dir, "level1", {{"", "#@$.", "", "#   x"}});
