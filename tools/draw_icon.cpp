@@ -3,7 +3,12 @@
 // platform, and a 64 x 64 pixel crop of the screen (three squares and a
 // margin: the cursor, a block and a target between two rows of wall)
 // becomes the icon, enlarged by whole factors and reduced by averaging.
-// Usage: draw_icon OUT_DIR   (writes OUT_DIR/pushwright-SIZE.png)
+// Usage: draw_icon OUT_DIR [SIZE | maskable-SIZE]...
+//          writes OUT_DIR/pushwright-SIZE.png for each size (16, 32, 64, 128
+//          and 256 when none is given); a size is a multiple of 64 or
+//          divides it. A maskable icon has the icon in its middle half on
+//          the screen's black, the part that a mask of any shape leaves
+//          whole (pushwright-maskable-SIZE.png).
 //        draw_icon --source FILE.cpp   (the 64 x 64 icon as C++ data for the
 //                                       window, which embeds it)
 
@@ -13,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -120,6 +126,50 @@ Image Resize(const Image& from, int size) {
   return to;
 }
 
+Image Padded(const Image& icon, int size) {
+  const Image inner = Resize(icon, size / 2);
+  Image out{size, std::vector<pw::Rgb>(static_cast<size_t>(size) * size, pw::kPalette[0])};
+  for (int y = 0; y < inner.size; ++y) {
+    for (int x = 0; x < inner.size; ++x) {
+      out.pixels[static_cast<size_t>(y + size / 4) * size + x + size / 4] =
+          inner.pixels[static_cast<size_t>(y) * inner.size + x];
+    }
+  }
+  return out;
+}
+
+struct Request {
+  int size = 0;
+  bool maskable = false;
+};
+
+bool Drawable(int size) {
+  return size > 0 && size <= 4096 && (size % kCrop == 0 || kCrop % size == 0);
+}
+
+// The sizes asked for after OUT_DIR; nullopt for a bad argument.
+std::optional<std::vector<Request>> ParseRequests(int argc, char** argv) {
+  std::vector<Request> requests;
+  for (int i = 2; i < argc; ++i) {
+    std::string text = argv[i];
+    Request request;
+    request.maskable = text.starts_with("maskable-");
+    if (request.maskable) text.erase(0, std::string_view("maskable-").size());
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 4) {
+      return std::nullopt;
+    }
+    request.size = std::stoi(text);
+    if (!Drawable(request.maskable ? request.size / 2 : request.size) || request.size % 2 != 0) {
+      return std::nullopt;
+    }
+    requests.push_back(request);
+  }
+  if (requests.empty()) {
+    for (const int size : kSizes) requests.push_back({size, false});
+  }
+  return requests;
+}
+
 void WritePng(const Image& image, const fs::path& path) {
   const auto* rgb = reinterpret_cast<const uint8_t*>(image.pixels.data());
   pw::ReplaceFile(path.string(), pw::EncodePng(pw::PngPicture{image.size, image.size, rgb, {}}));
@@ -146,8 +196,10 @@ void WriteSource(const Image& image, const fs::path& path) {
 
 int main(int argc, char** argv) {
   const bool source = argc == 3 && std::string(argv[1]) == "--source";
-  if (argc != 2 && !source) {
-    std::cerr << "usage: draw_icon OUT_DIR | draw_icon --source FILE.cpp\n";
+  const std::optional<std::vector<Request>> requests =
+      argc >= 2 && !source && std::string(argv[1]) != "--source" ? ParseRequests(argc, argv) : std::nullopt;
+  if (!source && !requests) {
+    std::cerr << "usage: draw_icon OUT_DIR [SIZE | maskable-SIZE]... | draw_icon --source FILE.cpp\n";
     return 2;
   }
   std::string scratch = (fs::temp_directory_path() / "pushwright-icon-XXXXXX").string();
@@ -162,8 +214,11 @@ int main(int argc, char** argv) {
       WriteSource(icon, argv[2]);
     } else {
       fs::create_directories(argv[1]);
-      for (const int size : kSizes) {
-        WritePng(Resize(icon, size), fs::path(argv[1]) / ("pushwright-" + std::to_string(size) + ".png"));
+      for (const Request& request : *requests) {
+        const std::string name = (request.maskable ? "pushwright-maskable-" : "pushwright-") +
+                                 std::to_string(request.size) + ".png";
+        WritePng(request.maskable ? Padded(icon, request.size) : Resize(icon, request.size),
+                 fs::path(argv[1]) / name);
       }
     }
   } catch (const std::exception& error) {

@@ -7,16 +7,8 @@
 
 const fs = require('fs');
 const path = require('path');
-const { typeLine } = require('./replay_cases.cjs');
+const { playLines } = require('./replay_cases.cjs');
 const { expect, expectNoProblems, expectScreen, gameUrl, openPage, runReplay, settle } = require('./support.cjs');
-
-async function play(page, lines) {
-  const state = { modes: 0 };
-  for (const line of lines) {
-    await typeLine(page, line, state);
-    await settle(page);
-  }
-}
 
 // The levels of the page's directory, by name.
 const pageLevels = (page) => page.evaluate(() => Module.page.levelFiles.levels());
@@ -63,7 +55,7 @@ async function checkLevelFiles(browser, args, base) {
     await settle(page);
     // A saved level and a shipped one, downloaded: the bytes the game wrote.
     const save = ['mode', 'key s', 'line mine'];
-    await play(page, save);
+    await playLines(page, save);
     runReplay(args.replay, save, dir, path.join(work, 'save'));
     expect((await download(page, 'mine.brd')).equals(fs.readFileSync(path.join(dir, 'mine.brd'))),
            'the downloaded mine.brd is not the level the game saved');
@@ -77,7 +69,7 @@ async function checkLevelFiles(browser, args, base) {
     fs.copyFileSync(path.join(args.levels, 'solveme.brd'), path.join(dir, 'from device.brd'));
     const load = ['key l', 'line from device'];
     runReplay(args.replay, load, dir, path.join(work, 'load'));
-    await play(page, load);
+    await playLines(page, load);
     await expectScreen(page, path.join(work, 'load', 'final.idx'), 'the opened level, loaded');
 
     const before = await pageLevels(page);

@@ -9,15 +9,20 @@
 //                    [--cases DIR] [--screenshots DIR]
 // --levels holds the levels the page ships in the test; --screenshots keeps
 // the screenshots of the page at each screen size there (docs/images).
-// PAGE_TEST_DEBUG=1 prints the page's console and every response.
+// PAGE_TEST_DEBUG=1 prints the page's console and every response;
+// PAGE_TEST_ONLY=regex runs only the checks whose names match.
 
 const fs = require('fs');
 const path = require('path');
 const { runLayoutChecks } = require('./layout_checks.cjs');
 const { runLevelFileChecks } = require('./level_file_checks.cjs');
 const { runRecordingChecks } = require('./recording_checks.cjs');
+const { runOfflineChecks } = require('./offline_checks.cjs');
 const { runCases } = require('./replay_cases.cjs');
-const { launch, prepareSite, serve, settle } = require('./support.cjs');
+const { expectNoProblems, launch, openPage, prepareSite, profileLauncher, serve, settle } = require('./support.cjs');
+
+// No check takes longer than this, however it fails.
+const kCheckMs = 120000;
 
 function parseArgs(argv) {
   const args = { cases: path.join(__dirname, 'cases') };
@@ -29,13 +34,16 @@ function parseArgs(argv) {
 }
 
 // Figures of a first visit: bytes sent, time to the first level on the
-// screen, and how often an idle game wakes with the real clock.
+// screen, and how often an idle game wakes with the real clock. The
+// service worker is kept out: its own fetch of the set is counted by the
+// offline checks.
 async function measure(browser, args, base, server) {
-  const context = await browser.newContext();
-  const page = await context.newPage();
+  const context = await browser.newContext({ serviceWorkers: 'block' });
+  const page = await openPage(context);
   server.sent.length = 0;
   await page.goto(`${base}/?dir=${encodeURIComponent(path.join(args.work, 'figures'))}`);
   await settle(page);
+  expectNoProblems(page, 'first visit');
   const [firstPaintMs, firstLevelMs] = await page.evaluate(() => [Module.page.firstPaintMs, Module.page.firstLevelMs]);
   const program = server.sent.filter((s) => !s.name.startsWith('/levels/'));
   const sum = (list, key) => list.reduce((total, s) => total + s[key], 0);
@@ -69,15 +77,22 @@ async function main() {
   const browser = await launch(args.modules);
   let passed = 0;
   let failed = 0;
+  const only = process.env.PAGE_TEST_ONLY ? new RegExp(process.env.PAGE_TEST_ONLY) : null;
   const report = async (name, check) => {
+    if (only && !only.test(name)) return;
     const started = Date.now();
+    let timer;
     try {
-      await check();
+      await Promise.race([check(), new Promise((resolve, reject) => {
+        timer = setTimeout(() => reject(new Error(`still running after ${kCheckMs / 1000} s`)), kCheckMs);
+      })]);
       console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
       ++passed;
     } catch (error) {
       console.log(`FAIL ${name}: ${error.message}`);
       ++failed;
+    } finally {
+      clearTimeout(timer);
     }
   };
   try {
@@ -85,6 +100,7 @@ async function main() {
     await runLayoutChecks(browser, args, base, report);
     await runLevelFileChecks(browser, args, base, report);
     await runRecordingChecks(browser, args, base, report);
+    await runOfflineChecks(profileLauncher(args.modules), args, base, server, report);
     await report('figures', () => measure(browser, args, base, server));
   } finally {
     await browser.close();
@@ -94,7 +110,9 @@ async function main() {
   process.exitCode = failed === 0 ? 0 : 1;
 }
 
-main().catch((error) => {
+// A check that ran out of time may leave a browser behind: the test ends
+// all the same.
+main().then(() => process.exit(), (error) => {
   console.error(error);
-  process.exitCode = 1;
+  process.exit(1);
 });

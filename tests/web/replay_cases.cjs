@@ -67,6 +67,15 @@ async function pressLine(page, line) {
   throw new Error('the buttons cannot play the line "' + line + '"');
 }
 
+// Types key lines on the page, each taken and shown before the next.
+async function playLines(page, lines) {
+  const state = { modes: 0 };
+  for (const line of lines) {
+    await typeLine(page, line, state);
+    await settle(page);
+  }
+}
+
 async function playSession(page, spec, session, out) {
   const state = { modes: 0 };
   let snaps = 0;
@@ -124,4 +133,4 @@ async function runCases(browser, args, base, report) {
   }
 }
 
-module.exports = { pressLine, runCases, typeLine };
+module.exports = { playLines, playSession, pressLine, runCases, typeLine };

@@ -6,6 +6,7 @@ const fs = require('fs');
 const http = require('http');
 const path = require('path');
 const zlib = require('zlib');
+const crypto = require('crypto');
 const { execFileSync } = require('child_process');
 
 const kWidth = 640;
@@ -36,8 +37,26 @@ async function launch(modules) {
   return chromium.launch({ executablePath: chromiumPath(), headless: true, args: kChromiumArgs });
 }
 
+// A browser with a profile of its own in `dir`, as a player's is: the
+// page can be installed there (never in an incognito context).
+function profileLauncher(modules) {
+  const { chromium } = require(path.resolve(modules, 'playwright-core'));
+  return (dir, options) => chromium.launchPersistentContext(dir, {
+    executablePath: chromiumPath(), headless: true, args: kChromiumArgs, ...options });
+}
+
+const kWebSource = path.join(__dirname, '..', '..', 'src', 'platform', 'web');
+
+// Seals a site as the build does: writes its service worker with the list
+// and hashes of its files (seal_site.cmake).
+function sealSite(site) {
+  execFileSync('cmake', [`-DSITE=${site}`, `-DPAGE=${path.join(kWebSource, 'page')}`,
+                         `-DTEMPLATE=${path.join(kWebSource, 'service_worker.js.in')}`,
+                         '-P', path.join(kWebSource, 'seal_site.cmake')], { stdio: 'inherit' });
+}
+
 // A copy of the built site in `out` whose shipped levels are the files of
-// `levels`, with their list.
+// `levels`, with their list, sealed again.
 function prepareSite(site, levels, out) {
   fs.rmSync(out, { recursive: true, force: true });
   fs.cpSync(site, out, { recursive: true });
@@ -46,7 +65,13 @@ function prepareSite(site, levels, out) {
   const names = fs.readdirSync(levels).filter((n) => n.endsWith('.brd')).sort();
   for (const name of names) fs.copyFileSync(path.join(levels, name), path.join(levelDir, name));
   fs.writeFileSync(path.join(levelDir, 'index.txt'), names.map((n) => n + '\n').join(''));
+  sealSite(out);
   return out;
+}
+
+// The version a sealed site's service worker names.
+function buildOf(site) {
+  return /^const kBuild = '([0-9a-f]+)';$/m.exec(fs.readFileSync(path.join(site, 'sw.js'), 'utf8'))[1];
 }
 
 const kTypes = {
@@ -54,29 +79,52 @@ const kTypes = {
   '.png': 'image/png', '.webmanifest': 'application/manifest+json', '.txt': 'text/plain',
 };
 
-// Serves `server.site` on 127.0.0.1 and counts what it sends in
-// `server.sent`.
+// Serves `server.site` on 127.0.0.1 as a plain static server does: every
+// answer revalidated (no-cache with an ETag, 304 when it still holds).
+// `server.sent` lists what it sent; `server.offline` makes it drop every
+// connection, as a network that is down; `server.route(name)` may map a
+// name to another file; `server.hold(name)` may return a promise that the
+// answer waits for.
 function serve(site) {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    let body = null;
-    const relative = name === '/' ? 'index.html' : name.slice(1);
-    if (/^([\w-]+\/)*[\w-][\w.-]*$/.test(relative)) {
-      const file = path.join(server.site, relative);
-      if (fs.existsSync(file) && fs.statSync(file).isFile()) body = fs.readFileSync(file);
+  const server = http.createServer(async (request, response) => {
+    if (server.offline) {
+      server.refused.push(request.url);
+      request.socket.destroy();
+      return;
     }
-    if (body === null) {
+    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    const relative = name === '/' ? 'index.html' : name.slice(1);
+    let file = null;
+    if (/^([\w-]+\/)*[\w-][\w. -]*$/.test(relative)) {
+      file = server.route(relative) || path.join(server.site, relative);
+      if (!fs.existsSync(file) || !fs.statSync(file).isFile()) file = null;
+    }
+    if (file === null) {
       response.writeHead(404);
       response.end();
       return;
     }
-    server.sent.push({ name, bytes: body.length, gzipped: zlib.gzipSync(body, { level: 9 }).length });
-    response.writeHead(200, { 'Content-Type': kTypes[path.extname(relative)] || 'application/octet-stream',
-                              'Cache-Control': 'no-store' });
+    await server.hold(relative);
+    const body = fs.readFileSync(file);
+    const tag = '"' + crypto.createHash('sha256').update(body).digest('hex').slice(0, 32) + '"';
+    const headers = { 'Content-Type': kTypes[path.extname(relative)] || 'application/octet-stream',
+                      'Cache-Control': 'no-cache', ETag: tag };
+    if (request.headers['if-none-match'] === tag) {
+      server.sent.push({ name, status: 304, bytes: 0, gzipped: 0 });
+      response.writeHead(304, headers);
+      response.end();
+      return;
+    }
+    server.sent.push({ name, status: 200, bytes: body.length, gzipped: zlib.gzipSync(body, { level: 9 }).length });
+    response.writeHead(200, headers);
     response.end(body);
   });
   server.site = site;
   server.sent = [];
+  server.refused = [];
+  server.offline = false;
+  server.route = () => null;
+  server.hold = async () => {};
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
@@ -147,6 +195,6 @@ function expect(condition, message) {
 }
 
 module.exports = {
-  capture, expect, expectNoProblems, expectScreen, gameUrl, launch, openPage, prepareSite, runReplay, serve,
-  settle,
+  buildOf, capture, expect, expectNoProblems, expectScreen, gameUrl, launch, openPage, profileLauncher, prepareSite, runReplay,
+  sealSite, serve, settle,
 };

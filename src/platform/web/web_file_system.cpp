@@ -16,23 +16,8 @@ EM_ASYNC_JS(int, PageMountLevels, (const char* dirText), {
   FS.mkdirTree(dir);
   FS.mount(IDBFS, {}, dir);
   const kept = await sync(true);
-  let names = [];
-  try {
-    const list = await fetch('levels/index.txt');
-    if (list.ok) names = (await list.text()).split('\n').filter((name) => name.endsWith('.brd'));
-  } catch (error) {
-    console.warn('pushwright: no list of shipped levels', error);
-  }
-  const missing = names.filter((name) => !FS.analyzePath(dir + '/' + name).exists);
-  await Promise.all(missing.map(async (name) => {
-    try {
-      const level = await fetch('levels/' + encodeURIComponent(name));
-      if (level.ok) FS.writeFile(dir + '/' + name, new Uint8Array(await level.arrayBuffer()));
-    } catch (error) {
-      console.warn('pushwright: shipped level ' + name + ' not copied', error);
-    }
-  }));
-  return kept && (missing.length === 0 || await sync(false)) ? 1 : 0;
+  const changed = await Module.page.copyShippedLevels(FS, dir);
+  return kept && (!changed || await sync(false)) ? 1 : 0;
 });
 
 EM_ASYNC_JS(int, PagePersistLevels, (), {

@@ -20,10 +20,12 @@ class WebFileSystem : public PosixFileSystem {
   // estimate in listings.
   WebFileSystem(std::string dir, std::optional<int64_t> freeBytes);
 
-  // Mounts the directory, loads what the storage keeps of it, and copies
-  // in each shipped level (the page's levels/index.txt) that it lacks, so a
-  // saved level is never overwritten. Waits for the browser. Returns whether
-  // the storage can be used; without it the levels last as long as the page.
+  // Mounts the directory, loads what the storage keeps of it, and has the
+  // page copy in each shipped level (the page's levels/index.txt) that it
+  // lacks or that the player left as it was shipped (page/shipped_levels.js),
+  // so a saved level is never overwritten. Waits for the browser. Returns
+  // whether the storage can be used; without it the levels last as long as
+  // the page.
   bool Mount();
 
   // As PosixFileSystem; Commit then waits until the storage holds the file

@@ -9,7 +9,9 @@ import { Controls } from './controls.js';
 import { KeyReader } from './keys.js';
 import { fitScreen, kKeyCells, layOut } from './layout.js';
 import { LevelFiles } from './level_files.js';
+import { registerOffline } from './offline.js';
 import { Screen } from './screen.js';
+import { copyShippedLevels } from './shipped_levels.js';
 
 class Page {
   constructor() {
@@ -104,6 +106,10 @@ class Page {
 
   record(bytes) {
     this.recording.push(bytes);
+  }
+
+  copyShippedLevels(FS, dir) {
+    return copyShippedLevels(FS, dir);
   }
 
   ended(message) {
@@ -225,8 +231,10 @@ class Page {
     this.showOverlay('The game stopped: ' + what);
   }
 
-  notice(text) {
+  // A line under the name field: a warning, or a quiet piece of news.
+  notice(text, quiet = false) {
     this.noticeLine.textContent = text;
+    this.noticeLine.classList.toggle('quiet', quiet);
   }
 
   // Downloads the recording so far as a key script for pushwright-replay.
@@ -273,3 +281,4 @@ window.Module = {
 const game = document.createElement('script');
 game.src = 'pushwright.js';
 document.body.append(game);
+registerOffline((text) => Module.page.notice(text, true));
