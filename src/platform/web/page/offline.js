@@ -24,6 +24,7 @@ export function registerOffline(quietNotice) {
       return;
     }
     // A build may have started arriving during an earlier visit.
+    // Behaviour: Page updates at the next start
     const watch = (worker) => {
       const replacing = navigator.serviceWorker.controller !== null;
       worker.addEventListener('statechange', () => {
