@@ -55,6 +55,11 @@ TEST_F(LevelToolCommands, UsageMistakesExitWith2InOneLine) {
                                                {"check"},
                                                {"solve", "a", "b"},
                                                {"solve", "x", "--max-seconds", "0"},
+                                               {"solve", "x", "--max-memory", "8"},
+                                               {"solve", "x", "--any=yes"},
+                                               {"generate"},
+                                               {"generate", "room.txt", "--blocks", "0"},
+                                               {"generate", "room.txt", "--tries", "many"},
                                                {"check", "x", "--fast"},
                                                {"import", "a.txt", "--spare", "#", "b.brd"}}) {
     const ToolRun run = Tool(args);
@@ -77,7 +82,7 @@ TEST_F(LevelToolCommands, CheckReportsPerFileAndExitsByTheWorstFile) {
 
   run = Tool({"check", File("line.brd"), File("stuck.brd"), "--solve"});
   EXPECT_EQ(run.status, kToolLevelProblem);
-  EXPECT_TRUE(Has(run.out, File("line.brd") + ": ok, solvable in 2 pushes\n"));
+  EXPECT_TRUE(Has(run.out, File("line.brd") + ": ok, solvable in 2 pushes (the fewest)\n"));
   EXPECT_TRUE(Has(run.out, File("stuck.brd") + ": the block at (2, 19) can never move\n")) << run.out;
   EXPECT_TRUE(Has(run.out, File("stuck.brd") + ": unsolvable: ")) << run.out;
 
@@ -90,7 +95,7 @@ TEST_F(LevelToolCommands, CheckReportsPerFileAndExitsByTheWorstFile) {
 TEST_F(LevelToolCommands, SolvePrintsPushesMovesArrowsAndWritesAScript) {
   const ToolRun run = Tool({"solve", File("line.brd"), "--script", File("line.txt")});
   EXPECT_EQ(run.status, kToolFine) << run.err;
-  EXPECT_TRUE(Has(run.out, File("line.brd") + ": 2 pushes, 3 moves (")) << run.out;
+  EXPECT_TRUE(Has(run.out, File("line.brd") + ": 2 pushes (the fewest), 3 moves (")) << run.out;
   EXPECT_TRUE(Has(run.out, "\nrRR\n")) << run.out;
   EXPECT_EQ(test::ReadBytes(File("line.txt")).substr(test::ReadBytes(File("line.txt")).find("key l")),
             "key l\nline line\nright\nright\nright\nspace\n");
@@ -98,6 +103,42 @@ TEST_F(LevelToolCommands, SolvePrintsPushesMovesArrowsAndWritesAScript) {
   const ToolRun stuck = Tool({"solve", File("stuck.brd")});
   EXPECT_EQ(stuck.status, kToolLevelProblem);
   EXPECT_TRUE(Has(stuck.out, "unsolvable"));
+}
+
+TEST_F(LevelToolCommands, SolveAnyTellsWhatIsKnownOfTheFewest) {
+  // Two blocks, the upper one three pushes from the lower target, the lower
+  // one three from the upper: the first solution found is longer than the
+  // fewest, which --any does not look for.
+  test::WriteLevel(dir_.path(), "two", {{"", "", "", "", "", "", "", "       $ .", "      @", "       $ ."}});
+  const ToolRun any = Tool({"solve", "--any", File("two.brd")});
+  EXPECT_EQ(any.status, kToolFine) << any.err;
+  EXPECT_TRUE(Has(any.out, File("two.brd") + ": 4 pushes (the fewest), ")) << any.out;
+
+  const ToolRun fewest = Tool({"solve", File("two.brd"), "--max-memory", "64"});
+  EXPECT_EQ(fewest.status, kToolFine) << fewest.err;
+  EXPECT_TRUE(Has(fewest.out, ": 4 pushes (the fewest), ")) << fewest.out;
+}
+
+TEST_F(LevelToolCommands, GenerateWritesALevelThatImportsAndSolves) {
+  test::WriteBytes(
+      File("room.txt"),
+      "; a room\nHall\n##########\n#@       #\n#  #  #  #\n#        #\n#  #  #  #\n#        #\n##########\n");
+  const ToolRun run = Tool({"generate", File("room.txt"), "--blocks", "3", "--tries", "3", File("made.txt")});
+  ASSERT_EQ(run.status, kToolFine) << run.err;
+  const std::string made = test::ReadBytes(File("made.txt"));
+  EXPECT_EQ(made.rfind("; made by pushwright-level generate from Hall, seed ", 0), 0u) << made;
+  EXPECT_TRUE(Has(made, "\nHall ")) << made;
+  ASSERT_EQ(Tool({"import", File("made.txt"), File("made.brd")}).status, kToolFine);
+  const ToolRun solved = Tool({"solve", File("made.brd")});
+  EXPECT_EQ(solved.status, kToolFine);
+  // The pushes the comment promises.
+  const size_t from = made.find(": ") + 2;
+  EXPECT_TRUE(Has(solved.out, ": " + made.substr(from, made.find(" push", from) - from) + " push"))
+      << made << solved.out;
+
+  const ToolRun small = Tool({"generate", File("room.txt"), "--blocks", "40"});
+  EXPECT_EQ(small.status, kToolLevelProblem);
+  EXPECT_TRUE(Has(small.err, "too little floor for 40 blocks")) << small.err;
 }
 
 TEST_F(LevelToolCommands, UnreadableInputExitsWith2) {
@@ -182,7 +223,7 @@ TEST_F(LevelToolCommands, ADashIsStandardInputOrOutput) {
   run = Tool({"solve", File("line.brd"), "--script", "-"});
   EXPECT_EQ(run.status, kToolFine) << run.err;
   EXPECT_EQ(run.out.substr(0, 2), "# ") << "the script alone";
-  EXPECT_TRUE(Has(run.err, ": 2 pushes, 3 moves")) << run.err;
+  EXPECT_TRUE(Has(run.err, ": 2 pushes (the fewest), 3 moves")) << run.err;
 
   run = Tool({"solve", "-", "--script", File("x.txt")}, line);
   EXPECT_EQ(run.status, kToolBadInput);

@@ -194,7 +194,7 @@ TEST(LevelCheckSolve, AnUnsolvableLevelIsAFinding) {
     return x == 8 ? kBlock : x == 9 ? kSpareBlock : x == 11 ? kTargetMark : kEmpty;
   };
   const CheckReport report = CheckLevel(LevelSource{"x.brd", "x", RawLevel(7, 10, corridor)}, true);
-  EXPECT_TRUE(FindsOnce(report.findings, "unsolvable: no sequence of pushes covers every target"));
+  EXPECT_TRUE(FindsOnce(report.findings, "unsolvable: too few counting blocks can ever reach a target"));
   const CheckReport solvable = CheckLevel(LevelSource{"x.brd", "x", RawLevel(7, 10, Plain)}, true);
   EXPECT_TRUE(solvable.findings.empty());
   EXPECT_EQ(solvable.solve->pushes.size(), 2u);

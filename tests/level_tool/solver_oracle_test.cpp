@@ -1,9 +1,11 @@
-// The solver against an independent search: a 0-1 breadth-first search over
-// single arrow keys on whole boards (a push costs 1, a step 0), on small
-// random corners of the field. The corner includes the outer ring with
-// non-Wall values, starts on solid squares, SpareBlocks, odd values and
-// negative values, so every movement rule and the normalisation of the
-// cursor region are compared.
+// The solvers against independent searches. Both push searches against a
+// 0-1 breadth-first search over single arrow keys on whole boards (a push
+// costs 1, a step 0), on small random corners of the field: the corner
+// includes the outer ring with non-Wall values, starts on solid squares,
+// SpareBlocks, odd values and negative values, so every movement rule and
+// the normalisation of the cursor region are compared. Then the
+// best-first solver, with each kind of pruning and without, against the
+// plain breadth-first push search on larger random rooms.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "level_tool/solver/breadth_first.h"
+#include "level_tool/solver/generator.h"
 #include "level_tool/solver/solution.h"
 #include "level_tool/solver/solver.h"
 
@@ -130,6 +134,45 @@ LevelData RandomCorner(std::mt19937& random) {
   return level;
 }
 
+// The corner as text, for a failure message: '#' Wall, '$' Block, 'x'
+// SpareBlock, 'h' one half, 'o' 7, '-' -1, '.' an Empty target, '*' a
+// Block on a target, '@' the start.
+std::string CornerText(const LevelData& level) {
+  std::string text;
+  for (int y = 1; y <= kCorner; ++y) {
+    for (int x = 1; x <= kCorner; ++x) {
+      const float v = level.field.At(x, y);
+      const bool target = std::any_of(level.targets.begin(), level.targets.end(),
+                                      [&](const TargetList::Entry& t) { return t.x == x && t.y == y; });
+      char ch = v == kWall         ? '#'
+                : v == kBlock      ? '$'
+                : v == kSpareBlock ? 'x'
+                : v == 7           ? 'o'
+                : v == -1          ? '-'
+                : v == 0.5f        ? 'h'
+                                   : ' ';
+      if (target) ch = ch == '$' ? '*' : '.';
+      if (x == level.startX && y == level.startY) ch = '@';
+      text += ch;
+    }
+    text += "|\n";
+  }
+  return text;
+}
+
+void ExpectSolves(const LevelData& level, const SolveResult& result, int expected) {
+  if (expected < 0) {
+    EXPECT_EQ(result.outcome, SolveOutcome::kUnsolvable);
+    return;
+  }
+  ASSERT_EQ(result.outcome, SolveOutcome::kSolved);
+  EXPECT_EQ(static_cast<int>(result.pushes.size()), expected);
+  EXPECT_TRUE(result.optimal);
+  std::vector<Direction> keys;
+  for (const Arrow& arrow : ArrowsForPushes(level, result.pushes)) keys.push_back(arrow.direction);
+  EXPECT_TRUE(PlaysToSolved(level, keys));
+}
+
 TEST(SolverOracle, AgreesWithAKeyByKeySearchOnRandomCorners) {
   std::mt19937 random(20261220);
   int solved = 0;
@@ -137,23 +180,103 @@ TEST(SolverOracle, AgreesWithAKeyByKeySearchOnRandomCorners) {
   for (int round = 0; round < 600; ++round) {
     const LevelData level = RandomCorner(random);
     const int expected = FewestPushes(level);
-    const SolveResult result = SolveLevel(level);
-    SCOPED_TRACE("round " + std::to_string(round));
-    if (expected < 0) {
-      EXPECT_EQ(result.outcome, SolveOutcome::kUnsolvable);
-      continue;
-    }
-    ++solved;
+    SCOPED_TRACE("round " + std::to_string(round) + "\n" + CornerText(level));
+    ExpectSolves(level, SolveLevel(level), expected);
+    ExpectSolves(level, SolveBreadthFirst(level), expected);
+    if (expected >= 0) ++solved;
     longest = std::max(longest, expected);
-    ASSERT_EQ(result.outcome, SolveOutcome::kSolved);
-    EXPECT_EQ(static_cast<int>(result.pushes.size()), expected);
-    std::vector<Direction> keys;
-    for (const Arrow& arrow : ArrowsForPushes(level, result.pushes)) keys.push_back(arrow.direction);
-    EXPECT_TRUE(PlaysToSolved(level, keys));
   }
   // The rounds must exercise solvable levels, and not only trivial ones.
   EXPECT_GT(solved, 80);
   EXPECT_GE(longest, 6) << solved;
+}
+
+// A walled room of 6 x 5 to 7 x 6 squares somewhere in the field (or in
+// its corner, with the outer ring open), a few walls inside, 1 to 3
+// targets and their blocks, maybe one block more, a SpareBlock, a 7 or a
+// -1. Every other room is made by pulling blocks off their targets, so
+// that every block is needed and the solutions are longer.
+LevelData RandomRoom(std::mt19937& random, int round) {
+  const auto number = [&](int least, int most) {
+    return std::uniform_int_distribution<int>(least, most)(random);
+  };
+  const int width = number(6, 7), height = number(5, 6);
+  const bool corner = number(0, 4) == 0;
+  const int left = corner ? 1 : number(2, kFieldSize - width),
+            top = corner ? 1 : number(2, kFieldSize - height);
+  LevelData level;
+  std::vector<Position> squares;
+  for (int x = 1; x <= kFieldSize; ++x) {
+    for (int y = 1; y <= kFieldSize; ++y) {
+      const bool inside = x >= left && x < left + width && y >= top && y < top + height;
+      level.field.At(x, y) = inside ? kEmpty : kWall;
+      if (inside) squares.push_back({x, y});
+    }
+  }
+  std::shuffle(squares.begin(), squares.end(), random);
+  size_t next = 0;
+  const auto put = [&](float value) { level.field.At(squares[next].x, squares[next].y) = value, ++next; };
+  for (int i = number(2, 5); i > 0; --i) put(kWall);
+  const int targets = number(1, 3);
+  if (round % 2 == 1) {
+    PullSpec spec;
+    spec.room = level;
+    spec.room.startX = static_cast<float>(squares[next].x);
+    spec.room.startY = static_cast<float>(squares[next].y);
+    spec.blocks = targets;
+    spec.spares = number(0, 1);
+    spec.pulls = 40;
+    spec.seed = static_cast<uint32_t>(round);
+    if (const std::optional<LevelData> pulled = PullLevel(spec)) return *pulled;
+  }
+  for (int i = 0; i < targets; ++i, ++next) {
+    level.targets.push_back({static_cast<float>(squares[next].x), static_cast<float>(squares[next].y)});
+  }
+  for (int i = targets + number(0, 2) / 2; i > 0; --i) put(kBlock);
+  if (number(0, 1) == 0) put(kSpareBlock);
+  if (number(0, 3) == 0) put(number(0, 1) == 0 ? 7.0f : -1.0f);
+  level.startX = static_cast<float>(squares[next].x);
+  level.startY = static_cast<float>(squares[next].y);
+  std::sort(level.targets.begin(), level.targets.end(),
+            [](const TargetList::Entry& a, const TargetList::Entry& b) {
+              return a.x < b.x || (a.x == b.x && a.y < b.y);
+            });
+  return level;
+}
+
+// All pruning, and each kind left out in turn.
+std::vector<std::pair<std::string, Pruning>> PruningChoices() {
+  std::vector<std::pair<std::string, Pruning>> choices = {{"all", Pruning{}}};
+  for (int kind = 0; kind < 4; ++kind) {
+    Pruning pruning;
+    bool* off[] = {&pruning.deadSquares, &pruning.frozenBlocks, &pruning.corrals, &pruning.tunnels};
+    *off[kind] = false;
+    static const char* const kNames[] = {"dead squares", "frozen blocks", "corrals", "tunnels"};
+    choices.push_back({std::string("all but ") + kNames[kind], pruning});
+  }
+  return choices;
+}
+
+TEST(SolverOracle, EveryKindOfPruningKeepsTheBreadthFirstOptimumInRandomRooms) {
+  std::mt19937 random(20261221);
+  int solved = 0;
+  int longest = 0;
+  for (int round = 0; round < 100; ++round) {
+    const LevelData level = RandomRoom(random, round);
+    const SolveResult plain = SolveBreadthFirst(level);
+    ASSERT_NE(plain.outcome, SolveOutcome::kTimeLimit);
+    const int expected = plain.outcome == SolveOutcome::kSolved ? static_cast<int>(plain.pushes.size()) : -1;
+    for (const auto& [name, pruning] : PruningChoices()) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", pruning " + name);
+      SolveOptions options;
+      options.pruning = pruning;
+      ExpectSolves(level, SolveLevel(level, options), expected);
+    }
+    if (expected >= 0) ++solved;
+    longest = std::max(longest, expected);
+  }
+  EXPECT_GT(solved, 40);
+  EXPECT_GE(longest, 15) << solved;
 }
 
 }  // namespace

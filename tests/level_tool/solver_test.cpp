@@ -5,43 +5,12 @@
 #include <algorithm>
 
 #include "level_tool/solver/solution.h"
+#include "solver_pictures.h"
 
 namespace pw {
 namespace {
 
-// A level drawn from square (1, 1) on, whatever the field edge holds: '#'
-// Wall, ' ' Empty, '$' Block, 'x' SpareBlock, 'o' the value 7, '-' the value
-// -1, '.' a target, '@' the start, '+' the start on a target, '=' the start
-// on a Wall. Squares left out are Wall.
-LevelData Picture(const std::vector<std::string>& rows) {
-  LevelData level;
-  for (int x = 1; x <= kFieldSize; ++x) {
-    for (int y = 1; y <= kFieldSize; ++y) level.field.At(x, y) = kWall;
-  }
-  for (size_t row = 0; row < rows.size(); ++row) {
-    for (size_t column = 0; column < rows[row].size(); ++column) {
-      const int x = static_cast<int>(column) + 1;
-      const int y = static_cast<int>(row) + 1;
-      const char ch = rows[row][column];
-      float& v = level.field.At(x, y);
-      v = ch == '#' || ch == '=' ? kWall
-          : ch == '$'            ? kBlock
-          : ch == 'x'            ? kSpareBlock
-          : ch == 'o'            ? 7
-          : ch == '-'            ? -1
-                                 : 0;
-      if (ch == '.' || ch == '+') level.targets.push_back({static_cast<float>(x), static_cast<float>(y)});
-      if (ch == '@' || ch == '+' || ch == '=')
-        level.startX = static_cast<float>(x), level.startY = static_cast<float>(y);
-    }
-  }
-  // The loader lists the targets column by column.
-  std::sort(level.targets.begin(), level.targets.end(),
-            [](const TargetList::Entry& a, const TargetList::Entry& b) {
-              return a.x < b.x || (a.x == b.x && a.y < b.y);
-            });
-  return level;
-}
+using test::Picture;
 
 struct Puzzle {
   const char* name;
@@ -49,9 +18,15 @@ struct Puzzle {
   int pushes;  // the known optimum; -1 for unsolvable
 };
 
+std::vector<Direction> Keys(const LevelData& level, const std::vector<BlockPush>& pushes) {
+  std::vector<Direction> keys;
+  for (const Arrow& arrow : ArrowsForPushes(level, pushes)) keys.push_back(arrow.direction);
+  return keys;
+}
+
 class SolverOptimum : public testing::TestWithParam<Puzzle> {};
 
-TEST_P(SolverOptimum, FindsTheFewestPushesAndASolutionThatPlays) {
+TEST_P(SolverOptimum, FindsTheFewestPushesProvesThemAndASolutionThatPlays) {
   const LevelData level = Picture(GetParam().rows);
   const SolveResult result = SolveLevel(level);
   if (GetParam().pushes < 0) {
@@ -60,9 +35,26 @@ TEST_P(SolverOptimum, FindsTheFewestPushesAndASolutionThatPlays) {
   }
   ASSERT_EQ(result.outcome, SolveOutcome::kSolved);
   EXPECT_EQ(static_cast<int>(result.pushes.size()), GetParam().pushes);
-  std::vector<Direction> keys;
-  for (const Arrow& arrow : ArrowsForPushes(level, result.pushes)) keys.push_back(arrow.direction);
-  EXPECT_TRUE(PlaysToSolved(level, keys));
+  EXPECT_TRUE(result.optimal);
+  EXPECT_EQ(result.lowerBound, result.pushes.size());
+  EXPECT_TRUE(PlaysToSolved(level, Keys(level, result.pushes)));
+}
+
+TEST_P(SolverOptimum, AnySolutionPlaysAndHasNoFewerPushesThanTheOptimum) {
+  const LevelData level = Picture(GetParam().rows);
+  SolveOptions any;
+  any.mode = SolveMode::kAny;
+  const SolveResult result = SolveLevel(level, any);
+  if (GetParam().pushes < 0) {
+    EXPECT_EQ(result.outcome, SolveOutcome::kUnsolvable);
+    return;
+  }
+  ASSERT_EQ(result.outcome, SolveOutcome::kSolved);
+  EXPECT_GE(static_cast<int>(result.pushes.size()), GetParam().pushes);
+  EXPECT_LE(static_cast<int>(result.lowerBound), GetParam().pushes);
+  // It only claims the optimum when its lower bound shows it.
+  EXPECT_EQ(result.optimal, result.lowerBound == result.pushes.size());
+  EXPECT_TRUE(PlaysToSolved(level, Keys(level, result.pushes)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,19 +97,38 @@ TEST(SolverArrows, WalkThenPushWithTheGamesSteps) {
   EXPECT_EQ(ArrowText(ArrowsForPushes(level, result.pushes)), "lR");
 }
 
-TEST(SolverLimits, ReportTheTimeLimitAndStartsThatAreNoSquare) {
-  // Sixteen blocks for eight targets in open rooms: far too many positions
-  // for a twentieth of a second.
-  LevelData level =
-      Picture({"####################", "#        ##        #", "# $$  $  ##  $  $$ #", "#  ## ## ## ## ##  #",
-               "#   $    ..    $   #", "#  ##   ....   ##  #", "#   $    ..    $   #", "#  ## ## ## ## ##  #",
-               "# $$  $  @#  $  $$ #", "#        ##        #", "####################"});
-  SolveLimits limits;
-  limits.maxSeconds = 0.05;
-  const SolveResult slow = SolveLevel(level, limits);
-  EXPECT_EQ(slow.outcome, SolveOutcome::kTimeLimit);
-  EXPECT_GT(slow.states, 0u);
+// Sixteen blocks for eight targets in open rooms: far more positions than
+// a twentieth of a second can prove anything about.
+LevelData Crowd() {
+  return Picture({"####################", "#        ##        #", "# $$  $  ##  $  $$ #",
+                  "#  ## ## ## ## ##  #", "#   $    ..    $   #", "#  ##   ....   ##  #",
+                  "#   $    ..    $   #", "#  ## ## ## ## ##  #", "# $$  $  @#  $  $$ #",
+                  "#        ##        #", "####################"});
+}
 
+TEST(SolverLimits, AtTheTimeLimitASolutionFoundIsKeptWithWhatIsKnownOfTheFewest) {
+  const LevelData level = Crowd();
+  SolveOptions options;
+  options.limits.maxSeconds = 0.05;
+  const SolveResult result = SolveLevel(level, options);
+  ASSERT_EQ(result.outcome, SolveOutcome::kSolved);
+  EXPECT_TRUE(PlaysToSolved(level, Keys(level, result.pushes)));
+  EXPECT_GT(result.states, 0u);
+  if (!result.optimal) {
+    EXPECT_EQ(result.stoppedBy, SolveOutcome::kTimeLimit);
+    EXPECT_LT(result.lowerBound, result.pushes.size());
+    EXPECT_GT(result.lowerBound, 0u);
+  }
+}
+
+TEST(SolverLimits, ReportTheMemoryLimitAndStartsThatAreNoSquare) {
+  LevelData level = Crowd();
+  SolveOptions options;
+  options.limits.maxBytes = size_t{1} << 20;  // less than the table's first chunk
+  for (const SolveMode mode : {SolveMode::kAny, SolveMode::kFewestPushes}) {
+    options.mode = mode;
+    EXPECT_EQ(SolveLevel(level, options).outcome, SolveOutcome::kMemoryLimit);
+  }
   level.startX = 2.5f;
   EXPECT_EQ(SolveLevel(level).outcome, SolveOutcome::kUnsupported);
 }

@@ -181,7 +181,9 @@ CheckReport CheckLevel(const LevelSource& source, bool solve, const SolveLimits&
   for (std::string& finding : BoardFindings(level, start.x, start.y))
     report.findings.push_back(std::move(finding));
   if (!solve) return report;
-  report.solve = SolveLevel(level, limits);
+  SolveOptions options;
+  options.limits = limits;
+  report.solve = SolveLevel(level, options);
   const SolveResult& result = *report.solve;
   const std::string searched = " (" + std::to_string(result.states) + " positions searched)";
   switch (result.outcome) {

@@ -7,6 +7,8 @@
 
 #include "app/command_line.h"
 #include "level_tool/checks/level_check.h"
+#include "level_tool/commands/command_options.h"
+#include "level_tool/commands/generate.h"
 #include "level_tool/commands/render.h"
 #include "level_tool/commands/tool_io.h"
 #include "level_tool/core/describe.h"
@@ -23,22 +25,33 @@ constexpr char kProgram[] = "pushwright-level";
 constexpr char kUsage[] =
     "usage: pushwright-level COMMAND [OPTION]... FILE...\n"
     "       pushwright-level --help | --version\n"
-    "Checks, solves, draws and converts pushwright level files (.brd).\n"
+    "Checks, solves, draws, makes and converts pushwright level files (.brd).\n"
     "A FILE of '-' is standard input, an OUT of '-' standard output.\n"
     "\n"
-    "  check [--solve] [--max-seconds S] FILE...\n"
+    "  check [--solve] [--max-seconds S] [--max-memory M] FILE...\n"
     "      Reports what a level designer must know, one line per finding:\n"
     "      format deviations, the start, the targets, the blocks, the field\n"
-    "      edge. --solve also proves each level solvable.\n"
-    "  solve [--max-seconds S] [--script OUT] [--animate OUT [--speed F]] FILE\n"
+    "      edge. --solve also proves each level solvable, and tells the\n"
+    "      fewest pushes when it can prove them in the time left.\n"
+    "  solve [--any] [--max-seconds S] [--max-memory M] [--script OUT]\n"
+    "        [--animate OUT [--speed F]] FILE\n"
     "      Finds a solution with the fewest pushes under the game's rules and\n"
     "      prints its pushes, moves and arrow keys (r l d u steps, R L D U\n"
-    "      pushes). --script writes a pushwright-replay script that plays it\n"
-    "      from start-up and presses space. --animate writes the game playing\n"
-    "      it from the loaded level as an animated GIF, F times as fast as\n"
-    "      play (default 1). S defaults to 60 seconds.\n"
+    "      pushes), and whether no solution has fewer pushes. --any takes the\n"
+    "      first solution found, which comes much sooner. --script writes a\n"
+    "      pushwright-replay script that plays it from start-up and presses\n"
+    "      space. --animate writes the game playing it from the loaded level\n"
+    "      as an animated GIF, F times as fast as play (default 1). S\n"
+    "      defaults to 60 seconds, M to 2048 MiB.\n"
     "  render FILE OUT.png\n"
     "      Draws the screen the game shows right after loading the level.\n"
+    "  generate [--level N] [--blocks K] [--spares K] [--seed N] [--tries T]\n"
+    "           [--max-seconds S] [--spare C] ROOM [OUT]\n"
+    "      Makes a level from a room drawn in the notation (walls, floor, the\n"
+    "      player marking the floor, and targets if it has any): blocks are\n"
+    "      pulled away from their targets, so the level can always be solved.\n"
+    "      Of T tries (default 10) the one with the most pushes is written in\n"
+    "      the notation.\n"
     "  import [--level N] [--spare C] FILE OUT.brd\n"
     "      Converts level N (default 1) of a text collection in the common\n"
     "      notation (# wall, space - _ floor, $ block, . target, * block on a\n"
@@ -81,19 +94,6 @@ Arguments ParseFor(const Command& command, const std::vector<std::string>& args)
   return parsed;
 }
 
-SolveLimits LimitsOf(const Arguments& a) {
-  SolveLimits limits;
-  if (const std::optional<std::string> text = a.Value("max-seconds")) {
-    double seconds = 0;
-    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), seconds);
-    if (error != std::errc() || end != text->data() + text->size() || !(seconds > 0)) {
-      throw UsageError("--max-seconds needs a number of seconds greater than 0");
-    }
-    limits.maxSeconds = seconds;
-  }
-  return limits;
-}
-
 double SpeedOf(const Arguments& a) {
   const std::optional<std::string> text = a.Value("speed");
   if (!text) return 1;
@@ -103,18 +103,6 @@ double SpeedOf(const Arguments& a) {
     throw UsageError("--speed needs a factor from 0.1 to 100");
   }
   return speed;
-}
-
-NotationOptions NotationOf(const Arguments& a) {
-  NotationOptions options;
-  if (const std::optional<std::string> text = a.Value("spare")) {
-    if (text->size() != 1 ||
-        std::string_view("# -_$.*@+|;0123456789").find((*text)[0]) != std::string::npos) {
-      throw UsageError("--spare needs one character that the notation does not use already");
-    }
-    options.spare = (*text)[0];
-  }
-  return options;
 }
 
 LevelData Loaded(const LevelSource& source) {
@@ -136,7 +124,7 @@ std::string Searched(const SolveResult& r) {
 }
 
 int Check(const Arguments& a, ToolIo& io) {
-  const SolveLimits limits = LimitsOf(a);
+  const SolveLimits limits = SolveOptionsOf(a).limits;
   int status = kToolFine;
   for (const std::string& path : a.operands) {
     LevelSource source;
@@ -155,7 +143,10 @@ int Check(const Arguments& a, ToolIo& io) {
       continue;
     }
     io.out << path << ": ok";
-    if (report.solve) io.out << ", solvable in " << CountText(report.solve->pushes.size(), "push", "pushes");
+    if (report.solve) {
+      io.out << ", solvable in " << CountText(report.solve->pushes.size(), "push", "pushes") << " ("
+             << FewestText(*report.solve) << ")";
+    }
     io.out << "\n";
   }
   return status;
@@ -163,7 +154,7 @@ int Check(const Arguments& a, ToolIo& io) {
 
 int Solve(const Arguments& a, ToolIo& io) {
   const std::string& path = a.operands[0];
-  const SolveLimits limits = LimitsOf(a);
+  const SolveOptions options = SolveOptionsOf(a);
   const std::optional<std::string> script = a.Value("script");
   const std::optional<std::string> animation = a.Value("animate");
   AnimationPace pace;
@@ -175,7 +166,7 @@ int Solve(const Arguments& a, ToolIo& io) {
     throw UsageError("--script and --animate cannot both be standard output");
   const LevelSource source = io.ReadLevelFile(path);
   const LevelData level = Loaded(source);
-  const SolveResult result = SolveLevel(level, limits);
+  const SolveResult result = SolveLevel(level, options);
   std::ostream& report = io.ReportStream(script == "-" ? "-" : animation.value_or(""));
   switch (result.outcome) {
     case SolveOutcome::kSolved: break;
@@ -193,8 +184,8 @@ int Solve(const Arguments& a, ToolIo& io) {
       return kToolLevelProblem;
   }
   const std::vector<Arrow> arrows = ArrowsForPushes(level, result.pushes);
-  report << path << ": " << CountText(result.pushes.size(), "push", "pushes") << ", "
-         << CountText(arrows.size(), "move", "moves") << " " << Searched(result) << "\n"
+  report << path << ": " << CountText(result.pushes.size(), "push", "pushes") << " (" << FewestText(result)
+         << "), " << CountText(arrows.size(), "move", "moves") << " " << Searched(result) << "\n"
          << ArrowText(arrows) << "\n";
   if (script) io.Write(*script, SolutionScript(source.name, arrows, result.pushes.size()));
   if (animation) {
@@ -265,14 +256,37 @@ int Export(const Arguments& a, ToolIo& io) {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"check", {{"solve"}, {"max-seconds", true}}, 1, SIZE_MAX, "one or more level files", Check},
+      {"check",
+       {{"solve"}, {"max-seconds", true}, {"max-memory", true}},
+       1,
+       SIZE_MAX,
+       "one or more level files",
+       Check},
       {"solve",
-       {{"max-seconds", true}, {"script", true}, {"animate", true}, {"speed", true}},
+       {{"any"},
+        {"max-seconds", true},
+        {"max-memory", true},
+        {"script", true},
+        {"animate", true},
+        {"speed", true}},
        1,
        1,
        "one level file",
        Solve},
       {"render", {}, 2, 2, "a level file and a PNG file", Render},
+      {"generate",
+       {{"level", true},
+        {"blocks", true},
+        {"spares", true},
+        {"seed", true},
+        {"tries", true},
+        {"max-seconds", true},
+        {"max-memory", true},
+        {"spare", true}},
+       1,
+       2,
+       "a notation file and at most one output file",
+       Generate},
       {"import", {{"level", true}, {"spare", true}}, 2, 2, "a notation file and a level file", Import},
       {"export", {{"spare", true}}, 1, 2, "a level file and at most one output file", Export},
   };

@@ -11,14 +11,14 @@ namespace pw {
 
 struct SolveLimits {
   double maxSeconds = 60;
-  size_t maxBytes = size_t{2} << 30;  // memory for the states seen
+  size_t maxBytes = size_t{2} << 30;  // memory for the positions seen and waiting
 };
 
 enum class SolveOutcome {
   kSolved,
   kUnsolvable,   // every position reachable from the start has been searched
-  kTimeLimit,    // the search ran out of time
-  kMemoryLimit,  // the search ran out of memory
+  kTimeLimit,    // the search ran out of time before it found a solution
+  kMemoryLimit,  // the search ran out of memory before it found a solution
   kUnsupported,  // a start position that is not a whole square
 };
 
@@ -31,18 +31,46 @@ struct BlockPush {
 
 struct SolveResult {
   SolveOutcome outcome = SolveOutcome::kUnsolvable;
-  std::vector<BlockPush> pushes;  // kSolved: a solution with the fewest pushes
-  size_t states = 0;              // distinct positions stored
+  std::vector<BlockPush> pushes;  // kSolved: the solution
+  // kSolved: whether no solution has fewer pushes (the search proved it).
+  bool optimal = false;
+  // Every solution has at least this many pushes (when kSolved and not
+  // optimal, or when the search stopped at a limit).
+  size_t lowerBound = 0;
+  // kSolved but not optimal: the search for fewer pushes stopped at this
+  // limit (kTimeLimit or kMemoryLimit); kSolved when it never ran.
+  SolveOutcome stoppedBy = SolveOutcome::kSolved;
+  size_t states = 0;    // distinct positions stored
+  size_t expanded = 0;  // positions whose pushes were generated
   double seconds = 0;
   std::string reason;  // what made the level unsolvable or unsupported
 };
 
-// Breadth-first search over pushes under the game's exact movement rules.
-// A position is the set of squares of the counting blocks (exactly 2), the
-// set of squares of all other pushable values, and the cursor's region (the
-// squares it walks to without pushing) named by its smallest square. Blocks
-// pushed where they can never reach a target are pruned when too few would
-// be left for the targets.
-SolveResult SolveLevel(const LevelData& level, const SolveLimits& limits = {});
+enum class SolveMode {
+  kFewestPushes,  // a solution with the fewest pushes, and the proof when it fits the limits
+  kAny,           // some solution, as fast as the search finds one
+};
+
+// The kinds of pruning; each never loses a solution with the fewest
+// pushes, and each can be switched off to show that.
+struct Pruning {
+  bool deadSquares = true;   // blocks where no target can be reached; too few blocks for the targets
+  bool frozenBlocks = true;  // blocks that can never move again, alone or holding each other
+  bool corrals = true;       // areas shut off from the cursor whose blocks must move first
+  bool tunnels = true;       // a block in a one-wide passage is pushed on through it
+};
+
+struct SolveOptions {
+  SolveMode mode = SolveMode::kFewestPushes;
+  SolveLimits limits;
+  Pruning pruning;
+};
+
+// Solves a level under the game's exact movement rules (see
+// docs/level-tool.md). kAny runs a greedy best-first search; kFewestPushes
+// runs it first for a solution and then an A* search with an admissible
+// lower bound for one with fewer pushes, until the limits; the result says
+// whether the optimum was proven.
+SolveResult SolveLevel(const LevelData& level, const SolveOptions& options = {});
 
 }  // namespace pw

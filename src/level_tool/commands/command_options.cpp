@@ -1,0 +1,60 @@
+#include "level_tool/commands/command_options.h"
+
+#include <charconv>
+
+namespace pw {
+
+std::optional<long> CountOf(const CommandLine& a, const char* option, long least, const char* what) {
+  const std::optional<std::string> text = a.Value(option);
+  if (!text) return std::nullopt;
+  long value = 0;
+  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+  if (error != std::errc() || end != text->data() + text->size() || value < least) {
+    throw UsageError(std::string("--") + option + " needs " + what);
+  }
+  return value;
+}
+
+SolveOptions SolveOptionsOf(const CommandLine& a) {
+  SolveOptions options;
+  if (const std::optional<std::string> text = a.Value("max-seconds")) {
+    double seconds = 0;
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), seconds);
+    if (error != std::errc() || end != text->data() + text->size() || !(seconds > 0)) {
+      throw UsageError("--max-seconds needs a number of seconds greater than 0");
+    }
+    options.limits.maxSeconds = seconds;
+  }
+  // At least 16 MiB, at most what a size_t holds.
+  if (const std::optional<long> mebibytes = CountOf(a, "max-memory", 16, "a number of MiB from 16")) {
+    if (static_cast<unsigned long>(*mebibytes) > (SIZE_MAX >> 20))
+      throw UsageError("--max-memory is too large");
+    options.limits.maxBytes = static_cast<size_t>(*mebibytes) << 20;
+  }
+  if (a.Has("any")) options.mode = SolveMode::kAny;
+  return options;
+}
+
+NotationOptions NotationOf(const CommandLine& a) {
+  NotationOptions options;
+  if (const std::optional<std::string> text = a.Value("spare")) {
+    if (text->size() != 1 ||
+        std::string_view("# -_$.*@+|;0123456789").find((*text)[0]) != std::string::npos) {
+      throw UsageError("--spare needs one character that the notation does not use already");
+    }
+    options.spare = (*text)[0];
+  }
+  return options;
+}
+
+std::string FewestText(const SolveResult& r) {
+  if (r.optimal) return "the fewest";
+  const std::string bound = r.lowerBound > 0 ? "at least " + std::to_string(r.lowerBound) + " needed; " : "";
+  switch (r.stoppedBy) {
+    case SolveOutcome::kTimeLimit: return bound + "the search for fewer reached its time limit";
+    case SolveOutcome::kMemoryLimit: return bound + "the search for fewer reached its memory limit";
+    default: return bound + "fewer not searched for";
+  }
+}
+
+}  // namespace pw

@@ -1,0 +1,329 @@
+#include "level_tool/solver/breadth_first.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+#include "level_tool/core/level_analysis.h"
+#include "level_tool/core/walk_map.h"
+#include "level_tool/solver/state_table.h"
+
+namespace pw {
+namespace {
+
+// What a square holds during the search.
+enum Content : uint8_t { kOpen, kCounting, kOther, kBare, kSolid };
+inline bool IsObject(uint8_t c) {
+  return c == kCounting || c == kOther;
+}
+inline bool IsWalkable(uint8_t c) {
+  return c == kOpen || c == kBare;
+}
+
+// The directions in the order to try after a push in `d`: on, aside, back.
+std::array<Direction, 4> PreferredAfter(Direction d) {
+  const bool across = d == Direction::kRight || d == Direction::kLeft;
+  const Direction back = d == Direction::kRight  ? Direction::kLeft
+                         : d == Direction::kLeft ? Direction::kRight
+                         : d == Direction::kDown ? Direction::kUp
+                                                 : Direction::kDown;
+  if (across) return {d, Direction::kDown, Direction::kUp, back};
+  return {d, Direction::kRight, Direction::kLeft, back};
+}
+
+// A cursor word with this bit names the exact square the cursor stands on
+// before its first push, when that square is greater than 0.
+constexpr uint16_t kExactCursor = 0x8000;
+
+class PushSearch {
+ public:
+  PushSearch(const LevelData& level, const SolveLimits& limits);
+  SolveResult Run();
+
+ private:
+  void Seed();
+  // Expands row `index`; returns the index of a solved row it added, if any.
+  std::optional<uint32_t> Expand(uint32_t index);
+  // regionKnown: region_ holds the cursor's region before the push.
+  std::optional<uint32_t> AddPush(uint32_t parent, int block, Direction d, bool regionKnown);
+  void Decode(const uint16_t* row);
+  // The smallest square of the cursor's region around `from`.
+  uint16_t RegionName(int from) { return static_cast<uint16_t>(WalkMap::Smallest(walk_.Region(from))); }
+  std::optional<int> ExactPush(int cursor, Direction d) const;
+  bool CanPush(int block, Direction d) const {
+    return IsObject(grid_[block]) && InsideRing(block) && grid_[block + CellStep(d)] == kOpen;
+  }
+  bool Solved(const std::vector<uint16_t>& row) const;
+  bool EnoughLiveBlocks(const std::vector<uint16_t>& row) const;
+  bool FrozenDeadlock(int moved) const;
+  std::vector<BlockPush> PathTo(uint32_t index) const;
+  bool OutOfBudget(SolveResult& result) const;
+
+  SolveLimits limits_;
+  LevelAnalysis analysis_;
+  std::array<uint8_t, kCellCount> base_{};  // the squares without their objects
+  int counting_ = 0;                        // rows hold the counting blocks first,
+  int objects_ = 0;                         // then the other objects, then the cursor
+  std::vector<uint16_t> initial_;
+  StateTable table_;
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+
+  // Scratch for the row being expanded.
+  std::array<uint8_t, kCellCount> grid_{};
+  std::array<uint16_t, kCellCount> slotAt_{};
+  WalkMap walk_;
+  WalkMap::Rows baseWalk_{};
+  WalkMap::Rows region_{};  // the cursor's region in the row being expanded
+  std::vector<uint16_t> current_;
+  std::vector<uint16_t> next_;
+};
+
+int CountObjects(const LevelAnalysis& a, const LevelData& level, bool counting) {
+  int n = 0;
+  for (int cell = 0; cell < kCellCount; ++cell) {
+    const Position p = CellPosition(cell);
+    if (a.role[cell] == SquareRole::kObject && (level.field.At(p.x, p.y) == kBlock) == counting) ++n;
+  }
+  return n;
+}
+
+PushSearch::PushSearch(const LevelData& level, const SolveLimits& limits)
+    : limits_(limits),
+      analysis_(AnalyseLevel(level)),
+      counting_(CountObjects(analysis_, level, true)),
+      objects_(counting_ + CountObjects(analysis_, level, false)),
+      table_(objects_ + 1) {
+  for (int cell = 0; cell < kCellCount; ++cell) {
+    switch (analysis_.role[cell]) {
+      case SquareRole::kFixed: base_[cell] = kSolid; break;
+      case SquareRole::kBareFloor: base_[cell] = kBare; break;
+      case SquareRole::kFloor:
+      case SquareRole::kObject: base_[cell] = kOpen; break;
+    }
+    const Position p = CellPosition(cell);
+    if (IsWalkable(base_[cell])) baseWalk_[p.y] |= 1u << p.x;
+  }
+  initial_.resize(objects_ + 1);
+  int counting = 0;
+  int other = counting_;
+  for (int cell = 0; cell < kCellCount; ++cell) {  // ascending, so each group is sorted
+    if (analysis_.role[cell] != SquareRole::kObject) continue;
+    const Position p = CellPosition(cell);
+    initial_[level.field.At(p.x, p.y) == kBlock ? counting++ : other++] = static_cast<uint16_t>(cell);
+  }
+}
+
+void PushSearch::Decode(const uint16_t* row) {
+  grid_ = base_;
+  walk_.Assign(baseWalk_);
+  for (int slot = 0; slot < objects_; ++slot) {
+    grid_[row[slot]] = slot < counting_ ? kCounting : kOther;
+    slotAt_[row[slot]] = static_cast<uint16_t>(slot);
+    walk_.Set(row[slot], false);
+  }
+}
+
+// The push that one arrow key makes from an exact cursor square, by the key
+// loop's clamp and PushBlock's conditions; margin squares are solid, so the
+// region expansion needs no clamp.
+std::optional<int> PushSearch::ExactPush(int cursor, Direction d) const {
+  const Position c = CellPosition(cursor);
+  const Position n{std::clamp(c.x + Dx(d), 1, kFieldSize), std::clamp(c.y + Dy(d), 1, kFieldSize)};
+  const int pushed = CellIndex(n);
+  if (IsObject(grid_[pushed]) && InsideRing(pushed) && grid_[pushed + CellStep(d)] == kOpen) return pushed;
+  return std::nullopt;
+}
+
+bool PushSearch::Solved(const std::vector<uint16_t>& row) const {
+  int covered = 0;
+  for (int slot = 0; slot < counting_; ++slot) covered += analysis_.target[row[slot]];
+  return covered == static_cast<int>(analysis_.targets.size());
+}
+
+bool PushSearch::EnoughLiveBlocks(const std::vector<uint16_t>& row) const {
+  int live = 0;
+  for (int slot = 0; slot < counting_; ++slot) live += analysis_.live[row[slot]];
+  return live >= static_cast<int>(analysis_.targets.size());
+}
+
+// Objects that fill a 2 x 2 square together with solid squares never move
+// again: each could only be pushed out of the square from inside it. Such a
+// square is a dead end when it holds a non-counting object on a target, or,
+// when every counting block is needed, a counting block off its target.
+// Checks the four squares around the object that moved; grid_ shows the
+// position after the push.
+bool PushSearch::FrozenDeadlock(int moved) const {
+  const bool everyBlockNeeded = counting_ == static_cast<int>(analysis_.targets.size());
+  for (const int corner : {moved, moved - 1, moved - kBoardSize, moved - kBoardSize - 1}) {
+    const std::array<int, 4> square = {corner, corner + 1, corner + kBoardSize, corner + kBoardSize + 1};
+    bool filled = true;
+    for (const int cell : square) filled = filled && (IsObject(grid_[cell]) || grid_[cell] == kSolid);
+    if (!filled) continue;
+    for (const int cell : square) {
+      const bool onTarget = analysis_.target[cell];
+      if (grid_[cell] == kOther && onTarget) return true;
+      if (grid_[cell] == kCounting && !onTarget && everyBlockNeeded) return true;
+    }
+  }
+  return false;
+}
+
+void PushSearch::Seed() {
+  next_ = initial_;
+  Decode(initial_.data());
+  for (const Position p : analysis_.startWalk) {
+    const int cell = CellIndex(p);
+    next_[objects_] =
+        analysis_.startOnSolid[cell] ? static_cast<uint16_t>(cell | kExactCursor) : RegionName(cell);
+    table_.Insert(next_.data(), StateTable::kNoParent, 0);
+  }
+}
+
+std::optional<uint32_t> PushSearch::AddPush(uint32_t parent, int block, Direction d, bool regionKnown) {
+  const int to = block + CellStep(d);
+  const uint8_t kind = grid_[block];
+  next_ = current_;
+  const int slot = slotAt_[block];
+  next_[slot] = static_cast<uint16_t>(to);
+  const int begin = kind == kCounting ? 0 : counting_;
+  const int end = kind == kCounting ? counting_ : objects_;
+  for (int i = slot; i > begin && next_[i - 1] > next_[i]; --i) std::swap(next_[i - 1], next_[i]);
+  for (int i = slot; i + 1 < end && next_[i] > next_[i + 1]; ++i) std::swap(next_[i], next_[i + 1]);
+  if (kind == kCounting && !analysis_.live[to] && !EnoughLiveBlocks(next_)) return std::nullopt;
+
+  grid_[block] = kOpen;
+  grid_[to] = kind;
+  walk_.Set(block, true);
+  walk_.Set(to, false);
+  // A non-counting object on a target of the outer ring never leaves it.
+  const bool stuckOnTarget = kind == kOther && analysis_.target[to] && !InsideRing(to);
+  const bool dead = stuckOnTarget || FrozenDeadlock(to);
+  if (!dead) {
+    next_[objects_] =
+        static_cast<uint16_t>(regionKnown ? walk_.SmallestAfterPush(region_, block, to) : RegionName(block));
+  }
+  grid_[block] = kind;
+  grid_[to] = kOpen;
+  walk_.Set(block, false);
+  walk_.Set(to, true);
+  if (dead) return std::nullopt;
+
+  const auto [index, added] =
+      table_.Insert(next_.data(), parent, static_cast<uint16_t>(block * 4 + static_cast<int>(d)));
+  if (added && kind == kCounting && Solved(next_)) return index;
+  return std::nullopt;
+}
+
+std::optional<uint32_t> PushSearch::Expand(uint32_t index) {
+  const uint16_t* row = table_.Row(index);
+  current_.assign(row, row + objects_ + 1);
+  Decode(current_.data());
+  const uint16_t cursor = current_[objects_];
+  if (cursor & kExactCursor) {
+    for (const Direction d : kDirections) {
+      if (const std::optional<int> block = ExactPush(cursor & ~kExactCursor, d)) {
+        if (auto solved = AddPush(index, *block, d, false)) return solved;
+      }
+    }
+    return std::nullopt;
+  }
+  region_ = walk_.Region(cursor);
+  // The block pushed last goes first, straight on first: the first
+  // solution found then tends to keep with one block, which saves walking.
+  int last = -1;
+  if (table_.Parent(index) != StateTable::kNoParent) {
+    const uint16_t move = table_.Move(index);
+    const auto d = static_cast<Direction>(move % 4);
+    last = move / 4 + CellStep(d);
+    for (const Direction e : PreferredAfter(d)) {
+      if (!WalkMap::Has(region_, last - CellStep(e)) || !CanPush(last, e)) continue;
+      if (auto solved = AddPush(index, last, e, true)) return solved;
+    }
+  }
+  for (int y = 1; y <= kFieldSize; ++y) {
+    for (uint32_t bits = region_[y]; bits != 0; bits &= bits - 1) {
+      const int here = y * kBoardSize + std::countr_zero(bits);
+      for (const Direction d : kDirections) {
+        const int block = here + CellStep(d);
+        if (block == last || !CanPush(block, d)) continue;
+        if (auto solved = AddPush(index, block, d, true)) return solved;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<BlockPush> PushSearch::PathTo(uint32_t index) const {
+  std::vector<BlockPush> pushes;
+  for (; table_.Parent(index) != StateTable::kNoParent; index = table_.Parent(index)) {
+    const uint16_t move = table_.Move(index);
+    pushes.push_back({CellPosition(move / 4), static_cast<Direction>(move % 4)});
+  }
+  std::reverse(pushes.begin(), pushes.end());
+  return pushes;
+}
+
+bool PushSearch::OutOfBudget(SolveResult& result) const {
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+  if (seconds > limits_.maxSeconds) {
+    result.outcome = SolveOutcome::kTimeLimit;
+    return true;
+  }
+  if (table_.Bytes() > limits_.maxBytes) {
+    result.outcome = SolveOutcome::kMemoryLimit;
+    return true;
+  }
+  return false;
+}
+
+SolveResult PushSearch::Run() {
+  SolveResult result;
+  const auto finish = [&](SolveOutcome outcome) {
+    result.outcome = outcome;
+    result.optimal = outcome == SolveOutcome::kSolved;  // breadth first: the first solution is shortest
+    result.lowerBound = result.pushes.size();
+    result.states = table_.size();
+    result.expanded = table_.size();
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    return result;
+  };
+  const int targets = static_cast<int>(analysis_.targets.size());
+  if (targets == 0) return finish(SolveOutcome::kSolved);
+  if (counting_ < targets) {
+    result.reason = "the level has " + std::to_string(targets) + " targets but only " +
+                    std::to_string(counting_) + " counting blocks that can move";
+    return finish(SolveOutcome::kUnsolvable);
+  }
+  if (!EnoughLiveBlocks(initial_)) {
+    result.reason = "too few counting blocks can ever reach a target";
+    return finish(SolveOutcome::kUnsolvable);
+  }
+  Seed();
+  for (uint32_t index = 0; index < table_.size(); ++index) {
+    if ((index & 1023) == 0 && OutOfBudget(result)) return finish(result.outcome);
+    if (const std::optional<uint32_t> solved = Expand(index)) {
+      result.pushes = PathTo(*solved);
+      return finish(SolveOutcome::kSolved);
+    }
+  }
+  result.reason = "no sequence of pushes covers every target";
+  return finish(SolveOutcome::kUnsolvable);
+}
+
+}  // namespace
+
+SolveResult SolveBreadthFirst(const LevelData& level, const SolveLimits& limits) {
+  if (!HasWholeStart(level)) {
+    SolveResult result;
+    result.outcome = SolveOutcome::kUnsupported;
+    result.reason = "the start position is not a whole square of the field";
+    return result;
+  }
+  PushSearch search(level, limits);
+  return search.Run();
+}
+
+}  // namespace pw

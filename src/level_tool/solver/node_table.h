@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace pw {
+
+// The positions a best-first search has seen, each a fixed-size row of
+// 16-bit words with the push that led to it from its parent, its pushes
+// from the start and its lower bound. Rows are kept in chunks, so the
+// table grows without copying; a hash index finds a row by its words. The
+// table never holds more than its byte budget: an insert that would need
+// more memory fails instead.
+class NodeTable {
+ public:
+  static constexpr uint32_t kNoParent = UINT32_MAX;
+
+  struct Node {
+    uint32_t parent = kNoParent;
+    uint16_t move = 0;  // as the search packs it
+    uint16_t pushes = 0;
+    uint16_t bound = 0;  // the lower bound on the pushes still to come
+    bool expanded = false;
+  };
+
+  enum class Inserted { kAdded, kFound, kFull };
+
+  NodeTable(int words, size_t maxBytes);
+
+  // Finds the row, or adds it with a default Node.
+  std::pair<uint32_t, Inserted> Insert(const uint16_t* row);
+
+  const uint16_t* Row(uint32_t index) const {
+    return chunks_[index >> kChunkBits].rows.get() + static_cast<size_t>(index & kChunkMask) * words_;
+  }
+  Node& At(uint32_t index) { return chunks_[index >> kChunkBits].nodes[index & kChunkMask]; }
+  const Node& At(uint32_t index) const { return chunks_[index >> kChunkBits].nodes[index & kChunkMask]; }
+  size_t size() const { return size_; }
+  size_t Bytes() const;
+
+ private:
+  static constexpr int kChunkBits = 16;
+  static constexpr uint32_t kChunkMask = (1u << kChunkBits) - 1;
+  struct Chunk {
+    std::unique_ptr<uint16_t[]> rows;
+    std::unique_ptr<Node[]> nodes;
+  };
+
+  uint64_t Hash(const uint16_t* row) const;
+  bool Grow();
+  bool AddChunk();
+  size_t ChunkBytes() const;
+
+  int words_;
+  size_t maxBytes_;
+  size_t size_ = 0;
+  std::vector<Chunk> chunks_;
+  std::vector<uint64_t> slots_;  // 0 empty, else hash tag << 32 | (index + 1)
+};
+
+}  // namespace pw

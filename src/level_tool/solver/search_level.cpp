@@ -1,0 +1,71 @@
+#include "level_tool/solver/search_level.h"
+
+namespace pw {
+namespace {
+
+int CountObjects(const LevelAnalysis& a, const LevelData& level, bool counting) {
+  int n = 0;
+  for (int cell = 0; cell < kCellCount; ++cell) {
+    const Position p = CellPosition(cell);
+    if (a.role[cell] == SquareRole::kObject && (level.field.At(p.x, p.y) == kBlock) == counting) ++n;
+  }
+  return n;
+}
+
+// Whether `cell` parts its neighbours `before` and `after` on the squares
+// where anything can ever be.
+bool Parts(const LoneBlockWorld& world, int cell, int before, int after) {
+  WalkMap::Rows rows{};
+  for (int c = 0; c < kCellCount; ++c) {
+    const Position p = CellPosition(c);
+    if (world.stands[c] && c != cell) rows[p.y] |= 1u << p.x;
+  }
+  WalkMap walk;
+  walk.Assign(rows);
+  return !WalkMap::Has(walk.Region(before), after);
+}
+
+void MarkTunnels(SearchLevel& s) {
+  for (int cell = 0; cell < kCellCount; ++cell) {
+    if (!InsideRing(cell) || !s.world.holds[cell] || s.analysis.target[cell]) continue;
+    for (const Direction d : {Direction::kRight, Direction::kDown}) {
+      const int along = CellStep(d);
+      const int across = CellStep(d == Direction::kRight ? Direction::kDown : Direction::kRight);
+      if (s.world.stands[cell + across] || s.world.stands[cell - across]) continue;
+      if (!s.world.stands[cell - along] || !s.world.stands[cell + along]) continue;
+      if (Parts(s.world, cell, cell - along, cell + along)) s.tunnel[cell] |= AxisOf(d);
+    }
+  }
+}
+
+}  // namespace
+
+SearchLevel::SearchLevel(const LevelData& level)
+    : analysis(AnalyseLevel(level)),
+      world(LoneBlockWorldOf(analysis)),
+      distances(world, analysis.targets),
+      counting(CountObjects(analysis, level, true)),
+      objects(counting + CountObjects(analysis, level, false)),
+      targets(static_cast<int>(analysis.targets.size())) {
+  for (int cell = 0; cell < kCellCount; ++cell) {
+    switch (analysis.role[cell]) {
+      case SquareRole::kFixed: base[cell] = kSolid; break;
+      case SquareRole::kBareFloor: base[cell] = kBare; break;
+      case SquareRole::kFloor:
+      case SquareRole::kObject: base[cell] = kOpen; break;
+    }
+    const Position p = CellPosition(cell);
+    if (IsWalkable(base[cell])) baseWalk[p.y] |= 1u << p.x;
+  }
+  initial.resize(objects);
+  int nextCounting = 0;
+  int nextOther = counting;
+  for (int cell = 0; cell < kCellCount; ++cell) {  // ascending, so each kind is sorted
+    if (analysis.role[cell] != SquareRole::kObject) continue;
+    const Position p = CellPosition(cell);
+    initial[level.field.At(p.x, p.y) == kBlock ? nextCounting++ : nextOther++] = static_cast<uint16_t>(cell);
+  }
+  MarkTunnels(*this);
+}
+
+}  // namespace pw

@@ -1,0 +1,223 @@
+// Each kind of pruning on small drawn positions: what it finds there, and
+// that the search without it needs more positions for the same fewest
+// pushes.
+
+#include <gtest/gtest.h>
+
+#include "level_tool/solver/best_first.h"
+#include "level_tool/solver/corrals.h"
+#include "level_tool/solver/frozen_blocks.h"
+#include "level_tool/solver/search_level.h"
+#include "level_tool/solver/solver.h"
+#include "solver_pictures.h"
+
+namespace pw {
+namespace {
+
+using test::Picture;
+
+// A drawn position as the search sees it: the squares with their objects
+// and the cursor's region.
+struct Position_ {
+  explicit Position_(const std::vector<std::string>& rows) : level(Picture(rows)), search(level) {
+    grid = search.base;
+    WalkMap walk;
+    walk.Assign(search.baseWalk);
+    for (int slot = 0; slot < search.objects; ++slot) {
+      grid[search.initial[slot]] = slot < search.counting ? kCounting : kOther;
+      walk.Set(search.initial[slot], false);
+    }
+    region = walk.Region(CellIndex(static_cast<int>(level.startX), static_cast<int>(level.startY)));
+  }
+  LevelData level;
+  SearchLevel search;
+  Grid grid{};
+  WalkMap::Rows region{};
+};
+
+// The fewest pushes by A* with and without one kind of pruning: the same,
+// and more positions stored without it.
+void ExpectSameFewestWithMorePositionsWithout(const std::vector<std::string>& rows, bool Pruning::*kind,
+                                              size_t pushes) {
+  const LevelData level = Picture(rows);
+  const SearchLevel search(level);
+  SearchPlan with, without;
+  without.pruning.*kind = false;
+  const SolveResult pruned = SearchBestFirst(search, with);
+  const SolveResult plain = SearchBestFirst(search, without);
+  ASSERT_EQ(pruned.outcome, SolveOutcome::kSolved);
+  ASSERT_EQ(plain.outcome, SolveOutcome::kSolved);
+  EXPECT_EQ(pruned.pushes.size(), pushes);
+  EXPECT_EQ(plain.pushes.size(), pushes);
+  EXPECT_LT(pruned.states, plain.states);
+}
+
+TEST(DeadSquares, AreTheSquaresFromWhichNoPushesReachATarget) {
+  // Along a wall a block only moves along it, and the target is on none;
+  // the bay below the room lets a block be pushed back up.
+  const Position_ p(
+      {"########", "#      #", "# $  . #", "#   @  #", "#      #", "###  ###", "###  ###", "########"});
+  const PushDistances& d = p.search.distances;
+  for (const auto& [x, y] : {std::pair{2, 2}, {7, 2}, {2, 3}, {2, 4}, {2, 5}, {7, 4}, {4, 7}, {5, 7}}) {
+    EXPECT_FALSE(d.Live(CellIndex(x, y))) << x << ", " << y;
+  }
+  for (const auto& [x, y] : {std::pair{3, 3}, {6, 3}, {4, 4}, {3, 5}, {4, 5}, {5, 6}, {6, 4}}) {
+    EXPECT_TRUE(d.Live(CellIndex(x, y))) << x << ", " << y;
+  }
+  EXPECT_EQ(d.To(0, CellIndex(4, 3)), 2);
+  EXPECT_EQ(d.To(0, CellIndex(3, 4)), 4);
+  EXPECT_EQ(d.To(0, CellIndex(4, 6)), 5);  // up out of the bay, then along
+}
+
+TEST(DeadSquares, CutTheSearchWithoutChangingTheFewestPushes) {
+  ExpectSameFewestWithMorePositionsWithout(
+      {"########", "#   @  #", "#  #$$ #", "#    $ #", "#.. #$ #", "#..    #", "########"},
+      &Pruning::deadSquares, 20);
+}
+
+struct FrozenCase {
+  const char* name;
+  std::vector<std::string> rows;
+  int x, y;  // the object looked at
+  bool frozen, deadlocked;
+};
+
+class FrozenBlocksFind : public testing::TestWithParam<FrozenCase> {};
+
+TEST_P(FrozenBlocksFind, ObjectsThatNeverMoveAndTheGroupsThatSpoilTheLevel) {
+  Position_ p(GetParam().rows);
+  FrozenBlocks frozen(p.search);
+  const int cell = CellIndex(GetParam().x, GetParam().y);
+  EXPECT_EQ(frozen.Frozen(p.grid, cell), GetParam().frozen);
+  EXPECT_EQ(frozen.Deadlocked(p.grid, cell), GetParam().deadlocked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, FrozenBlocksFind,
+    testing::Values(
+        FrozenCase{"InACorner", {"######", "#$  .#", "# @ .#", "#   $#", "######"}, 2, 2, true, true},
+        FrozenCase{
+            "OnItsTargetInACorner", {"######", "#*   #", "# @ .#", "# $  #", "######"}, 2, 2, true, false},
+        FrozenCase{"ASquareOfFour",
+                   {"#######", "#     #", "# $$  #", "# $$@ #", "# ....#", "#######"},
+                   3,
+                   3,
+                   true,
+                   true},
+        // Three blocks that hold each other without filling any 2 x 2 square
+        // with walls: B (4, 3) is held by A beside it, A by C below it, C by
+        // the wall to its left; above B is a wall.
+        FrozenCase{"AChainOfThree",
+                   {"#######", "## ####", "# $$  #", "##$ @ #", "#  ...#", "#######"},
+                   4,
+                   3,
+                   true,
+                   true},
+        FrozenCase{
+            "FreeAlongTheWall", {"#######", "# $  .#", "#  @  #", "#     #", "#######"}, 3, 2, false, false},
+        // With every block needed, a block that could only go where no
+        // target is reached from is as good as frozen.
+        FrozenCase{"OnlyDeadSquaresBeside",
+                   {"#######", "# $   #", "#  @  #", "#  .  #", "#######"},
+                   3,
+                   2,
+                   true,
+                   true},
+        FrozenCase{"ASpareBlockOffTheTargets",
+                   {"######", "#x   #", "#  @$#", "# .  #", "######"},
+                   2,
+                   2,
+                   true,
+                   false},
+        // One block to spare: one frozen off its target is allowed, two are not.
+        FrozenCase{"OneBlockToSpare", {"######", "#$  .#", "# @  #", "# $  #", "######"}, 2, 2, true, false},
+        FrozenCase{
+            "TwoFrozenOneToSpare", {"######", "#$$ .#", "# @ .#", "#  $ #", "######"}, 2, 2, true, true}),
+    [](const testing::TestParamInfo<FrozenCase>& param) { return param.param.name; });
+
+TEST(FrozenBlocksFind, ASpareBlockFrozenOnATargetSpoilsTheLevel) {
+  // The SpareBlock of "ASpareBlockOffTheTargets" on a target of its own.
+  LevelData level = Picture({"######", "#x   #", "#  @$#", "# .  #", "######"});
+  level.targets.insert(level.targets.begin(), {2, 2});
+  const SearchLevel search(level);
+  Grid grid = search.base;
+  for (int slot = 0; slot < search.objects; ++slot) {
+    grid[search.initial[slot]] = slot < search.counting ? kCounting : kOther;
+  }
+  EXPECT_TRUE(FrozenBlocks(search).Deadlocked(grid, CellIndex(2, 2)));
+}
+
+TEST(FrozenBlocksFind, CutTheSearchWithoutChangingTheFewestPushes) {
+  ExpectSameFewestWithMorePositionsWithout(
+      {"#########", "#... ####", "#.    $ #", "### # $ #", "#   #$$ #", "#      @#", "#########"},
+      &Pruning::frozenBlocks, 24);
+}
+
+TEST(Corrals, TheNextPushGoesIntoACorralThatMustChange) {
+  // The lower door is open: the cursor gets round, so there is no corral.
+  const Position_ open({"#########", "#   #   #", "# @ $ . #", "#  $#   #", "# .     #", "#########"});
+  std::vector<Push> pushes;
+  EXPECT_EQ(Corrals(open.search).Find(open.grid, open.region, pushes), Corrals::Verdict::kNone);
+  // With it shut, the right room's target needs the block in the upper
+  // door: only that push is worth trying now, not the other block's.
+  const Position_ shut({"#########", "#   #   #", "# @ $ . #", "#  $#   #", "# . #   #", "#########"});
+  ASSERT_EQ(Corrals(shut.search).Find(shut.grid, shut.region, pushes), Corrals::Verdict::kPushes);
+  ASSERT_EQ(pushes.size(), 1u);
+  EXPECT_EQ(pushes[0].block, CellIndex(5, 3));
+  EXPECT_EQ(pushes[0].direction, Direction::kRight);
+}
+
+TEST(Corrals, WithAPushOutOfTheCorralOrNothingToChangeThereIsNoRule) {
+  // The block in the door can also be pushed down, onto the cursor's
+  // squares.
+  const Position_ out({"#########", "#    ####", "# @ $  .#", "#    ####", "#########"});
+  std::vector<Push> pushes;
+  EXPECT_EQ(Corrals(out.search).Find(out.grid, out.region, pushes), Corrals::Verdict::kNone);
+  // Nothing needed from behind the door: the target is in the cursor's
+  // room, with a block to spare.
+  const Position_ done({"#########", "#   #   #", "# @ $   #", "# .$#   #", "#########"});
+  EXPECT_EQ(Corrals(done.search).Find(done.grid, done.region, pushes), Corrals::Verdict::kNone);
+}
+
+TEST(Corrals, ACorralThatMustChangeButCannotIsADeadlock) {
+  const Position_ door({"########", "#   ####", "# @ x .#", "#   ####", "# $    #", "########"});
+  std::vector<Push> pushes;
+  EXPECT_EQ(Corrals(door.search).Find(door.grid, door.region, pushes), Corrals::Verdict::kPushes);
+  // The cursor cannot get behind the SpareBlock in the door, and it cannot
+  // be pushed anywhere else: the target behind it stays empty.
+  const Position_ stuck({"########", "#   ####", "# @#x .#", "#    ###", "# $    #", "########"});
+  EXPECT_EQ(Corrals(stuck.search).Find(stuck.grid, stuck.region, pushes), Corrals::Verdict::kDeadlock);
+}
+
+TEST(Corrals, CutTheSearchWithoutChangingTheFewestPushes) {
+  ExpectSameFewestWithMorePositionsWithout(
+      {"#########", "#... ####", "#.    $ #", "### # $ #", "#   #$$ #", "#      @#", "#########"},
+      &Pruning::corrals, 24);
+}
+
+TEST(Tunnels, AreTheSquaresOfOneWidePassagesThatPartTheLevel) {
+  const Position_ shut({"###########", "#   #     #", "#  @      #", "#   #     #", "#   ### ###",
+                        "#   #     #", "###########"});
+  EXPECT_EQ(shut.search.tunnel[CellIndex(5, 3)], kAcross);   // the door between the left and right rooms
+  EXPECT_EQ(shut.search.tunnel[CellIndex(8, 5)], kUpright);  // the passage down to the lower room
+  EXPECT_EQ(shut.search.tunnel[CellIndex(3, 3)], 0);
+  // With a second way between the left room and the lower one, neither
+  // passage parts the level any more.
+  const Position_ round({"###########", "#   #     #", "#  @      #", "#   #     #", "#   ### ###",
+                         "#         #", "###########"});
+  EXPECT_EQ(round.search.tunnel[CellIndex(5, 3)], 0);
+  EXPECT_EQ(round.search.tunnel[CellIndex(8, 5)], 0);
+  // A target is never a tunnel square: a block may stop there.
+  const Position_ target({"###########", "#   #     #", "#  @.     #", "#   #     #", "###########"});
+  EXPECT_EQ(target.search.tunnel[CellIndex(5, 3)], 0);
+}
+
+TEST(Tunnels, PushTheBlockOnThroughWithoutChangingTheFewestPushes) {
+  // Both blocks go through the passage to the right room, 17 pushes.
+  ExpectSameFewestWithMorePositionsWithout(
+      {"#############", "#    #####  #", "# $ $      .#", "#  @ ##### .#", "#    #####  #", "#############"},
+      &Pruning::tunnels, 17);
+}
+
+}  // namespace
+}  // namespace pw
