@@ -122,7 +122,8 @@ TEST_F(Animation, OfASolutionStartsOnTheLoadedLevelAndEndsOnItsReport) {
   const std::vector<ShownFrame> frames = DecodeAnimation(ReadBytes(gif));
   // The loaded level, a frame for each move of the solution, the report.
   const std::string log = ReadBytes(work_.path() / "solve.log");
-  const size_t moves = std::stoul(log.substr(log.find("pushes, ") + 8));
+  // "FILE: N pushes (the fewest), M moves (...)".
+  const size_t moves = std::stoul(log.substr(log.find("), ") + 3));
   ASSERT_EQ(frames.size(), 1 + moves + 1) << log;
   EXPECT_TRUE(Same(frames.front().screen, ReadIndexedPng((work_.path() / "loaded.png").string())));
   EXPECT_TRUE(Same(frames.back().screen, Dump("final")));
