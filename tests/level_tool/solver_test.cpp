@@ -97,8 +97,9 @@ TEST(SolverArrows, WalkThenPushWithTheGamesSteps) {
   EXPECT_EQ(ArrowText(ArrowsForPushes(level, result.pushes)), "lR");
 }
 
-// Sixteen blocks for eight targets in open rooms: far more positions than
-// a twentieth of a second can prove anything about.
+// Sixteen blocks for eight targets in open rooms: the greedy search finds
+// 49 pushes in a tenth of a second, and A* cannot show in seconds that 42
+// or more are needed.
 LevelData Crowd() {
   return Picture({"####################", "#        ##        #", "# $$  $  ##  $  $$ #",
                   "#  ## ## ## ## ##  #", "#   $    ..    $   #", "#  ##   ....   ##  #",
@@ -109,7 +110,7 @@ LevelData Crowd() {
 TEST(SolverLimits, AtTheTimeLimitASolutionFoundIsKeptWithWhatIsKnownOfTheFewest) {
   const LevelData level = Crowd();
   SolveOptions options;
-  options.limits.maxSeconds = 0.05;
+  options.limits.maxSeconds = 4;  // time enough for the greedy search in a sanitizer build
   const SolveResult result = SolveLevel(level, options);
   ASSERT_EQ(result.outcome, SolveOutcome::kSolved);
   EXPECT_TRUE(PlaysToSolved(level, Keys(level, result.pushes)));
