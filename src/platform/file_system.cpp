@@ -132,9 +132,13 @@ PosixFileSystem::PosixFileSystem(std::string root, std::optional<int64_t> freeBy
     : root_(root.empty() ? "." : std::move(root)), freeBytes_(freeBytes) {}
 
 std::string PosixFileSystem::PathOf(std::string_view name) const {
-  if (!name.empty() && name.front() == '/') return std::string(name);
-  if (root_ == ".") return std::string(name);
-  return root_ + "/" + std::string(name);
+  return SystemPath(SystemName(name));
+}
+
+std::string PosixFileSystem::SystemPath(const std::string& systemName) const {
+  if (!systemName.empty() && systemName.front() == '/') return systemName;
+  if (root_ == ".") return systemName;
+  return root_ + "/" + systemName;
 }
 
 std::unique_ptr<InputFile> PosixFileSystem::OpenRead(std::string_view name) {
@@ -173,8 +177,8 @@ std::vector<DirectoryEntry> PosixFileSystem::ListDirectory() {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
     bool isDirectory = entry->d_type == DT_DIR;
-    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) isDirectory = IsDirectory(PathOf(name));
-    entries.push_back({name, isDirectory});
+    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) isDirectory = IsDirectory(SystemPath(name));
+    entries.push_back({GameName(name), isDirectory});
   }
   ::closedir(dir);
   return entries;

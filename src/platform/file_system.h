@@ -104,7 +104,16 @@ class PosixFileSystem : public FileSystem {
   // The path of a name inside the working directory.
   std::string PathOf(std::string_view name) const;
 
+ protected:
+  // How the game's name (bytes) is spelt in the system's own file names,
+  // and back: the same bytes here. Both must be exact inverses, so that two
+  // names never share a file and every listed name opens its own file.
+  virtual std::string SystemName(std::string_view name) const { return std::string(name); }
+  virtual std::string GameName(std::string_view systemName) const { return std::string(systemName); }
+
  private:
+  std::string SystemPath(const std::string& systemName) const;
+
   std::string root_;
   std::optional<int64_t> freeBytes_;
 };

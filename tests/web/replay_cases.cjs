@@ -29,6 +29,9 @@ const kPageKeys = {
   up: 'ArrowUp', down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight', space: 'Space',
   enter: 'Enter', backspace: 'Backspace', escape: 'Escape', modifier: 'Shift',
 };
+// Characters beyond ASCII that cases type by their screen code ("code N"),
+// as the page's keyboard gives them: the character code page 437 shows.
+const kTypedCodes = { 130: '\u00e9', 138: '\u00e8' };
 const kButtons = { up: 'up', down: 'down', left: 'left', right: 'right', space: 'space', mode: 'mode' };
 
 // Plays one key line of a script on the page's keyboard.
@@ -45,6 +48,13 @@ async function typeLine(page, line, state) {
   }
   if (word === 'key' && text.length === 1) return page.keyboard.type(text);
   if (word === 'type') return page.keyboard.type(text);
+  if (word === 'code' && kTypedCodes[text]) {
+    // A key of another keyboard layout: the browser's keydown carries the
+    // character itself, which the test's keyboard (a US one) cannot press.
+    return page.evaluate((key) => {
+      for (const type of ['keydown', 'keyup']) window.dispatchEvent(new KeyboardEvent(type, { key, bubbles: true }));
+    }, kTypedCodes[text]);
+  }
   if (word === 'line') {
     await page.keyboard.type(text);
     return page.keyboard.press('Enter');

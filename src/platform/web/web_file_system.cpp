@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/error.h"
+#include "platform/web/browser_file_names.h"
 
 // Newlines inside EM_JS bodies become spaces, so they hold no // comments.
 
@@ -68,6 +69,14 @@ std::unique_ptr<OutputFile> WebFileSystem::OpenReplace(std::string_view name) {
   std::unique_ptr<OutputFile> file = PosixFileSystem::OpenReplace(name);
   if (!storageWorks_) return file;  // nothing to write through to
   return std::make_unique<PersistingOutputFile>(std::move(file));
+}
+
+std::string WebFileSystem::SystemName(std::string_view name) const {
+  return BrowserFileName(name);
+}
+
+std::string WebFileSystem::GameName(std::string_view systemName) const {
+  return GameFileName(systemName);
 }
 
 int64_t WebFileSystem::FreeBytes() {

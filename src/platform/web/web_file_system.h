@@ -35,6 +35,12 @@ class WebFileSystem : public PosixFileSystem {
   // site's storage quota, else the in-browser file system's own figure.
   int64_t FreeBytes() override;
 
+ protected:
+  // Each byte of the game's names keeps a character of its own in the
+  // browser's Unicode file names (browser_file_names.h).
+  std::string SystemName(std::string_view name) const override;
+  std::string GameName(std::string_view systemName) const override;
+
  private:
   std::string dir_;
   std::optional<int64_t> freeBytes_;
