@@ -2,6 +2,7 @@
 // the current directory. Players start it through the pushwright command
 // (play_main.cpp), which chooses that directory.
 
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -47,6 +48,16 @@ int main() {
   if (!backend) {
     std::cerr << "pushwright: cannot open a window: " << error << "\n";
     return 1;
+  }
+  if (recordFd >= 0) {
+    // Behaviour: Recording into a file
+    // (a reader of the recording that goes away fails the recording's
+    // writes, which is said at the end; it does not end the game)
+    std::signal(SIGPIPE, SIG_IGN);
+    if (!pw::StartRecordingFile(recordFd, error)) {
+      std::cerr << "pushwright: cannot record: " << error << "\n";
+      return 1;
+    }
   }
   pw::PosixFileSystem disk(".");
   std::unique_ptr<Recording> recording =

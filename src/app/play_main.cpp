@@ -4,6 +4,8 @@
 // command line and plays the level files of its current directory.
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,22 +24,40 @@ namespace {
 
 constexpr char kProgram[] = "pushwright";
 
-// Opens the file of --record, in the player's directory before the game's
-// directory is entered, and hands it to the game as an inherited
-// descriptor named by PUSHWRIGHT_RECORD_FD. Never waits on a FIFO that no
-// one reads. False, with the reason on stderr, when it cannot be opened.
-bool PassRecording(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, 0666);
+// Opens the file of --record and hands it to the game as an inherited
+// descriptor named by PUSHWRIGHT_RECORD_FD; "-" is standard output. A
+// relative FILE is taken from `from`, the directory the command was started
+// in. The file is not truncated here: the game empties it once its window
+// is open, so an earlier recording outlives a game that never starts. One
+// session at a time: the lock on it goes with the descriptor to the game.
+// Never waits on a FIFO that no one reads. False, with the reason on
+// stderr, when it cannot be opened.
+// Behaviour: Recording into a file
+bool PassRecording(int from, const std::string& path) {
+  const bool standardOutput = path == "-";
+  const std::string shown = standardOutput ? "standard output" : path;
+  int fd = standardOutput ? ::fcntl(STDOUT_FILENO, F_DUPFD, 3)
+                          : ::openat(from, path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK, 0666);
   if (fd >= 0 && fd <= 2) {  // kept clear of the standard streams
     const int moved = ::fcntl(fd, F_DUPFD, 3);
     ::close(fd);
     fd = moved;
   }
-  if (fd < 0) {
-    std::cerr << "pushwright: cannot record into " << path << ": " << std::strerror(errno) << "\n";
+  struct stat info {};
+  std::string problem;
+  if (fd < 0 || ::fstat(fd, &info) != 0) {
+    problem = std::strerror(errno);
+  } else if (S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    problem = errno == EWOULDBLOCK ? "another game is recording into it" : std::strerror(errno);
+  } else if ((::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+    problem = "it is not open for writing";
+  }
+  if (!problem.empty()) {
+    if (fd >= 0) ::close(fd);
+    std::cerr << "pushwright: cannot record into " << shown << ": " << problem << "\n";
     return false;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (!standardOutput) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   ::setenv("PUSHWRIGHT_RECORD_FD", std::to_string(fd).c_str(), 1);
   return true;
 }
@@ -67,11 +87,15 @@ int main(int argc, char** argv) {
   const std::string dir = command.directory ? *command.directory
                                             : pw::PreparePlayerDirectory(pw::CurrentUserEnvironment(),
                                                                          layout->shippedLevels, std::cerr);
-  if (command.record && !PassRecording(*command.record)) return 1;
+  // The player's directory, for a relative --record FILE: the level
+  // directory is entered first, so that a failure there leaves FILE alone.
+  const int startDir = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (::chdir(dir.c_str()) != 0) {
     std::cerr << "pushwright: cannot play the levels in " << dir << ": " << std::strerror(errno) << "\n";
     return 1;
   }
+  if (command.record && !PassRecording(startDir, *command.record)) return 1;
+  if (startDir >= 0) ::close(startDir);
   std::cerr.flush();
   char* const gameArgv[] = {const_cast<char*>(layout->game.c_str()), nullptr};
   ::execv(layout->game.c_str(), gameArgv);

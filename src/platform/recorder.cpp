@@ -1,6 +1,7 @@
 #include "platform/recorder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -167,6 +168,22 @@ int RecordingDescriptorFromEnvironment(std::string& error) {
   }
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);
   return fd;
+}
+
+// Behaviour: Recording into a file
+bool StartRecordingFile(int fd, std::string& error) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode) || (::fcntl(fd, F_GETFL) & O_APPEND) != 0) return true;
+  const off_t start = ::lseek(fd, 0, SEEK_CUR);
+  if (start < 0 || ::ftruncate(fd, start) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace pw

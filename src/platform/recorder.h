@@ -100,4 +100,11 @@ class DescriptorSink : public RecordingSink {
 // from programs the game might start.
 int RecordingDescriptorFromEnvironment(std::string& error);
 
+// Empties the recording's file from the descriptor's position on, once the
+// game has started: the pushwright command opens it without truncating, so
+// that a game that never starts leaves an earlier recording whole. A file
+// opened for appending, a pipe or a terminal is left as it is. False (and
+// `error` set) when the file cannot be emptied.
+bool StartRecordingFile(int fd, std::string& error);
+
 }  // namespace pw

@@ -28,6 +28,7 @@ cat >"$tree/pushwright-game" <<'STUB'
 #!/usr/bin/env bash
 log=${STUB_LOG:-/dev/null}
 { echo "cwd $PWD"; echo "args $#"; for f in *.brd; do [[ -e $f ]] && echo "level $f $(cksum <"$f")"; done; } >"$log"
+[[ -n ${PUSHWRIGHT_RECORD_FD:-} ]] && echo "recorded by the stub" >&"$PUSHWRIGHT_RECORD_FD"
 exit "${STUB_STATUS:-0}"
 STUB
 chmod -R a+rX "$tree"
@@ -137,6 +138,27 @@ expect_status dangling 0
 expect_one_note dangling "level3.brd not copied"
 [[ -L $work/data2/pushwright/level3.brd && ! -e $work/gone ]] || fail "the dangling link was written through"
 
+echo "-- --record: a game that is not started leaves the file alone; - is standard output; one game a file"
+printf 'an earlier recording\n' >"$work/earlier.txt"
+ARGS="--record $work/earlier.txt $work/nowhere" run record-nowhere HOME="$home"
+expect_status record-nowhere 1
+[[ $(cat "$work/earlier.txt") == "an earlier recording" ]] ||
+  fail "a DIR that cannot be entered emptied the recording: $(head -c 80 "$work/earlier.txt")"
+cd "$work/named" && ARGS="--record - ." run record-stdout HOME="$home"
+expect_status record-stdout 0
+[[ $(cat "$work/record-stdout.out") == "recorded by the stub" && ! -e $work/named/- ]] ||
+  fail "--record - did not record into standard output: '$(cat "$work/record-stdout.out")'"
+cd "$work" && ARGS="--record relative.txt $work/named" run record-relative HOME="$home"
+cd / || exit 1
+[[ $(cat "$work/relative.txt" 2>/dev/null) == "recorded by the stub" ]] ||
+  fail "a relative --record FILE was not taken from the starting directory"
+if command -v flock >/dev/null; then
+  ARGS="--record $work/earlier.txt" run record-busy HOME="$home" -- flock "$work/earlier.txt"
+  expect_status record-busy 1
+  expect_one_note record-busy "cannot record into $work/earlier.txt: another game is recording into it"
+  [[ $(cat "$work/earlier.txt") == "an earlier recording" ]] || fail "a second game recorded into a busy file"
+fi
+
 echo "-- no game program to be found"
 mkdir "$work/alone"
 cp "$built" "$work/alone/pushwright"
@@ -166,6 +188,52 @@ if [[ -x $build/pushwright-game ]]; then
   status=$?
   [[ $status -eq 0 ]] || fail "the built game ended with status $status on SIGTERM: $(cat "$work/real.out")"
   for level in "$build"/levels/*.brd; do same_as_shipped "$work/real-home/.local/share/pushwright" "$(basename "$level")" "$build/levels"; done
+fi
+
+echo "-- the built game recording: replaced once the window is open; a reader that goes away"
+# wait_for SECONDS COMMAND...: true once COMMAND succeeds within SECONDS.
+wait_for() {
+  local tries=$(($1 * 10))
+  shift
+  for _ in $(seq "$tries"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+recording_started() { [[ $(head -c 14 "$1") == "# A session of" ]]; }
+if [[ -x $build/pushwright-game ]]; then
+  real=(env HOME="$work/real-home" ASAN_OPTIONS=detect_leaks=0 "$built")
+  recording=$work/session.txt
+  head -c 20000 /dev/zero | tr '\0' '~' >"$recording"
+  status=0
+  SDL_VIDEODRIVER=none "${real[@]}" --record "$recording" >"$work/nowindow.out" 2>&1 || status=$?
+  [[ $status -eq 1 ]] || fail "a game with no window ended with status $status: $(cat "$work/nowindow.out")"
+  [[ $(tr -d '~' <"$recording" | wc -c) -eq 0 && $(wc -c <"$recording") -eq 20000 ]] ||
+    fail "a game that opened no window emptied the recording"
+
+  SDL_VIDEODRIVER=dummy "${real[@]}" --record "$recording" >"$work/replaced.out" 2>&1 &
+  pid=$!
+  wait_for 10 recording_started "$recording" || fail "the game did not record into $recording"
+  kill -TERM "$pid" 2>/dev/null
+  wait "$pid"
+  status=$?
+  [[ $status -eq 0 ]] || fail "the recording game ended with status $status: $(cat "$work/replaced.out")"
+  ! grep -qF '~' "$recording" || fail "the recording left part of what the file held before"
+
+  mkfifo "$work/reader"
+  head -c 10 "$work/reader" >/dev/null &
+  reader=$!
+  SDL_VIDEODRIVER=dummy "${real[@]}" --record "$work/reader" >"$work/reader.out" 2>&1 &
+  pid=$!
+  wait "$reader"
+  sleep 2  # the clock's next tick is written into the closed pipe
+  kill -0 "$pid" 2>/dev/null || fail "the game ended when the recording's reader went away"
+  kill -TERM "$pid" 2>/dev/null
+  wait "$pid"
+  status=$?
+  [[ $status -eq 1 ]] && grep -qF "the recording is not whole" "$work/reader.out" ||
+    fail "a recording cut off by its reader: status $status, $(cat "$work/reader.out")"
 fi
 
 echo "play command: $failures failures"
