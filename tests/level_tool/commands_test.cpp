@@ -105,6 +105,17 @@ TEST_F(LevelToolCommands, SolvePrintsPushesMovesArrowsAndWritesAScript) {
   EXPECT_TRUE(Has(stuck.out, "unsolvable"));
 }
 
+TEST_F(LevelToolCommands, ATimeLimitTooLongToCountIsNoLimit) {
+  // level3 takes well under a second; a limit past what the clock can count
+  // must not turn into one that has passed already.
+  const std::string level = std::string(PUSHWRIGHT_LEVELS_DIR) + "/level3.brd";
+  for (const char* seconds : {"1e10", "1e300", "inf"}) {
+    const ToolRun run = Tool({"solve", level, "--max-seconds", seconds});
+    EXPECT_EQ(run.status, kToolFine) << seconds << ": " << run.err;
+    EXPECT_TRUE(Has(run.out, " (the fewest), ")) << seconds << ": " << run.out;
+  }
+}
+
 TEST_F(LevelToolCommands, SolveAnyTellsWhatIsKnownOfTheFewest) {
   // Two blocks, the upper one three pushes from the lower target, the lower
   // one three from the upper: the first solution found is longer than the

@@ -1,8 +1,14 @@
 #include "level_tool/commands/command_options.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace pw {
+namespace {
+
+constexpr double kLongestSearchSeconds = 100.0 * 365 * 24 * 60 * 60;
+
+}  // namespace
 
 std::optional<long> CountOf(const CommandLine& a, const char* option, long least, const char* what) {
   const std::optional<std::string> text = a.Value(option);
@@ -23,7 +29,9 @@ SolveOptions SolveOptionsOf(const CommandLine& a) {
     if (error != std::errc() || end != text->data() + text->size() || !(seconds > 0)) {
       throw UsageError("--max-seconds needs a number of seconds greater than 0");
     }
-    options.limits.maxSeconds = seconds;
+    // A limit beyond what the search's clock counts (some 290 years) is
+    // no limit at all; held at a century, it never comes round to the past.
+    options.limits.maxSeconds = std::min(seconds, kLongestSearchSeconds);
   }
   // At least 16 MiB, at most what a size_t holds.
   if (const std::optional<long> mebibytes = CountOf(a, "max-memory", 16, "a number of MiB from 16")) {
