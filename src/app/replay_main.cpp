@@ -43,7 +43,8 @@ constexpr char kUsage[] =
     "  --out DIR         where the dumps go (default: the current directory)\n"
     "  --clock HH:MM:SS  time of day at start (default 12:00:00)\n"
     "  --free-bytes N    free space the level listing reports\n"
-    "  --animate OUT     also write the whole session as an animated GIF\n"
+    "  --animate OUT     also write the whole session as an animated GIF ('-'\n"
+    "                    standard output)\n"
     "  --speed FACTOR    pace of the animation against play (default 1)\n"
     "  -h, --help        this text\n"
     "      --version     the program's version\n"
@@ -160,6 +161,15 @@ void MakeOutputDirectory(const std::string& dir) {
   if (error) throw RunProblem("cannot create the dump directory " + dir + ": " + error.message());
 }
 
+// "-" is standard output, which main checks when it finishes it.
+void WriteAnimation(const std::string& path, const std::string& bytes) {
+  if (path == "-") {
+    std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  } else {
+    pw::ReplaceFile(path, bytes);
+  }
+}
+
 // Plays the script; a dump that cannot be written ends the run (FileError).
 int Replay(const Options& options) {
   pw::ParsedScript script = ReadScript(options.script);
@@ -199,7 +209,7 @@ int Replay(const Options& options) {
   } catch (const pw::ScriptExhausted&) {
   }
   dump(platform.screen().pixels(), "final");
-  if (options.animate) pw::ReplaceFile(*options.animate, animator.Finish(platform.screen().pixels()));
+  if (options.animate) WriteAnimation(*options.animate, animator.Finish(platform.screen().pixels()));
   return status == 0 && lacking ? kLackingStatus : status;
 }
 
@@ -215,7 +225,8 @@ int main(int argc, char** argv) {
     return pw::ReportUsageError(std::cerr, kProgram, problem.what());
   }
   try {
-    return Replay(options);
+    const int status = Replay(options);
+    return pw::FinishStandardOutput(kProgram) ? status : 2;
   } catch (const std::bad_alloc&) {
     std::cerr << kProgram << ": out of memory\n";
   } catch (const std::exception& problem) {

@@ -102,6 +102,16 @@ TEST_F(Animation, ShowsTheRevealOfABoardAndTypingAtAPrompt) {
   EXPECT_GT(TotalCs(typed), 4 * 15);
 }
 
+TEST_F(Animation, OfADashGoesToStandardOutput) {
+  Replayed("right\nright\nsnap\n");
+  const std::string command = "cd " + work_.path().string() + " && " + PUSHWRIGHT_REPLAY_PROGRAM +
+                              " script.txt --out out --animate - >stdout.gif 2>log";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << ReadBytes(work_.path() / "log");
+  EXPECT_TRUE(ReadBytes(work_.path() / "stdout.gif") == ReadBytes(work_.path() / "session.gif"));
+  EXPECT_FALSE(fs::exists(work_.path() / "-"));
+}
+
 TEST_F(Animation, OfASolutionStartsOnTheLoadedLevelAndEndsOnItsReport) {
   const fs::path level = work_.path() / "level1.brd";
   const fs::path gif = work_.path() / "solution.gif";
