@@ -88,6 +88,33 @@ DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/pushwright >/dev/nu
 staged=$work/stage/opt/pushwright
 expect_line "$staged/$share/applications/invalid.pushwright.pushwright.desktop" "Exec=/opt/pushwright/$bindir/pushwright"
 
+echo "-- a prefix with characters the desktop entry must quote or escape"
+entries=()
+for staged_prefix in /opt/100% "/opt/games(x86)"; do
+  DESTDIR="$work/stage" cmake --install "$build" --prefix "$staged_prefix" >/dev/null
+  entries+=("$work/stage$staged_prefix/$share/applications/invalid.pushwright.pushwright.desktop")
+done
+expect_line "${entries[0]}" "Exec=/opt/100%%/$bindir/pushwright"
+expect_line "${entries[1]}" "Exec=\"/opt/games(x86)/$bindir/pushwright\""
+odd="$work/odd (x86) & \$HOME \"q\" it's"
+cmake --install "$build" --prefix "$odd" >/dev/null
+odd_desktop=$odd/$share/applications/invalid.pushwright.pushwright.desktop
+entries+=("$odd_desktop")
+if command -v desktop-file-validate >/dev/null; then
+  for entry in "${entries[@]}"; do
+    desktop-file-validate "$entry" || fail "desktop-file-validate refuses $(grep '^Exec=' "$entry")"
+  done
+fi
+if command -v gio >/dev/null; then
+  # A desktop's own launcher runs the entry's command.
+  printf '#!/bin/sh\necho started >"$STUB_LOG"\n' >"$odd/$gamedir/pushwright-game"
+  rm -f "$work/gio.log"
+  env -i PATH="$PATH" HOME="$work/gio-home" STUB_LOG="$work/gio.log" gio launch "$odd_desktop" ||
+    fail "gio launch refuses $(grep '^Exec=' "$odd_desktop")"
+  for _ in $(seq 50); do [[ -s $work/gio.log ]] && break; sleep 0.1; done
+  [[ -s $work/gio.log ]] || fail "the desktop entry did not start the game: $(grep '^Exec=' "$odd_desktop")"
+fi
+
 echo "-- the installed command starts the installed game, also once the tree is moved"
 # The stub stands where the command finds the game: it records where it was
 # started and which levels it found there.
