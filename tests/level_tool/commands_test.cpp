@@ -105,6 +105,24 @@ TEST_F(LevelToolCommands, SolvePrintsPushesMovesArrowsAndWritesAScript) {
   EXPECT_TRUE(Has(stuck.out, "unsolvable"));
 }
 
+TEST_F(LevelToolCommands, AScriptIsWrittenOnlyForALevelTheGameLoadsByItsTypedName) {
+  // The script types the name at the game's "? " prompt, which keeps what
+  // the name rules and the prompt's own reading leave of it.
+  const std::string bytes = test::ReadBytes(File("line.brd"));
+  for (const std::string name : {"two.dots.brd", "noextension", " leading.brd", "trailing .brd", "a,b.brd",
+                                 "\"quoted.brd", "new\nline.brd", "star*.brd"}) {
+    test::WriteBytes(File(name), bytes);
+    const ToolRun run = Tool({"solve", File(name), "--script", File("script.txt")});
+    EXPECT_EQ(run.status, kToolBadInput) << name;
+    EXPECT_TRUE(Has(run.err, "--script needs a level file NAME.brd")) << name << ": " << run.err;
+    EXPECT_FALSE(std::filesystem::exists(File("script.txt"))) << name;
+  }
+  test::WriteBytes(File("with space.brd"), bytes);
+  const ToolRun run = Tool({"solve", File("with space.brd"), "--script", File("script.txt")});
+  EXPECT_EQ(run.status, kToolFine) << run.err;
+  EXPECT_TRUE(Has(test::ReadBytes(File("script.txt")), "\nline with space\n"));
+}
+
 TEST_F(LevelToolCommands, ATimeLimitTooLongToCountIsNoLimit) {
   // level3 takes well under a second; a limit past what the clock can count
   // must not turn into one that has passed already.

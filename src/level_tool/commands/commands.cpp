@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <new>
 
@@ -15,7 +16,9 @@
 #include "level_tool/notation/notation.h"
 #include "level_tool/solver/solution.h"
 #include "platform/error.h"
+#include "platform/file_system.h"
 #include "platform/headless/dump.h"
+#include "platform/platform.h"
 
 namespace pw {
 namespace {
@@ -105,6 +108,22 @@ double SpeedOf(const Arguments& a) {
   return speed;
 }
 
+// The script loads the level by typing its name at the game's "? " prompt:
+// the file must be NAME.brd, with a NAME that the prompt's reading of a
+// line keeps whole and the game's name rules let it open.
+bool LoadableByTypedName(const std::string& path) {
+  const std::string name = LevelNameOf(path);
+  if (name.empty() || std::filesystem::path(path).filename().string() != name + ".brd") return false;
+  bool extra = false;
+  if (LineItem(name, &extra) != name || extra) return false;
+  try {
+    CheckFileName(name + ".brd");
+  } catch (const PlatformError&) {
+    return false;
+  }
+  return true;
+}
+
 LevelData Loaded(const LevelSource& source) {
   try {
     return ReadLevel(source);
@@ -162,6 +181,9 @@ int Solve(const Arguments& a, ToolIo& io) {
   if (a.Value("speed") && !animation) throw UsageError("--speed needs --animate");
   // The script loads the level by its name, which standard input lacks.
   if (script && path == "-") throw UsageError("--script needs the level's file, not standard input");
+  if (script && !LoadableByTypedName(path)) {
+    throw UsageError("--script needs a level file NAME.brd whose NAME the game loads when it is typed");
+  }
   if (script == "-" && animation == "-")
     throw UsageError("--script and --animate cannot both be standard output");
   const LevelSource source = io.ReadLevelFile(path);
