@@ -209,6 +209,8 @@ TEST(ToolFiles, StandardInputAndOutputAreBoundedAndChecked) {
   } cases[] = {
       {"check -", "</dev/zero", "cannot read standard input: it holds more than 1 MiB"},
       {"import - out.brd", "</dev/zero", "cannot read standard input: it holds more than 16 MiB"},
+      {"check -", "<&-", "cannot read standard input: Bad file descriptor"},
+      {"import - out.brd", "</", "cannot read standard input: Is a directory"},
       {"export line.brd -", ">/dev/full", "cannot write standard output: No space left on device"},
       {"render line.brd -", ">/dev/full", "cannot write standard output: No space left on device"},
       {"import pack.txt -", ">/dev/full", "cannot write standard output: No space left on device"},

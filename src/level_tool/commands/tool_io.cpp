@@ -1,7 +1,10 @@
 #include "level_tool/commands/tool_io.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 
 #include "platform/file_system_posix.h"
 
@@ -16,7 +19,16 @@ std::string ToolIo::Read(const std::string& path, size_t limit) {
     }
   }
   // Standard input is a stream (a pipe, a terminal, even a device): read
-  // with the same bound, never all of it first.
+  // with the same bound, never all of it first. The program's own is read
+  // from its descriptor, which tells a closed one or a directory from an
+  // empty input.
+  if (&in_ == &std::cin) {
+    try {
+      return ReadStream(STDIN_FILENO, "standard input", limit);
+    } catch (const FileError& e) {
+      throw ToolFileError(e.what());
+    }
+  }
   std::string bytes;
   char piece[65536];
   while (in_.read(piece, sizeof piece) || in_.gcount() > 0) {
