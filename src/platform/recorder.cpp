@@ -131,12 +131,23 @@ DescriptorSink::~DescriptorSink() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+DescriptorSink::DescriptorSink(int fd) : fd_(fd) {
+  struct stat info {};
+  cutsBack_ = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (::fcntl(fd, F_GETFL) & O_APPEND) == 0;
+}
+
 void DescriptorSink::Append(std::string_view lines) {
-  while (fd_ >= 0 && firstErrno_ == 0 && !lines.empty()) {
+  if (fd_ < 0 || firstErrno_ != 0) return;
+  // Behaviour: Recording into a file
+  // (a write that fails part way, on a full disk, is cut back off, so that
+  // the recording ends on its last whole event and replays up to it)
+  const off_t start = cutsBack_ ? ::lseek(fd_, 0, SEEK_CUR) : -1;
+  while (!lines.empty()) {
     const ssize_t put = ::write(fd_, lines.data(), lines.size());
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       firstErrno_ = put < 0 ? errno : ENOSPC;
+      if (start >= 0 && ::ftruncate(fd_, start) == 0) ::lseek(fd_, start, SEEK_SET);
       return;
     }
     lines.remove_prefix(static_cast<size_t>(put));

@@ -75,10 +75,12 @@ class SessionRecorder : public SessionObserver {
 };
 
 // A sink writing to an open file descriptor with one write per append (no
-// buffer a crash could lose). Closes the descriptor when destroyed.
+// buffer a crash could lose). In a regular file an append that fails part
+// way is cut off again, so that the file ends on a whole append. Closes the
+// descriptor when destroyed.
 class DescriptorSink : public RecordingSink {
  public:
-  explicit DescriptorSink(int fd) : fd_(fd) {}
+  explicit DescriptorSink(int fd);
   ~DescriptorSink() override;
   DescriptorSink(const DescriptorSink&) = delete;
   DescriptorSink& operator=(const DescriptorSink&) = delete;
@@ -91,6 +93,7 @@ class DescriptorSink : public RecordingSink {
  private:
   int fd_;
   int firstErrno_ = 0;
+  bool cutsBack_ = false;  // a regular file, not opened for appending
 };
 
 // The descriptor named by the environment variable PUSHWRIGHT_RECORD_FD,

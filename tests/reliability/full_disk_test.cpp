@@ -1,11 +1,13 @@
-// Saves onto a real, tiny file system that runs out of space or of inodes
-// part way: a tmpfs mounted in a private mount namespace of the test
-// process (skipped where the machine does not allow it).
+// Saves and recordings onto a real, tiny file system that runs out of space
+// or of inodes part way: a tmpfs mounted in a private mount namespace of the
+// test process (skipped where the machine does not allow it).
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include "board/level_file.h"
 #include "fault_game.h"
+#include "platform/recorder.h"
 #include "tiny_disk.h"
 
 namespace pw::test {
@@ -63,6 +65,28 @@ INSTANTIATE_TEST_SUITE_P(Tmpfs, FullDisk,
                              // the three level files take every inode.
                              DiskCase{"NoInodeLeft", "size=64k,nr_inodes=4", false, 0}),
                          [](const testing::TestParamInfo<DiskCase>& p) { return p.param.name; });
+
+TEST(FullDisk, ARecordingCutShortEndsOnItsLastWholeEvent) {
+  TinyDisk tiny("size=64k");
+  if (!tiny.mounted()) GTEST_SKIP() << "no private tmpfs here: " << tiny.why();
+  tiny.FillLeaving(4096);
+  const std::string header = "# A session\n";
+  std::string event = "read level1.brd\n";
+  for (int line = 0; line < 30; ++line) event += "data " + std::string(76, 'A') + "\n";
+  {
+    const int fd = ::open((tiny.path() / "session.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    DescriptorSink sink(fd);
+    sink.Append(header);
+    for (int i = 0; i < 3; ++i) sink.Append(event);  // the second one meets the full disk part way
+    std::string error;
+    EXPECT_FALSE(sink.Close(error));
+    EXPECT_NE(error.find("No space"), std::string::npos) << error;
+  }
+  // The replay reads every line of it.
+  EXPECT_TRUE(ReadBytes(tiny.path() / "session.txt") == header + event)
+      << ReadBytes(tiny.path() / "session.txt").size() << " bytes";
+}
 
 TEST(FullDisk, OpenFailureLeavesTheBoardUnmarked) {
   TinyDisk tiny("size=64k,nr_inodes=3");  // the root and the two levels
