@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <sstream>
@@ -121,6 +122,29 @@ TEST_F(LevelToolCommands, AScriptIsWrittenOnlyForALevelTheGameLoadsByItsTypedNam
   const ToolRun run = Tool({"solve", File("with space.brd"), "--script", File("script.txt")});
   EXPECT_EQ(run.status, kToolFine) << run.err;
   EXPECT_TRUE(Has(test::ReadBytes(File("script.txt")), "\nline with space\n"));
+}
+
+TEST_F(LevelToolCommands, AnOutputThatIsTheInputFileIsRefusedAndTheInputKept) {
+  // A completed name ("render level1.brd level1.<Tab>") would replace the
+  // level with a picture of it.
+  test::WriteBytes(File("pack.txt"), "#####\n#@$.#\n#####\n");
+  ::symlink(File("line.brd").c_str(), File("link.brd").c_str());
+  const std::string level = test::ReadBytes(File("line.brd"));
+  const std::string pack = test::ReadBytes(File("pack.txt"));
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"render", "line.brd", "line.brd"},
+                                               {"export", "line.brd", "./line.brd"},
+                                               {"export", "line.brd", "link.brd"},
+                                               {"solve", "line.brd", "--script", "line.brd"},
+                                               {"solve", "line.brd", "--animate", "line.brd"},
+                                               {"import", "pack.txt", "pack.txt"}}) {
+    std::vector<std::string> inDir;
+    for (const std::string& arg : args) inDir.push_back(arg.find('.') != std::string::npos ? File(arg) : arg);
+    const ToolRun run = Tool(inDir);
+    EXPECT_EQ(run.status, kToolBadInput) << args[0] << " " << args.back();
+    EXPECT_TRUE(Has(run.err, "it is the input file")) << run.err;
+    EXPECT_TRUE(test::ReadBytes(File("line.brd")) == level) << args[0] << " " << args.back();
+    EXPECT_EQ(test::ReadBytes(File("pack.txt")), pack);
+  }
 }
 
 TEST_F(LevelToolCommands, ATimeLimitTooLongToCountIsNoLimit) {

@@ -1,7 +1,9 @@
 #include "level_tool/commands/tool_io.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -13,7 +15,10 @@ namespace pw {
 std::string ToolIo::Read(const std::string& path, size_t limit) {
   if (path != "-") {
     try {
-      return ReadRegularFile(path, limit);
+      std::string bytes = ReadRegularFile(path, limit);
+      struct stat info {};
+      if (::stat(path.c_str(), &info) == 0) inputs_.emplace_back(info.st_dev, info.st_ino);
+      return bytes;
     } catch (const FileError& e) {
       throw ToolFileError(e.what());
     }
@@ -63,6 +68,13 @@ void ToolIo::Write(const std::string& path, std::string_view bytes) {
                           (reason != 0 ? std::strerror(reason) : ""));
     }
     return;
+  }
+  // A completed name ("render level1.brd level1.<Tab>") would replace the
+  // input with the output.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 &&
+      std::find(inputs_.begin(), inputs_.end(), std::pair(info.st_dev, info.st_ino)) != inputs_.end()) {
+    throw ToolFileError("cannot write " + path + ": it is the input file");
   }
   try {
     ReplaceFile(path, bytes);

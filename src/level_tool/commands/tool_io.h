@@ -1,11 +1,15 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <istream>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "level_tool/core/level_input.h"
 
@@ -30,7 +34,8 @@ class ToolIo {
   std::string Read(const std::string& path, size_t limit);
   // Reads a level file (at most kLevelFileLimit bytes); raises ToolFileError.
   LevelSource ReadLevelFile(const std::string& path);
-  // Writes a whole output; raises ToolFileError.
+  // Writes a whole output; raises ToolFileError, also for a file that was
+  // read as input (which would be lost).
   void Write(const std::string& path, std::string_view bytes);
 
   // Where a command's report goes: standard output, unless an output of the
@@ -42,6 +47,8 @@ class ToolIo {
 
  private:
   std::istream& in_;
+  // The files read, by device and inode.
+  std::vector<std::pair<dev_t, ino_t>> inputs_;
 };
 
 }  // namespace pw
