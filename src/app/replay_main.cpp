@@ -2,6 +2,7 @@
 // script, writing screen dumps (docs/replay.md).
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -170,8 +171,21 @@ void WriteAnimation(const std::string& path, const std::string& bytes) {
   }
 }
 
+// A completed name ("--animate session.<Tab>") would replace the script
+// with its animation.
+void CheckAnimationIsNotTheScript(const Options& options) {
+  struct stat script {};
+  struct stat animation {};
+  if (options.animate && options.script != "-" && *options.animate != "-" &&
+      ::stat(options.script.c_str(), &script) == 0 && ::stat(options.animate->c_str(), &animation) == 0 &&
+      script.st_dev == animation.st_dev && script.st_ino == animation.st_ino) {
+    throw RunProblem("cannot write " + *options.animate + ": it is the script");
+  }
+}
+
 // Plays the script; a dump that cannot be written ends the run (FileError).
 int Replay(const Options& options) {
+  CheckAnimationIsNotTheScript(options);
   pw::ParsedScript script = ReadScript(options.script);
   CheckLevelDirectory(options.dir);
   MakeOutputDirectory(options.out);

@@ -258,6 +258,8 @@ TEST_F(ReplayFailures, EachIsOneLineNamingTheFile) {
       {"-", "</dev/zero", nullptr, "cannot read standard input: it holds more than 64 MiB"},
       {"script.txt --dir file", "", nullptr, "file is not a directory"},
       {"script.txt --out file", "", nullptr, "the dump directory file is not a directory"},
+      // A completed name would replace the script with its animation.
+      {"script.txt --animate ./script.txt", "", nullptr, "cannot write ./script.txt: it is the script"},
   };
   for (const auto& c : cases) {
     fs::remove_all(work_.path() / "out");
@@ -270,6 +272,7 @@ TEST_F(ReplayFailures, EachIsOneLineNamingTheFile) {
                  fs::exists(work_.path() / "out" / "final.idx"))
         << "the run stops at the failed dump";
   }
+  EXPECT_EQ(ReadBytes(work_.path() / "script.txt"), "snap\nright\nsnap\n");
 }
 
 TEST_F(ReplayFailures, AScriptOnStandardInputPlays) {
