@@ -49,7 +49,7 @@ constexpr char kUsage[] =
     "  render FILE OUT.png\n"
     "      Draws the screen the game shows right after loading the level.\n"
     "  generate [--level N] [--blocks K] [--spares K] [--seed N] [--tries T]\n"
-    "           [--max-seconds S] [--spare C] ROOM [OUT]\n"
+    "           [--max-seconds S] [--max-memory M] [--spare C] ROOM [OUT]\n"
     "      Makes a level from a room drawn in the notation (walls, floor, the\n"
     "      player marking the floor, and targets if it has any): blocks are\n"
     "      pulled away from their targets, so the level can always be solved.\n"
