@@ -224,9 +224,13 @@ bool SdlBackend::HandleKeyDown(const SDL_Event& event, KeyQueue& keys) {
   // Behaviour: Window pacing and keys
   // Alt+Enter toggles full screen.
   if ((sym.mod & KMOD_ALT) && (sym.sym == SDLK_RETURN || sym.sym == SDLK_KP_ENTER)) {
-    fullScreen_.Toggle(window_);
-    presenter_.LimitTo(WindowSizeOnServer(window_));
-    mustPresent_ = true;
+    // Behaviour: Full screen
+    // A held Alt+Enter switches once: its repeats are dropped.
+    if (!event.key.repeat) {
+      fullScreen_.Toggle(window_);
+      presenter_.LimitTo(WindowSizeOnServer(window_));
+      mustPresent_ = true;
+    }
     dropNextText_ = true;
     return true;
   }
