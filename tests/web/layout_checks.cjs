@@ -1,8 +1,9 @@
 'use strict';
 // The page on every screen: the fit rule of layout.js as a table, the page
-// at four screen sizes (screenshots kept, the screen's size checked, the
-// controls inside the window and clear of the screen, thumb-sized, the
-// arrows as a cross), a resize, and the arrows on a touch screen.
+// on desktops, phones and a small window (screenshots kept, the screen's
+// size checked, the controls inside the window and clear of the screen,
+// thumb-sized, the arrows as a cross), a resize, and the arrows on a touch
+// screen.
 
 const fs = require('fs');
 const path = require('path');
@@ -38,10 +39,13 @@ async function checkFitRule(page) {
   });
 }
 
-// The screens the page is made for; the screen's size in each follows the
+// The screens the page is made for (the screenshots of the first four are
+// kept in docs/images); the screen's size in each follows the
 // rule for the room the arrangement leaves it (figures by hand from
-// layout.js's group sizes: 48-pixel buttons, keys 156 x 156, the name line
-// 110 high, the cross 156 x 156).
+// layout.js's group sizes: 48-pixel buttons, keys 156 x 156 in three
+// columns or 102 x 264 in two, the name line 110 high, the cross 156 x 156).
+// `scrolls`: a window too small for the screen and the controls, where
+// the page scrolls down to the controls and never across.
 const kScreens = [
   // beside: 1904 - 12 - 156 wide, 1064 high: 2 of 2.22
   { name: '1920x1080', viewport: [1920, 1080], ratio: 1, touch: false,
@@ -52,9 +56,21 @@ const kScreens = [
   // below: the phone's width, 374, 3 device pixels each; the cross grown
   { name: '390x844', viewport: [390, 844], ratio: 3, touch: true,
     want: { arrangement: 'below', width: 374, height: 841 / 3, factor: 0 } },
-  // around: 828 - 24 - 2 x 156 = 492 wide: 2 of 2.31 device pixels is 87 %
+  // sides, the keys in two columns: 828 - 24 - 156 - 102 = 546 wide, 374
+  // high: 2 of 2.34 device pixels is 86 %
   { name: '844x390', viewport: [844, 390], ratio: 3, touch: true,
-    want: { arrangement: 'around', width: 492, height: 369, factor: 0 } },
+    want: { arrangement: 'sides', width: 1496 / 3, height: 374, factor: 0 } },
+  // A phone held sideways under the browser's bars, 315 high: too low for
+  // the keys over the name line (318), and the screen below the controls
+  // would be 25 high. sides: 369 x 315, 1.15 device pixels: 1 is 87 %,
+  // the fit 738 x 553 device pixels.
+  { name: '667x331', viewport: [667, 331], ratio: 2, touch: true,
+    want: { arrangement: 'sides', width: 369, height: 276.5, factor: 0 }, kept: false },
+  // Below the controls the screen would be 88 wide, under half of the 304
+  // the window gives it alone: it stands alone at the top, the controls
+  // under it in two columns.
+  { name: '320x480', viewport: [320, 480], ratio: 2, touch: false,
+    want: { arrangement: 'below', width: 304, height: 228, factor: 0, scrolls: true }, kept: false },
 ];
 
 // Where everything is, in CSS pixels.
@@ -85,17 +101,20 @@ function checkGeometry(g, screen, label, exact = true) {
   const { want } = screen;
   if (exact) {
     expect(g.arrangement === want.arrangement, `${label}: arranged ${g.arrangement}, not ${want.arrangement}`);
-    expect(Math.abs(g.screen.width - want.width) < 0.01 && Math.abs(g.screen.height - want.height) < 0.01,
+    // (the browser places boxes in 64ths of a pixel)
+    const near = (a, b) => Math.abs(a - b) < 1 / 64 + 1e-6;
+    expect(near(g.screen.width, want.width) && near(g.screen.height, want.height),
            `${label}: the screen is ${g.screen.width} x ${g.screen.height}, not ${want.width} x ${want.height}`);
   }
   if (exact && want.factor > 0) {
     expect(Math.abs(g.screen.width * screen.ratio - 640 * want.factor) < 0.01, `${label}: not a whole factor`);
   }
-  expect(g.scroll.width <= g.view.width && g.scroll.height <= g.view.height,
+  expect(g.scroll.width <= g.view.width && (g.scroll.height <= g.view.height || want.scrolls),
          `${label}: the page scrolls (${g.scroll.width} x ${g.scroll.height})`);
   const parts = { screen: g.screen, cross: g.pad, keys: g.keys, 'name line': g.line };
   for (const [name, part] of Object.entries(parts)) {
-    expect(part.x >= -0.5 && part.y >= -0.5 && part.right <= g.view.width + 0.5 && part.bottom <= g.view.height + 0.5,
+    const bottom = want.scrolls && name !== 'screen' ? g.scroll.height : g.view.height;
+    expect(part.x >= -0.5 && part.y >= -0.5 && part.right <= g.view.width + 0.5 && part.bottom <= bottom + 0.5,
            `${label}: the ${name} is not inside the window`);
   }
   const names = Object.keys(parts);
@@ -134,7 +153,7 @@ async function checkScreen(browser, args, base, screen) {
     checkGeometry(await geometry(page), screen, screen.name);
     const shot = `web-${screen.name}.png`;
     await page.screenshot({ path: path.join(args.work, 'layout', shot) });
-    if (args.screenshots) fs.copyFileSync(path.join(args.work, 'layout', shot), path.join(args.screenshots, shot));
+    if (args.screenshots && screen.kept !== false) fs.copyFileSync(path.join(args.work, 'layout', shot), path.join(args.screenshots, shot));
     if (screen === kScreens[0]) {
       // A window made smaller lays the page out again.
       await page.setViewportSize({ width: 1280, height: 800 });

@@ -19,12 +19,13 @@ const kLargestArrow = 80;
 const kLargestKey = 72;
 const kStep = 4;
 // The command buttons: Space is two cells wide, then Mode, n, s, l, r, e
-// and Files, in three columns; in two where the name line has a row of its
-// own (below), so that the arrows may grow. A recording session adds
-// "Save replay", two cells wide, and may take a fourth column beside the
-// screen instead of a fourth row.
+// and Files, in three columns; in two where the name line is not under the
+// keys (below, sides), so that the arrows may grow or the screen widen. A
+// recording session adds "Save replay", two cells wide, and may take a
+// fourth column beside the screen instead of a fourth row.
 export const kKeyCells = 9;
-const columnsFor = (name, cells) => (name === 'below' ? [3, 2] : cells > kKeyCells ? [3, 4] : [3]);
+const columnsFor = (name, cells) =>
+  name === 'below' || name === 'sides' ? [3, 2] : cells > kKeyCells ? [3, 4] : [3];
 // The notice under the name field: three lines of its text.
 export const kNoticeHeight = 56;
 
@@ -53,7 +54,8 @@ export function groupSizes(arrow, key, columns, cells = kKeyCells) {
   return {
     pad: { width: 3.25 * arrow, height: 3.25 * arrow },
     keys: { width: keysWidth, height: rows * key + ((rows - 1) * key) / 8 },
-    // the name field with its Enter button, and the notice under it
+    // the name field with its Enter button, and the notice under it (as
+    // wide as the keys, or under the cross as wide as it)
     line: { width: keysWidth, height: key + key / 8 + kNoticeHeight },
     inner: key / 8,
   };
@@ -65,6 +67,9 @@ export function groupSizes(arrow, key, columns, cells = kKeyCells) {
 //   beside:  S on the left; K, L and P in a column on its right
 //   around:  P on the left, S in the middle, K and L on the right (a phone
 //            held sideways: a thumb on each side)
+//   sides:   P and L under it on the left, S in the middle, K on the right
+//            (the same phone with the browser's bars: too low for K and L
+//            in one column)
 // The screen's area in each, or null when the controls do not fit.
 function screenArea(name, view, groups) {
   const { pad, keys, line, inner } = groups;
@@ -73,6 +78,10 @@ function screenArea(name, view, groups) {
   if (name === 'below') {
     if (pad.width + kGap + keys.width > width) return null;
     return { width, height: height - 2 * kGap - line.height - Math.max(pad.height, keys.height) };
+  }
+  if (name === 'sides') {
+    if (pad.height + inner + line.height > height || keys.height > height) return null;
+    return { width: width - 2 * kGap - pad.width - keys.width, height };
   }
   const column = keys.height + inner + line.height;
   if (name === 'beside') {
@@ -98,21 +107,27 @@ function place(name, view, ratio, arrow, key, columns, cells) {
 // arrows first (the buttons pressed most): { name, screen, arrow, key,
 // columns }. `touch` prefers a thumb on each side where the screen is as
 // large either way, and only a touch screen's buttons grow (a mouse needs
-// no larger ones). When nothing fits (a tiny window) the screen goes above
-// the controls and the page scrolls. `cells` counts the command buttons'
-// cells.
+// no larger ones). When nothing fits (a tiny window), or only with a
+// screen less than half as wide as the window alone would show it, the
+// screen goes above the controls and the page scrolls. `cells` counts the
+// command buttons' cells.
 export function layOut(view, ratio, touch, cells = kKeyCells) {
-  const order = touch ? ['below', 'around', 'beside'] : ['below', 'beside', 'around'];
+  const order = touch ? ['below', 'around', 'sides', 'beside'] : ['below', 'beside', 'around', 'sides'];
+  const alone = fitScreen(view.width - 2 * kEdge, view.height - 2 * kEdge, ratio);
   let best = null;
   for (const name of order) {
     for (const columns of columnsFor(name, cells)) {
       const found = place(name, view, ratio, kSmallestButton, kSmallestButton, columns, cells);
-      if (found !== null && (best === null || found.screen.width > best.screen.width + 0.01)) best = found;
+      if (found === null || found.screen.width < alone.width / 2) continue;
+      if (best === null || found.screen.width > best.screen.width + 0.01) best = found;
     }
   }
   if (best === null) {
-    const screen = fitScreen(view.width - 2 * kEdge, view.height - 2 * kEdge, ratio);
-    return { name: 'below', screen, arrow: kSmallestButton, key: kSmallestButton, columns: 3 };
+    // The controls under the screen, as narrow as they go where the window
+    // is narrow: the page scrolls down, never across.
+    const { pad, keys } = groupSizes(kSmallestButton, kSmallestButton, 3, cells);
+    const columns = pad.width + kGap + keys.width > view.width - 2 * kEdge ? 2 : 3;
+    return { name: 'below', screen: alone, arrow: kSmallestButton, key: kSmallestButton, columns };
   }
   let grown = best;
   if (!touch) return grown;
