@@ -154,7 +154,7 @@ TEST_F(LevelToolCommands, ATimeLimitTooLongToCountIsNoLimit) {
   for (const char* seconds : {"1e10", "1e300", "inf"}) {
     const ToolRun run = Tool({"solve", level, "--max-seconds", seconds});
     EXPECT_EQ(run.status, kToolFine) << seconds << ": " << run.err;
-    EXPECT_TRUE(Has(run.out, " (the fewest), ")) << seconds << ": " << run.out;
+    EXPECT_FALSE(Has(run.out, "time limit")) << seconds << ": " << run.out;
   }
 }
 
