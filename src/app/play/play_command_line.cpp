@@ -18,8 +18,9 @@ const char kPlayUsage[] =
     "  -h, --help        this text\n"
     "      --version     the program's version\n"
     "Exit status: the game's (0 when it ends with the e key or the window is closed,\n"
-    "1 when no window can be opened or no level can be read); 1 when the game cannot\n"
-    "be started or DIR cannot be entered; 2 bad usage.\n";
+    "1 when no window can be opened, no level can be read or the recording could\n"
+    "not be written whole); 1 when the game cannot be started, DIR cannot be\n"
+    "entered or FILE cannot be recorded into; 2 bad usage.\n";
 
 PlayCommand ParsePlayCommand(const std::vector<std::string>& args) {
   // Options are added here and read below.
