@@ -202,6 +202,7 @@ wait_for() {
   return 1
 }
 recording_started() { [[ $(head -c 14 "$1") == "# A session of" ]]; }
+recording_opened() { [[ -n $(find "/proc/$1/fd" -lname "$work/reader" 2>/dev/null) ]]; }
 if [[ -x $build/pushwright-game ]]; then
   real=(env HOME="$work/real-home" ASAN_OPTIONS=detect_leaks=0 "$built")
   recording=$work/session.txt
@@ -221,11 +222,16 @@ if [[ -x $build/pushwright-game ]]; then
   [[ $status -eq 0 ]] || fail "the recording game ended with status $status: $(cat "$work/replaced.out")"
   ! grep -qF '~' "$recording" || fail "the recording left part of what the file held before"
 
+  # The shell holds the FIFO open until the game has it, so that the game
+  # never finds it without a reader; then head is its only reader.
   mkfifo "$work/reader"
-  head -c 10 "$work/reader" >/dev/null &
+  exec 7<>"$work/reader"
+  head -c 10 <&7 >/dev/null 7<&- &
   reader=$!
-  SDL_VIDEODRIVER=dummy "${real[@]}" --record "$work/reader" >"$work/reader.out" 2>&1 &
+  SDL_VIDEODRIVER=dummy "${real[@]}" --record "$work/reader" >"$work/reader.out" 2>&1 7<&- &
   pid=$!
+  wait_for 10 recording_opened "$pid" || fail "the game did not open the recording"
+  exec 7<&-
   wait "$reader"
   sleep 2  # the clock's next tick is written into the closed pipe
   kill -0 "$pid" 2>/dev/null || fail "the game ended when the recording's reader went away"
