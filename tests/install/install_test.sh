@@ -88,6 +88,12 @@ DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/pushwright >/dev/nu
 staged=$work/stage/opt/pushwright
 expect_line "$staged/$share/applications/invalid.pushwright.pushwright.desktop" "Exec=/opt/pushwright/$bindir/pushwright"
 
+echo "-- a relative prefix: the desktop entry names the absolute path"
+mkdir "$work/here"
+(cd "$work/here" && cmake --install "$build" --prefix relative >/dev/null)
+expect_line "$work/here/relative/$share/applications/invalid.pushwright.pushwright.desktop" \
+  "Exec=$(cd "$work/here" && pwd -P)/relative/$bindir/pushwright"
+
 echo "-- a prefix with characters the desktop entry must quote or escape"
 entries=()
 for staged_prefix in /opt/100% "/opt/games(x86)"; do
