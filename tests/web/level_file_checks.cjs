@@ -2,8 +2,9 @@
 // The level files of the page: a level downloaded is the file the game
 // wrote; a level file opened from the device lands in the level directory
 // (loaded with "l" and its name, to the replay's picture, and kept over a
-// reload), replaces a level of its name only when the player agrees, and
-// is refused, leaving the directory as it was, when it breaks a rule.
+// reload; an ending in capitals and a decomposed accent kept as the game
+// names them), replaces a level of its name only when the player agrees,
+// and is refused, leaving the directory as it was, when it breaks a rule.
 
 const fs = require('fs');
 const path = require('path');
@@ -41,6 +42,15 @@ const kRefused = [
   { name: '.hidden.brd', bytes: 2060, says: '.hidden.brd was not opened: its name breaks the rules' },
   { name: 'blank.brd', bytes: 0, says: 'blank.brd was not opened: it is empty' },
   { name: 'big.brd', bytes: 64 * 1024 + 1, says: 'big.brd was not opened: a level file is at most 64 KB' },
+  { name: '\u{1F642}.brd', bytes: 2060, says: '\u{1F642}.brd was not opened: its name breaks the rules' },
+];
+
+// Names as other systems write them, and the names they are kept under:
+// the ending in capitals (the picker offers such files), an accent apart
+// from its letter (as a Mac names files).
+const kRenamed = [
+  { name: 'LEVEL6.BRD', kept: 'LEVEL6.brd' },
+  { name: 'e\u0301te\u0301.brd', kept: '\u00e9t\u00e9.brd' },
 ];
 
 async function checkLevelFiles(browser, args, base) {
@@ -71,6 +81,16 @@ async function checkLevelFiles(browser, args, base) {
     runReplay(args.replay, load, dir, path.join(work, 'load'));
     await playLines(page, load);
     await expectScreen(page, path.join(work, 'load', 'final.idx'), 'the opened level, loaded');
+    for (const renamed of kRenamed) {
+      const answer = await open(page, renamed.name, level);
+      expect(answer.startsWith(`Opened ${renamed.name}: press l and type ${renamed.kept.slice(0, -4)} `) &&
+             (await pageLevels(page)).includes(renamed.kept), `${renamed.name}: the page said "${answer}"`);
+    }
+    const loadCapitals = ['key l', 'line LEVEL6'];
+    fs.copyFileSync(path.join(args.levels, 'solveme.brd'), path.join(dir, 'LEVEL6.brd'));
+    runReplay(args.replay, loadCapitals, dir, path.join(work, 'load-capitals'));
+    await playLines(page, loadCapitals);
+    await expectScreen(page, path.join(work, 'load-capitals', 'final.idx'), 'LEVEL6.BRD, loaded as LEVEL6');
 
     const before = await pageLevels(page);
     for (const refused of kRefused) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/error.h"
 #include "platform/web/level_import.h"
 
 // The page's side is `Module.page.levelFiles` (page/level_files.js).
@@ -48,7 +49,8 @@ void PageLevelFiles::Run() {
       typable = typable && byte.has_value();
       if (byte) name += static_cast<char>(*byte);
     }
-    PageImportDone(typable ? ImportLevel(files_, name, bytes) : kNotALevelName);
+    // A character that no key types makes a name the game cannot load.
+    PageImportDone(typable ? ImportLevel(files_, name, bytes) : kBadFileName);
   }
 }
 

@@ -4,15 +4,24 @@
 // opened file is handed to the game, which writes it with the rules of a
 // save (src/platform/web/page_level_files.cpp) and reports back here.
 
-// What the game answers for an opened file (level_import.h, error.h).
+// What the game answers for an opened file (level_import.h, error.h), said
+// of the file's name and the level's.
 const kResults = {
-  0: (name) => `Opened ${name}: press l and type ${name.slice(0, -4)} to play it.`,
+  0: (name, level) => `Opened ${name}: press l and type ${level} to play it.`,
   1: (name) => `${name} was not opened: a level file is named by a level's name and .brd.`,
   2: (name) => `${name} was not opened: it is empty.`,
-  3: (name, largest) => `${name} was not opened: a level file is at most ${largest / 1024} KB.`,
+  3: (name, level, largest) => `${name} was not opened: a level file is at most ${largest / 1024} KB.`,
   64: (name) => `${name} was not opened: its name breaks the rules for file names.`,
   61: (name) => `${name} was not opened: the browser's storage is full.`,
 };
+
+// The name an opened file is kept under: its accents composed, as a
+// player types them (a Mac names files with the accent apart), and its
+// ending as the game writes it (the picker offers .BRD files too).
+function levelFileName(name) {
+  const composed = name.normalize('NFC');
+  return /\.brd$/i.test(composed) ? composed.slice(0, -4) + '.brd' : composed;
+}
 
 export class LevelFiles {
   // `page` hands work to the game (page.requestWork()) and shows notices.
@@ -20,7 +29,7 @@ export class LevelFiles {
     this.page = page;
     this.dir = null;           // the level directory, once the game has mounted it
     this.largest = 0;          // the largest file the game takes
-    this.imports = [];         // files waiting for the game: { name (code points), label, bytes }
+    this.imports = [];         // files waiting for the game: { name (code points), label, level, bytes }
     this.dialog = document.getElementById('files');
     this.list = document.getElementById('level-list');
     this.status = document.getElementById('files-status');
@@ -48,7 +57,7 @@ export class LevelFiles {
   importDone(result) {
     const job = this.imports.shift();
     const say = kResults[result] || ((name) => `${name} was not opened: the browser's storage refused it (error ${result}).`);
-    this.tell(say(job.label, this.largest));
+    this.tell(say(job.label, job.level, this.largest));
     if (this.dialog.open) this.fillList();
   }
 
@@ -104,14 +113,15 @@ export class LevelFiles {
     this.picker.value = '';
     const existing = new Set(this.levels());
     for (const file of files) {
-      const name = file.name.slice(0, -4);
+      const stored = levelFileName(file.name);
+      const name = stored.slice(0, -4);
       // Behaviour: Opened level files
-      if (existing.has(file.name) && !confirm(`Replace the level ${name} with the file?`)) {
+      if (existing.has(stored) && !confirm(`Replace the level ${name} with the file?`)) {
         this.tell(`${file.name} was not opened: the level ${name} stays as it was.`);
         continue;
       }
       const bytes = new Uint8Array(await file.slice(0, this.largest + 1).arrayBuffer());
-      this.imports.push({ name: [...file.name].map((ch) => ch.codePointAt(0)), label: file.name, bytes });
+      this.imports.push({ name: [...stored].map((ch) => ch.codePointAt(0)), label: file.name, level: name, bytes });
     }
     if (this.imports.length > 0) this.page.requestWork();
   }
