@@ -111,6 +111,19 @@ uint64_t RandomBits() {
   return Engine()() ^ (static_cast<uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ull);
 }
 
+// Makes what was written to `fd` durable. The browser's file system is
+// memory, and its fsync would write the whole level directory through to
+// the browser's storage, over what the game's other pages saved since; the
+// web file system writes each saved file through itself.
+int SyncFile(int fd) {
+#if defined(__EMSCRIPTEN__)
+  static_cast<void>(fd);
+  return 0;
+#else
+  return ::fsync(fd);
+#endif
+}
+
 }  // namespace
 
 std::string SizeText(size_t bytes) {
@@ -226,7 +239,7 @@ void FileReplacement::Write(std::string_view bytes) {
 }
 
 void FileReplacement::Commit() {
-  if (::fsync(fd_) != 0) Fail(errno, "write");
+  if (SyncFile(fd_) != 0) Fail(errno, "write");
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) Fail(errno, "write");
@@ -235,7 +248,7 @@ void FileReplacement::Commit() {
   // Make the rename itself durable; a failure here loses nothing written.
   const int dir = ::open(ParentOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
-    ::fsync(dir);
+    SyncFile(dir);
     ::close(dir);
   }
 }

@@ -121,8 +121,60 @@ async function checkLevelFiles(browser, args, base) {
   }
 }
 
+// Two pages of the game open at once share the browser's storage: a save
+// in one never removes or rolls back what the other saved, and each sees
+// the other's levels when it lists or loads.
+async function checkTwoPages(browser, args, base) {
+  const work = path.join(args.work, 'two-pages');
+  const dir = path.join(work, 'levels');
+  fs.rmSync(work, { recursive: true, force: true });
+  fs.cpSync(args.levels, dir, { recursive: true });
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const open = async () => {
+    const page = await openPage(context);
+    await page.goto(gameUrl(base, dir));
+    await settle(page);
+    return page;
+  };
+  try {
+    const [first, second] = [await open(), await open()];
+    // (a page in the background paints only now and then: each is played in front)
+    await first.bringToFront();
+    await playLines(first, ['mode', 'space', 'key s', 'line mine', 'right', 'space', 'key s', 'line level1']);
+    const theirs = ['mode', 'key s', 'line theirs'];
+    await second.bringToFront();
+    await playLines(second, theirs);
+    const stored = (page, name) => page.evaluate((file) =>
+      (Module.FS.analyzePath(file).exists ? Array.from(Module.FS.readFile(file)) : []), path.join(dir, name));
+    const [mine, level1] = [await stored(first, 'mine.brd'), await stored(first, 'level1.brd')];
+    const third = await open();
+    for (const [name, bytes] of [['mine.brd', mine], ['level1.brd', level1]]) {
+      expect(Buffer.from(await stored(third, name)).equals(Buffer.from(bytes)),
+             `${name}, saved in one page, is gone or older after a save in another`);
+    }
+    expect((await pageLevels(third)).includes('theirs.brd'), 'a save of the second page is gone');
+    await second.bringToFront();
+    await second.click('#files-button');
+    const listed = await second.waitForSelector('#level-list button[data-level="mine.brd"]', { timeout: 5000 })
+      .then(() => true, () => false);
+    expect(listed, 'Files does not list the level the other page saved');
+    await second.click('#files button[value="close"]');
+    // The second page loads the level the first one saved, as the replay
+    // does with that file.
+    fs.writeFileSync(path.join(dir, 'mine.brd'), Buffer.from(mine));
+    const load = ['key l', 'line mine'];
+    runReplay(args.replay, [...theirs, ...load], dir, path.join(work, 'load'));
+    await playLines(second, load);
+    await expectScreen(second, path.join(work, 'load', 'final.idx'), 'a level of the other page, loaded');
+    for (const page of [first, second, third]) expectNoProblems(page, 'two pages');
+  } finally {
+    await context.close();
+  }
+}
+
 async function runLevelFileChecks(browser, args, base, report) {
   await report('level files', () => checkLevelFiles(browser, args, base));
+  await report('level files in two pages', () => checkTwoPages(browser, args, base));
 }
 
 module.exports = { runLevelFileChecks };

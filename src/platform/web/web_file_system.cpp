@@ -13,16 +13,19 @@
 // clang-format off
 EM_ASYNC_JS(int, PageMountLevels, (const char* dirText), {
   const dir = UTF8ToString(dirText);
-  const sync = (populate) => new Promise((resolve) => FS.syncfs(populate, (error) => resolve(!error)));
   FS.mkdirTree(dir);
   FS.mount(IDBFS, {}, dir);
-  const kept = await sync(true);
-  const changed = await Module.page.copyShippedLevels(FS, dir);
-  return kept && (!changed || await sync(false)) ? 1 : 0;
+  const kept = await new Promise((resolve) => FS.syncfs(true, (error) => resolve(!error)));
+  const written = await Module.page.copyShippedLevels(FS, dir);
+  return kept && await Module.page.persistFiles(FS, IDBFS, written) ? 1 : 0;
 });
 
-EM_ASYNC_JS(int, PagePersistLevels, (), {
-  return await new Promise((resolve) => FS.syncfs(false, (error) => resolve(error ? 0 : 1)));
+EM_ASYNC_JS(int, PagePersistLevel, (const char* pathText), {
+  return await Module.page.persistFiles(FS, IDBFS, [UTF8ToString(pathText)]) ? 1 : 0;
+});
+
+EM_ASYNC_JS(void, PageRefreshLevels, (), {
+  await Module.page.refreshFiles(FS);
 });
 
 EM_ASYNC_JS(double, PageStorageFree, (), {
@@ -39,20 +42,22 @@ EM_ASYNC_JS(double, PageStorageFree, (), {
 namespace pw {
 namespace {
 
-// A save written through to the browser's storage on Commit. The commit's
-// fsync calls already write the mount through under ASYNCIFY, but report
-// no failure; the sync after them does.
+// A save written through to the browser's storage on Commit: that file
+// alone, since other pages of the game may have saved others meanwhile
+// (page/level_storage.js).
 class PersistingOutputFile : public OutputFile {
  public:
-  explicit PersistingOutputFile(std::unique_ptr<OutputFile> file) : file_(std::move(file)) {}
+  PersistingOutputFile(std::unique_ptr<OutputFile> file, std::string path)
+      : file_(std::move(file)), path_(std::move(path)) {}
   void Write(std::string_view bytes) override { file_->Write(bytes); }
   void Commit() override {
     file_->Commit();
-    if (PagePersistLevels() == 0) Raise(kDeviceIoError);
+    if (PagePersistLevel(path_.c_str()) == 0) Raise(kDeviceIoError);
   }
 
  private:
   std::unique_ptr<OutputFile> file_;
+  std::string path_;
 };
 
 }  // namespace
@@ -65,10 +70,21 @@ bool WebFileSystem::Mount() {
   return storageWorks_;
 }
 
+// Behaviour: Open pages share the levels
+std::unique_ptr<InputFile> WebFileSystem::OpenRead(std::string_view name) {
+  if (storageWorks_) PageRefreshLevels();  // what other pages saved
+  return PosixFileSystem::OpenRead(name);
+}
+
 std::unique_ptr<OutputFile> WebFileSystem::OpenReplace(std::string_view name) {
   std::unique_ptr<OutputFile> file = PosixFileSystem::OpenReplace(name);
   if (!storageWorks_) return file;  // nothing to write through to
-  return std::make_unique<PersistingOutputFile>(std::move(file));
+  return std::make_unique<PersistingOutputFile>(std::move(file), PathOf(name));
+}
+
+std::vector<DirectoryEntry> WebFileSystem::ListDirectory() {
+  if (storageWorks_) PageRefreshLevels();
+  return PosixFileSystem::ListDirectory();
 }
 
 std::string WebFileSystem::SystemName(std::string_view name) const {

@@ -5,15 +5,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_system.h"
 
 namespace pw {
 
 // The level directory of the browser version: a directory of the in-browser
-// file system that is kept in the browser's storage (IndexedDB). Reads and
-// listings are those of PosixFileSystem; a committed save is also written
-// through to the storage before the save counts as done.
+// file system that is kept in the browser's storage (IndexedDB), which
+// every page of the game in the browser shares. Reads and listings are
+// those of PosixFileSystem, after taking in what the storage holds (the
+// saves of other pages); a committed save is also written through to the
+// storage, that file alone, before the save counts as done.
 class WebFileSystem : public PosixFileSystem {
  public:
   // `dir` must be an absolute path; a set `freeBytes` replaces the storage
@@ -28,6 +31,9 @@ class WebFileSystem : public PosixFileSystem {
   // the page.
   bool Mount();
 
+  // As PosixFileSystem, with the storage's version of the directory.
+  std::unique_ptr<InputFile> OpenRead(std::string_view name) override;
+  std::vector<DirectoryEntry> ListDirectory() override;
   // As PosixFileSystem; Commit then waits until the storage holds the file
   // and raises 57 when the storage refuses it.
   std::unique_ptr<OutputFile> OpenReplace(std::string_view name) override;

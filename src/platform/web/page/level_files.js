@@ -4,6 +4,8 @@
 // opened file is handed to the game, which writes it with the rules of a
 // save (src/platform/web/page_level_files.cpp) and reports back here.
 
+import { refreshFiles } from './level_storage.js';
+
 // What the game answers for an opened file (level_import.h, error.h), said
 // of the file's name and the level's.
 const kResults = {
@@ -73,7 +75,10 @@ export class LevelFiles {
       .sort();
   }
 
-  show() {
+  async show() {
+    // With the levels other pages of the game saved, while the game waits
+    // (it reads the storage itself when it lists or loads).
+    if (this.dir !== null && this.page.waiting) await refreshFiles(Module.FS);
     this.fillList();
     document.getElementById('open-level').disabled = this.page.isEnded || this.dir === null;
     if (!this.dialog.open) this.dialog.showModal();

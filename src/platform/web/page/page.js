@@ -11,6 +11,7 @@ import { fitScreen, kKeyCells, layOut } from './layout.js';
 import { LevelFiles } from './level_files.js';
 import { registerOffline } from './offline.js';
 import { Screen } from './screen.js';
+import { persistFiles, refreshFiles } from './level_storage.js';
 import { copyShippedLevels } from './shipped_levels.js';
 
 class Page {
@@ -110,6 +111,14 @@ class Page {
 
   copyShippedLevels(FS, dir) {
     return copyShippedLevels(FS, dir);
+  }
+
+  persistFiles(FS, IDBFS, paths) {
+    return persistFiles(FS, IDBFS, paths);
+  }
+
+  refreshFiles(FS) {
+    return refreshFiles(FS);
   }
 
   ended(message) {

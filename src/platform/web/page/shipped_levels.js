@@ -61,11 +61,13 @@ async function shippedNames() {
 }
 
 // Copies and updates the shipped levels in `dir` of the game's file system
-// `FS`; returns whether anything changed (to be written to the storage).
+// `FS`; returns the paths of the files it wrote (to be written through to
+// the storage).
 export async function copyShippedLevels(FS, dir) {
   const record = readRecord(FS, dir);
   const names = await shippedNames();
   const levels = await Promise.all(names.map(fetchLevel));
+  const written = [];
   let changed = false;
   names.forEach((name, i) => {
     const shipped = levels[i];
@@ -77,16 +79,17 @@ export async function copyShippedLevels(FS, dir) {
     // Behaviour: Shipped levels follow updates
     if (present === null || (now !== fresh && record.get(name) === now)) {
       writeWhole(FS, dir, name, shipped);
-      changed = true;
+      written.push(path);
     } else if (now !== fresh) {
       return;  // the player's level: never the record's
     }
     if (record.get(name) !== fresh) changed = true;
     record.set(name, fresh);
   });
-  if (changed) {
+  if (changed || written.length > 0) {
     const text = [...record].map(([name, hash]) => `${hash} ${name}\n`).join('');
     writeWhole(FS, dir, kRecord, new TextEncoder().encode(text));
+    written.push(`${dir}/${kRecord}`);
   }
-  return changed;
+  return written;
 }
