@@ -30,6 +30,10 @@ TEST(PlayCommandLine, OptionsAndOperands) {
       {{"-"}, Action::kPlay, "-"},
       {{"--help"}, Action::kHelp, std::nullopt},
       {{"levels", "-h"}, Action::kHelp, "levels"},
+      // --help and --version answer whatever else is given, as the other
+      // programs do.
+      {{"--help", "a", "b"}, Action::kHelp, "a"},
+      {{"a", "b", "--version", "--record="}, Action::kVersion, "a"},
       {{"--version"}, Action::kVersion, std::nullopt},
   };
   for (const auto& c : cases) {

@@ -31,9 +31,10 @@ PlayCommand ParsePlayCommand(const std::vector<std::string>& args) {
   } else if (line.Has("version")) {
     command.action = PlayCommand::Action::kVersion;
   }
-  if (line.operands.size() > 1) throw UsageError("only one level directory can be given");
   if (!line.operands.empty()) command.directory = line.operands[0];
   command.record = line.Value("record");
+  if (command.action != PlayCommand::Action::kPlay) return command;  // answered whatever else is given
+  if (line.operands.size() > 1) throw UsageError("only one level directory can be given");
   if (command.record && command.record->empty()) throw UsageError("--record needs a file name");
   return command;
 }
