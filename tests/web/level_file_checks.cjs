@@ -172,9 +172,41 @@ async function checkTwoPages(browser, args, base) {
   }
 }
 
+// A browser that keeps no files (its storage refused): the page says so,
+// and goes on saying it once the game plays offline; saves and loads work
+// until the page closes.
+async function checkNoStorage(browser, args, base) {
+  const work = path.join(args.work, 'no-storage');
+  const dir = path.join(work, 'levels');
+  fs.rmSync(work, { recursive: true, force: true });
+  fs.cpSync(args.levels, dir, { recursive: true });
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  await context.addInitScript(() => {
+    IDBFactory.prototype.open = () => { throw new DOMException('The user denied permission', 'SecurityError'); };
+  });
+  try {
+    const page = await openPage(context);
+    await page.goto(gameUrl(base, dir));
+    await settle(page);
+    // The worker has the set (and the page has had its news) once it is active.
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    await page.waitForTimeout(100);
+    const said = await page.textContent('#notice');
+    expect(said.startsWith('the browser keeps no files'), `without storage the page says "${said}"`);
+    const session = ['mode', 'space', 'key s', 'line mine', 'key l', 'line mine'];
+    runReplay(args.replay, session, dir, path.join(work, 'session'));
+    await playLines(page, session);
+    await expectScreen(page, path.join(work, 'session', 'final.idx'), 'without storage, a level saved and loaded');
+    expectNoProblems(page, 'no storage');
+  } finally {
+    await context.close();
+  }
+}
+
 async function runLevelFileChecks(browser, args, base, report) {
   await report('level files', () => checkLevelFiles(browser, args, base));
   await report('level files in two pages', () => checkTwoPages(browser, args, base));
+  await report('level files without storage', () => checkNoStorage(browser, args, base));
 }
 
 module.exports = { runLevelFileChecks };

@@ -240,8 +240,11 @@ class Page {
     this.showOverlay('The game stopped: ' + what);
   }
 
-  // A line under the name field: a warning, or a quiet piece of news.
+  // A line under the name field: a warning, or a quiet piece of news,
+  // which never hides a warning (that the browser keeps no levels, say).
   notice(text, quiet = false) {
+    const warning = this.noticeLine.textContent !== '' && !this.noticeLine.classList.contains('quiet');
+    if (quiet && warning) return;
     this.noticeLine.textContent = text;
     this.noticeLine.classList.toggle('quiet', quiet);
   }
