@@ -144,6 +144,38 @@ LevelSource Source(const std::string& bytes) {
 
 // Import, write with the game's writer, read with the game's reader, export,
 // import again: the level file comes out byte for byte the same.
+// A level drawn over the whole field, its bottom row on the field edge:
+// floor, a target and a block there.
+NotationLevel OnTheEdge() {
+  std::vector<std::string> rows(20, std::string(20, '#'));
+  rows[17] = "#  @   $     $     #";
+  rows[18] = "#                  #";
+  rows[19] = "# .  $    .        #";
+  NotationLevel level;
+  level.rows = rows;
+  return level;
+}
+
+TEST(NotationPlacing, KeepsAnOpenFieldEdgeOnlyWhenAsked) {
+  EXPECT_THROW(PlaceLevel(OnTheEdge()), NotationError);
+  NotationOptions open;
+  open.openEdge = true;
+  const std::string file = PlacedLevelFile(PlaceLevel(OnTheEdge(), open));
+  const LevelData level = ReadLevel(LevelSource{"edge.brd", "edge", file});
+  EXPECT_EQ(level.field.At(2, 20), kEmpty);
+  EXPECT_EQ(level.field.At(6, 20), kBlock);
+  EXPECT_EQ(level.field.At(1, 20), kWall);
+  ASSERT_EQ(level.targets.size(), 2u);
+  EXPECT_EQ(level.targets[0].y, 20);
+  // The lines are the writer's own but for the edge squares it draws.
+  EXPECT_EQ(file.size(), FormatLevelFile(level.startX, level.startY, level.field).size());
+  // And it exports back to the same file.
+  const std::string text = ExportLevel(level, "edge", open);
+  const std::vector<NotationLevel> again = ParseCollection(text, open);
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(PlacedLevelFile(PlaceLevel(again[0], open)), file);
+}
+
 TEST(NotationExport, ImportsBackToTheSameLevelFile) {
   const char* levels[] = {
       kCollection, "20#|#@$.15 #|20#\n",

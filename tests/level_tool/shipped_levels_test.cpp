@@ -1,6 +1,7 @@
 // The shipped levels: each is exactly what the tool imports from its source,
-// passes the checks, is solved, and its solution played by pushwright-replay
-// ends on the solved report.
+// passes the checks, is solved with the fewest pushes proven, keeps the
+// promise of its design, and its solution played by pushwright-replay ends
+// on the solved report.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "board/level_file.h"
 #include "level_tool/checks/level_check.h"
 #include "level_tool/commands/commands.h"
+#include "level_tool/core/movement.h"
 #include "level_tool/solver/solution.h"
 #include "platform/headless/dump.h"
 #include "support/scripted_game.h"
@@ -31,8 +33,7 @@ LevelSource Shipped(const std::string& name) {
   return source;
 }
 
-// Each shipped level solved once for all tests (the searches take a while
-// in a sanitizer build).
+// Each shipped level solved once for all tests.
 const SolveResult& Solved(const std::string& name) {
   static std::map<std::string, SolveResult> solved;
   const auto found = solved.find(name);
@@ -46,8 +47,10 @@ TEST(ShippedLevels, AreWhatImportMakesOfTheirSources) {
     const std::string out = dir.File(std::string(name) + ".brd");
     std::ostringstream stdOut, stdErr;
     const std::string source = (kLevels / "source" / (std::string(name) + ".txt")).string();
-    ASSERT_EQ(RunLevelTool({"import", source, "--spare", "x", out}, stdOut, stdErr), kToolFine)
-        << stdErr.str();
+    // level4 keeps the field edge it draws.
+    std::vector<std::string> args = {"import", source, "--spare", "x", out};
+    if (std::string(name) == "level4") args.push_back("--open-edge");
+    ASSERT_EQ(RunLevelTool(args, stdOut, stdErr), kToolFine) << stdErr.str();
     EXPECT_EQ(test::ReadBytes(out), Shipped(name).bytes) << name << ".brd differs from its source";
   }
 }
@@ -63,9 +66,13 @@ TEST(ShippedLevels, PassEveryCheckAndGetHarder) {
   for (const char* name : kPlayed) {
     SCOPED_TRACE(name);
     const LevelSource source = Shipped(name);
-    const CheckReport report = CheckLevel(source, false);
-    EXPECT_TRUE(report.findings.empty()) << report.findings.front();
+    // The edge of level4 is open by design; the check says only that.
+    for (const std::string& finding : CheckLevel(source, false).findings) {
+      EXPECT_EQ(std::string(name), "level4") << finding;
+      EXPECT_NE(finding.find("field edge"), std::string::npos) << finding;
+    }
     ASSERT_EQ(Solved(name).outcome, SolveOutcome::kSolved);
+    EXPECT_TRUE(Solved(name).optimal);
     const LevelData level = ReadLevel(source);
     EXPECT_LE(level.targets.size(), 19u);
     const size_t pushes = Solved(name).pushes.size();
@@ -76,7 +83,7 @@ TEST(ShippedLevels, PassEveryCheckAndGetHarder) {
     }
   }
   EXPECT_EQ(Solved("level1").pushes.size(), 1u);
-  EXPECT_GE(previous, 60u);  // level5
+  EXPECT_GE(previous, 80u);  // level5
   EXPECT_TRUE(anySpare);
 }
 
@@ -130,6 +137,92 @@ TEST(ShippedLevels, PlayInSequenceFromStartUp) {
   EXPECT_EQ(test::RowText(game.screen(), 24).substr(54),
             "pushed blocks:  " + std::to_string(pushes) + "  times");
   EXPECT_EQ(test::RowText(game.screen(), 20).substr(53), "Level name:  level5");
+}
+
+// Every first push the start allows: the block's square, the arrow, and
+// the position after it.
+struct FirstPush {
+  Position block;
+  Direction direction;
+  LevelData after;
+};
+
+std::vector<FirstPush> FirstPushes(const LevelData& level) {
+  std::vector<FirstPush> pushes;
+  const Position start{static_cast<int>(level.startX), static_cast<int>(level.startY)};
+  for (int x = 2; x < kFieldSize; ++x) {
+    for (int y = 2; y < kFieldSize; ++y) {
+      for (const Direction d : kDirections) {
+        const std::optional<std::vector<Direction>> walk =
+            WalkPath(level.field, start, {x - Dx(d), y - Dy(d)});
+        if (!walk) continue;
+        LevelData after = level;
+        Position cursor = start;
+        for (const Direction step : *walk) StepCursor(after.field, cursor, step);
+        if (!StepCursor(after.field, cursor, d)) continue;
+        after.startX = static_cast<float>(cursor.x);
+        after.startY = static_cast<float>(cursor.y);
+        pushes.push_back({{x, y}, d, after});
+      }
+    }
+  }
+  return pushes;
+}
+
+// level2: three blocks queue at one gap; of the four first pushes, the top
+// block up and the bottom one left lose the level.
+TEST(ShippedLevels, Level2IsLostByTheWrongFirstPush) {
+  std::vector<std::string> lost, kept;
+  for (const FirstPush& push : FirstPushes(ReadLevel(Shipped("level2")))) {
+    const std::string name = std::string(ArrowKeyword(push.direction)) + " " + std::to_string(push.block.x) +
+                             "," + std::to_string(push.block.y);
+    const SolveOutcome outcome = SolveLevel(push.after).outcome;
+    ASSERT_TRUE(outcome == SolveOutcome::kSolved || outcome == SolveOutcome::kUnsolvable) << name;
+    (outcome == SolveOutcome::kSolved ? kept : lost).push_back(name);
+  }
+  EXPECT_EQ(lost, (std::vector<std::string>{"up 7,9", "left 7,12"}));
+  EXPECT_EQ(kept, (std::vector<std::string>{"down 7,9", "right 7,12"}));
+}
+
+// level3: the red SpareBlock in the door must be pushed out of the way.
+TEST(ShippedLevels, Level3NeedsItsRedBlockMovedOutOfTheDoor) {
+  const LevelData level = ReadLevel(Shipped("level3"));
+  Board board = level.field;
+  int sparePushes = 0;
+  for (const BlockPush& push : Solved("level3").pushes) {
+    sparePushes += board.At(push.block.x, push.block.y) == kSpareBlock;
+    const Position to{push.block.x + Dx(push.direction), push.block.y + Dy(push.direction)};
+    board.At(to.x, to.y) = board.At(push.block.x, push.block.y);
+    board.At(push.block.x, push.block.y) = kEmpty;
+  }
+  EXPECT_GT(sparePushes, 0);
+  // As a Wall it shuts the store.
+  LevelData walled = level;
+  for (int x = 1; x <= kFieldSize; ++x) {
+    for (int y = 1; y <= kFieldSize; ++y) {
+      if (walled.field.At(x, y) == kSpareBlock) walled.field.At(x, y) = kWall;
+    }
+  }
+  EXPECT_EQ(SolveLevel(walled).outcome, SolveOutcome::kUnsolvable);
+}
+
+// level4: the bottom row is the field's edge. The same level one row up,
+// where that row is an ordinary one above a row of walls, lets blocks slide
+// along it, and the two blocks standing there then count: fewer pushes.
+TEST(ShippedLevels, Level4TurnsOnTheRuleOfTheFieldEdge) {
+  const LevelData level = ReadLevel(Shipped("level4"));
+  LevelData up;
+  for (int x = 1; x <= kFieldSize; ++x) {
+    for (int y = 1; y < kFieldSize; ++y) up.field.At(x, y) = level.field.At(x, y + 1);
+    up.field.At(x, kFieldSize) = kWall;
+  }
+  for (const TargetList::Entry& t : level.targets) up.targets.push_back({t.x, t.y - 1});
+  up.startX = level.startX;
+  up.startY = level.startY - 1;
+  const SolveResult moved = SolveLevel(up);
+  ASSERT_EQ(moved.outcome, SolveOutcome::kSolved);
+  EXPECT_EQ(Solved("level4").pushes.size(), 66u);
+  EXPECT_EQ(moved.pushes.size(), 40u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedSolution, testing::ValuesIn(kPlayed),

@@ -52,6 +52,7 @@ NotationOptions NotationOf(const CommandLine& a) {
     }
     options.spare = (*text)[0];
   }
+  options.openEdge = a.Has("open-edge");
   return options;
 }
 

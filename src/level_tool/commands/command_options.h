@@ -15,7 +15,7 @@ namespace pw {
 // --any, --max-seconds S and --max-memory M (MiB).
 SolveOptions SolveOptionsOf(const CommandLine& a);
 
-// --spare C.
+// --spare C and --open-edge.
 NotationOptions NotationOf(const CommandLine& a);
 
 // A whole number from `least` on, or nothing when the option is not given;

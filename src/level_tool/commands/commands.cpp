@@ -49,19 +49,23 @@ constexpr char kUsage[] =
     "  render FILE OUT.png\n"
     "      Draws the screen the game shows right after loading the level.\n"
     "  generate [--level N] [--blocks K] [--spares K] [--seed N] [--tries T]\n"
-    "           [--max-seconds S] [--max-memory M] [--spare C] ROOM [OUT]\n"
+    "           [--any] [--max-seconds S] [--max-memory M] [--spare C] ROOM [OUT]
+"
     "      Makes a level from a room drawn in the notation (walls, floor, the\n"
     "      player marking the floor, and targets if it has any): blocks are\n"
     "      pulled away from their targets, so the level can always be solved.\n"
     "      Of T tries (default 10) the one with the most pushes is written in\n"
-    "      the notation.\n"
-    "  import [--level N] [--spare C] FILE OUT.brd\n"
+    "      the notation; --any solves each try for some solution only.\n"
+    "  import [--level N] [--spare C] [--open-edge] FILE OUT.brd\n"
     "      Converts level N (default 1) of a text collection in the common\n"
     "      notation (# wall, space - _ floor, $ block, . target, * block on a\n"
     "      target, @ player, + player on a target; run-length rows with |)\n"
     "      into a level file, centred in the field. --spare C reads the\n"
     "      character C as a SpareBlock, which the notation lacks.\n"
-    "  export [--spare C] FILE.brd [OUT]\n"
+    "      --open-edge lets the level lie on the field edge and keeps the edge\n"
+    "      as drawn (a file the game reads, though it only ever writes Wall\n"
+    "      there).\n"
+    "  export [--spare C] [--open-edge] FILE.brd [OUT]\n"
     "      Writes the level in the notation (to OUT, or standard output).\n"
     "      --spare C writes SpareBlocks as C.\n"
     "\n"
@@ -157,16 +161,19 @@ int Check(const Arguments& a, ToolIo& io) {
     const CheckReport report = CheckLevel(source, a.Has("solve"), limits);
     for (const std::string& finding : report.findings) io.out << path << ": " << finding << "\n";
     for (const std::string& note : report.notes) io.out << path << ": note: " << note << "\n";
+    const bool solved = report.solve && report.solve->outcome == SolveOutcome::kSolved;
+    const std::string solvable = solved ? "solvable in " +
+                                              CountText(report.solve->pushes.size(), "push", "pushes") +
+                                              " (" + FewestText(*report.solve) + ")"
+                                        : "";
     if (!report.findings.empty()) {
+      // A level with findings may still be meant as it is: the solution is
+      // worth knowing.
+      if (solved) io.out << path << ": " << solvable << "\n";
       status = std::max(status, kToolLevelProblem);
       continue;
     }
-    io.out << path << ": ok";
-    if (report.solve) {
-      io.out << ", solvable in " << CountText(report.solve->pushes.size(), "push", "pushes") << " ("
-             << FewestText(*report.solve) << ")";
-    }
-    io.out << "\n";
+    io.out << path << ": ok" << (solved ? ", " + solvable : "") << "\n";
   }
   return status;
 }
@@ -297,7 +304,8 @@ const std::vector<Command>& Commands() {
        Solve},
       {"render", {}, 2, 2, "a level file and a PNG file", Render},
       {"generate",
-       {{"level", true},
+       {{"any"},
+        {"level", true},
         {"blocks", true},
         {"spares", true},
         {"seed", true},
@@ -309,8 +317,13 @@ const std::vector<Command>& Commands() {
        2,
        "a notation file and at most one output file",
        Generate},
-      {"import", {{"level", true}, {"spare", true}}, 2, 2, "a notation file and a level file", Import},
-      {"export", {{"spare", true}}, 1, 2, "a level file and at most one output file", Export},
+      {"import",
+       {{"level", true}, {"spare", true}, {"open-edge"}},
+       2,
+       2,
+       "a notation file and a level file",
+       Import},
+      {"export", {{"spare", true}, {"open-edge"}}, 1, 2, "a level file and at most one output file", Export},
   };
   return commands;
 }

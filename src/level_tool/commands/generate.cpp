@@ -47,14 +47,16 @@ struct Made {
 };
 
 // Tries the seeds and keeps the level whose solution has the most pushes,
-// proven fewest before unproven.
-std::optional<Made> Best(PullSpec spec, long tries, const SolveOptions& solve) {
+// proven fewest before unproven; `made` counts the levels made.
+std::optional<Made> Best(PullSpec spec, long tries, const SolveOptions& solve, long& made) {
   std::optional<Made> best;
+  made = 0;
   const uint32_t first = spec.seed;
   for (long i = 0; i < tries; ++i) {
     spec.seed = first + static_cast<uint32_t>(i);
     const std::optional<LevelData> level = PullLevel(spec);
     if (!level) continue;
+    ++made;
     const SolveResult result = SolveLevel(*level, solve);
     if (result.outcome != SolveOutcome::kSolved) continue;
     const bool better =
@@ -87,10 +89,16 @@ int Generate(const CommandLine& a, ToolIo& io) {
     spec.spares = static_cast<int>(std::min(spares.value_or(room.spares), 400L));
     spec.pulls = 60 * spec.blocks;
     spec.seed = static_cast<uint32_t>(seed);
-    const std::optional<Made> made = Best(spec, tries, solve);
-    if (!made) {
+    long levels = 0;
+    const std::optional<Made> made = Best(spec, tries, solve, levels);
+    if (!made && levels == 0) {
       io.err << "pushwright-level: " << path << ": the room has too little floor for "
              << CountText(spec.blocks, "block", "blocks") << " and their targets\n";
+      return kToolLevelProblem;
+    }
+    if (!made) {
+      io.err << "pushwright-level: " << path << ": the solver settled none of the "
+             << CountText(levels, "level", "levels") << " made within its limits\n";
       return kToolLevelProblem;
     }
     const std::string name = room.title + " " + std::to_string(made->seed);

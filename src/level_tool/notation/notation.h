@@ -27,6 +27,10 @@ struct NotationOptions {
   // The character that stands for a SpareBlock, or '\0' for none: the
   // notation itself has no SpareBlock.
   char spare = '\0';
+  // The field edge as drawn: a level may lie on it, and its file holds what
+  // the drawing puts there, as the game reads it (the game's own writer
+  // always writes the edge as Wall, so it never makes such a file).
+  bool openEdge = false;
 };
 
 // One level of a collection, its rows expanded.
@@ -54,6 +58,7 @@ struct PlacedLevel {
   float startX = 0;
   float startY = 0;
   std::vector<std::string> notes;  // what the placing had to change
+  bool openEdge = false;           // the file keeps the edge as drawn
 };
 
 // Centres a level in the 20 x 20 field; squares outside it stay Empty.

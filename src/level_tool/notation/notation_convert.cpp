@@ -5,6 +5,7 @@
 #include "level_tool/core/describe.h"
 #include "level_tool/core/level_analysis.h"
 #include "level_tool/notation/notation.h"
+#include "platform/number_text.h"
 
 namespace pw {
 namespace {
@@ -115,13 +116,14 @@ PlacedLevel PlaceLevel(const NotationLevel& level, const NotationOptions& option
   const int y0 = 1 + (kFieldSize - m.box.height()) / 2 - m.box.top;
   const auto inside = Inside(grid, m.playerColumn, m.playerRow);
   PlacedLevel placed;
+  placed.openEdge = options.openEdge;
   int coveredTargets = 0;
   for (int r = m.box.top; r <= m.box.bottom; ++r) {
     for (int c = m.box.left; c <= m.box.right; ++c) {
       const char ch = grid.At(c, r);
       const int x = x0 + c;
       const int y = y0 + r;
-      if (IsFieldEdge(x, y) && ch != '#' && (!IsFloor(ch) || inside[r][c])) {
+      if (!options.openEdge && IsFieldEdge(x, y) && ch != '#' && (!IsFloor(ch) || inside[r][c])) {
         throw NotationError("the level does not fit inside the field: its square at row " +
                             std::to_string(r + 1) + ", column " + std::to_string(c + 1) +
                             " would lie on the field edge " + SquareText(x, y) +
@@ -141,17 +143,43 @@ PlacedLevel PlaceLevel(const NotationLevel& level, const NotationOptions& option
   return placed;
 }
 
+namespace {
+
+// The writer's file with the lines of the field edge holding the board's
+// values instead of Wall: value (x, y) stands on line 21 (x - 1) + y + 1.
+std::string WithEdgeAsOnBoard(const std::string& written, const Board& board) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < written.size();) {
+    const size_t end = written.find("\r\n", at);
+    lines.push_back(written.substr(at, end + 2 - at));
+    at = end + 2;
+  }
+  for (int x = 1; x <= kFieldSize; ++x) {
+    for (int y = 1; y <= kFieldSize; ++y) {
+      if (IsFieldEdge(x, y)) lines[kFieldSize * (x - 1) + (x - 1) + y] = NumberText(board.At(x, y)) + " \r\n";
+    }
+  }
+  std::string text;
+  for (const std::string& line : lines) text += line;
+  return text;
+}
+
+}  // namespace
+
 std::string PlacedLevelFile(const PlacedLevel& level) {
-  return FormatLevelFile(level.startX, level.startY, level.board);
+  const std::string written = FormatLevelFile(level.startX, level.startY, level.board);
+  return level.openEdge ? WithEdgeAsOnBoard(written, level.board) : written;
 }
 
 namespace {
 
-// The level file the game's writer makes of a loaded level.
-std::string WrittenFile(const LevelData& level) {
+// The level file the game's writer makes of a loaded level; with an open
+// edge, the file that holds the edge as the level has it.
+std::string WrittenFile(const LevelData& level, const NotationOptions& options) {
   Board board = level.field;
   for (const TargetList::Entry& t : level.targets) board.At(t.x, t.y) = kTargetMark;
-  return FormatLevelFile(level.startX, level.startY, board);
+  const std::string written = FormatLevelFile(level.startX, level.startY, board);
+  return options.openEdge ? WithEdgeAsOnBoard(written, board) : written;
 }
 
 char CharacterOf(const LevelData& level, const std::vector<bool>& target, int x, int y,
@@ -245,7 +273,7 @@ std::string ExportLevel(const LevelData& level, const std::string& name, const N
   for (const TargetList::Entry& t : level.targets)
     target[CellIndex(static_cast<int>(t.x), static_cast<int>(t.y))] = true;
   const std::string header = "; " + name + "\n";
-  const std::string written = WrittenFile(level);
+  const std::string written = WrittenFile(level, options);
   // The used part imports back to the same place unless the level leans on
   // the field edge; the whole field always does.
   for (const Box& box : {UsedPart(level, target), Box{1, 1, kFieldSize, kFieldSize}}) {

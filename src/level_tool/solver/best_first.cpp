@@ -13,6 +13,10 @@
 namespace pw {
 namespace {
 
+// In the greedy search with the packing order, what a target filled out of
+// its order weighs against a push of the lower bound.
+constexpr int kPackingWeight = 2;
+
 // A cursor word with this bit names the exact square the cursor stands on
 // before its first push, when that square is greater than 0.
 constexpr uint16_t kExactCursor = 0x8000;
@@ -36,10 +40,13 @@ std::array<Direction, 4> LastFirst(Direction d) {
   return {d, Direction::kRight, Direction::kLeft, Direction::kDown};
 }
 
-class Search {
+}  // namespace
+
+class BestFirstSearch::Search {
  public:
   Search(const SearchLevel& level, const SearchPlan& plan);
-  SolveResult Run();
+  bool Run(size_t positions);
+  SolveResult Result() const;
 
  private:
   void Seed();
@@ -63,6 +70,7 @@ class Search {
   std::vector<BlockPush> PathTo(uint32_t index) const;
   bool OutOfBudget(SolveResult& result) const;
   size_t StopBound(int key);
+  int OutOfOrder(const uint16_t* row);
 
   const SearchLevel& level_;
   SearchPlan plan_;
@@ -73,7 +81,10 @@ class Search {
   Corrals corrals_;
   std::optional<uint32_t> solved_;
   bool full_ = false;
+  bool ended_ = false;
   size_t expanded_ = 0;
+  SolveResult result_;
+  int key_ = 0;        // the key of the position expanded last
   int seedBound_ = 0;  // the least lower bound of the start positions
 
   // The position being expanded.
@@ -91,9 +102,10 @@ class Search {
   std::vector<int> column_;
   std::vector<uint16_t> next_;
   std::vector<Push> corralPushes_;
+  std::array<bool, kCellCount> filled_{};
 };
 
-Search::Search(const SearchLevel& level, const SearchPlan& plan)
+BestFirstSearch::Search::Search(const SearchLevel& level, const SearchPlan& plan)
     : level_(level),
       plan_(plan),
       table_(level.objects + 1, plan.maxBytes),
@@ -101,9 +113,12 @@ Search::Search(const SearchLevel& level, const SearchPlan& plan)
       frozen_(level),
       corrals_(level),
       costs_(static_cast<size_t>(level.targets) * level.counting),
-      column_(level.targets) {}
+      column_(level.targets) {
+  result_.outcome = SolveOutcome::kUnsolvable;
+  Seed();
+}
 
-void Search::Decode(const uint16_t* row) {
+void BestFirstSearch::Search::Decode(const uint16_t* row) {
   grid_ = level_.base;
   walk_.Assign(level_.baseWalk);
   for (int slot = 0; slot < level_.objects; ++slot) {
@@ -116,13 +131,13 @@ void Search::Decode(const uint16_t* row) {
 // The assignment's cost of a block on `cell` for target t. Without the
 // dead square pruning a block that can never reach the target costs
 // nothing, which keeps the bound a lower bound.
-int Search::Cost(int t, int cell) const {
+int BestFirstSearch::Search::Cost(int t, int cell) const {
   const uint16_t d = level_.distances.To(t, cell);
   if (d != PushDistances::kUnreachable) return d;
   return plan_.pruning.deadSquares ? Assignment::kNever : 0;
 }
 
-int Search::BlocksBound(const uint16_t* row) {
+int BestFirstSearch::Search::BlocksBound(const uint16_t* row) {
   const int n = level_.counting;
   for (int t = 0; t < level_.targets; ++t) {
     for (int j = 0; j < n; ++j) costs_[static_cast<size_t>(t) * n + j] = Cost(t, row[j]);
@@ -130,13 +145,28 @@ int Search::BlocksBound(const uint16_t* row) {
   return assignment_.Solve(costs_, targetOf_);
 }
 
-bool Search::Solved(const uint16_t* row) const {
+// Targets filled while one before them in the packing order is empty.
+int BestFirstSearch::Search::OutOfOrder(const uint16_t* row) {
+  int firstEmpty = level_.targets;
+  for (int slot = 0; slot < level_.counting; ++slot) filled_[row[slot]] = true;
+  for (const int t : level_.analysis.targets) {
+    if (!filled_[t]) firstEmpty = std::min<int>(firstEmpty, level_.packingRank[t]);
+  }
+  int late = 0;
+  for (int slot = 0; slot < level_.counting; ++slot) {
+    late += level_.packingRank[row[slot]] > firstEmpty;
+    filled_[row[slot]] = false;
+  }
+  return late;
+}
+
+bool BestFirstSearch::Search::Solved(const uint16_t* row) const {
   int covered = 0;
   for (int slot = 0; slot < level_.counting; ++slot) covered += level_.analysis.target[row[slot]];
   return covered == level_.targets;
 }
 
-void Search::Seed() {
+void BestFirstSearch::Search::Seed() {
   next_ = level_.initial;
   next_.push_back(0);
   Decode(next_.data());
@@ -159,7 +189,7 @@ void Search::Seed() {
 
 // The push that one arrow key makes from an exact cursor square, by the key
 // loop's clamp and PushBlock's conditions.
-std::optional<int> Search::ExactPush(int cursor, Direction d) const {
+std::optional<int> BestFirstSearch::Search::ExactPush(int cursor, Direction d) const {
   const Position c = CellPosition(cursor);
   const Position n{std::clamp(c.x + Dx(d), 1, kFieldSize), std::clamp(c.y + Dy(d), 1, kFieldSize)};
   const int pushed = CellIndex(n);
@@ -167,7 +197,7 @@ std::optional<int> Search::ExactPush(int cursor, Direction d) const {
   return std::nullopt;
 }
 
-void Search::Expand(uint32_t index) {
+void BestFirstSearch::Search::Expand(uint32_t index) {
   const uint16_t* row = table_.Row(index);
   current_.assign(row, row + level_.objects + 1);
   Decode(current_.data());
@@ -193,7 +223,7 @@ void Search::Expand(uint32_t index) {
 }
 
 // Every push the cursor's region allows, or only those into a corral.
-void Search::ExpandRegion(uint32_t index) {
+void BestFirstSearch::Search::ExpandRegion(uint32_t index) {
   if (plan_.pruning.corrals) {
     switch (corrals_.Find(grid_, region_, corralPushes_)) {
       case Corrals::Verdict::kDeadlock: return;
@@ -208,7 +238,7 @@ void Search::ExpandRegion(uint32_t index) {
   // so a solution tends to keep with one block, which saves walking.
   int last = -1;
   std::array<Direction, 4> lastOrder = kDirections;
-  if (table_.At(index).parent != NodeTable::kNoParent) {
+  if (plan_.lastBlockLast && table_.At(index).parent != NodeTable::kNoParent) {
     const uint16_t move = table_.At(index).move;
     const auto d = static_cast<Direction>((move & ((1 << kRunShift) - 1)) % 4);
     last = (move & ((1 << kRunShift) - 1)) / 4 + ((move >> kRunShift) + 1) * CellStep(d);
@@ -229,7 +259,7 @@ void Search::ExpandRegion(uint32_t index) {
   }
 }
 
-bool Search::Pruned(uint8_t kind, int from, int to) {
+bool BestFirstSearch::Search::Pruned(uint8_t kind, int from, int to) {
   if (plan_.pruning.deadSquares && kind == kCounting && !level_.distances.Live(to) &&
       live_ - level_.distances.Live(from) < level_.targets) {
     return true;
@@ -240,7 +270,7 @@ bool Search::Pruned(uint8_t kind, int from, int to) {
 // The lower bound after a push. When the block went the way of the target
 // the parent's assignment gave it, the bound falls by the pushes made,
 // which is as far as it can fall, so no new assignment is needed.
-int Search::ChildBound(uint8_t kind, int slot, int from, int to, int run) {
+int BestFirstSearch::Search::ChildBound(uint8_t kind, int slot, int from, int to, int run) {
   int spares = sparesOnTargets_;
   int blocks = blocksBound_;
   if (kind == kOther) {
@@ -262,7 +292,7 @@ int Search::ChildBound(uint8_t kind, int slot, int from, int to, int run) {
   return blocks >= Assignment::kNever ? Assignment::kNever : blocks + spares;
 }
 
-void Search::Child(uint32_t parent, int block, Direction d, bool regionKnown) {
+void BestFirstSearch::Search::Child(uint32_t parent, int block, Direction d, bool regionKnown) {
   const int step = CellStep(d);
   const uint8_t kind = grid_[block];
   // Through a tunnel the block goes on as far as it is one (a block the
@@ -299,7 +329,7 @@ void Search::Child(uint32_t parent, int block, Direction d, bool regionKnown) {
   walk_.Set(to, true);
 }
 
-void Search::Insert(uint32_t parent, uint16_t move, int pushes, int bound) {
+void BestFirstSearch::Search::Insert(uint32_t parent, uint16_t move, int pushes, int bound) {
   if (plan_.fewerThan != 0 && static_cast<size_t>(pushes + bound) >= plan_.fewerThan) return;
   const auto [index, inserted] = table_.Insert(next_.data());
   if (inserted == NodeTable::Inserted::kFull) {
@@ -325,13 +355,13 @@ void Search::Insert(uint32_t parent, uint16_t move, int pushes, int bound) {
     if (plan_.greedy && Solved(next_.data())) solved_ = index;
   }
   if (plan_.greedy) {
-    queue_.Push(bound, pushes, index);
+    queue_.Push(plan_.packing ? bound + kPackingWeight * OutOfOrder(next_.data()) : bound, pushes, index);
   } else {
     queue_.Push(pushes + bound, bound, index);
   }
 }
 
-std::vector<BlockPush> Search::PathTo(uint32_t index) const {
+std::vector<BlockPush> BestFirstSearch::Search::PathTo(uint32_t index) const {
   std::vector<BlockPush> pushes;
   for (; table_.At(index).parent != NodeTable::kNoParent; index = table_.At(index).parent) {
     const uint16_t move = table_.At(index).move;
@@ -344,7 +374,7 @@ std::vector<BlockPush> Search::PathTo(uint32_t index) const {
   return pushes;
 }
 
-bool Search::OutOfBudget(SolveResult& result) const {
+bool BestFirstSearch::Search::OutOfBudget(SolveResult& result) const {
   if (std::chrono::steady_clock::now() > plan_.deadline) {
     result.outcome = SolveOutcome::kTimeLimit;
     return true;
@@ -358,37 +388,43 @@ bool Search::OutOfBudget(SolveResult& result) const {
 
 // Every solution has at least this many pushes, when the search stops
 // before the end (A* only: its keys never fall).
-size_t Search::StopBound(int key) {
+size_t BestFirstSearch::Search::StopBound(int key) {
   if (plan_.greedy) return seedBound_;
   return queue_.empty() ? key : std::min(key, queue_.LeastFirst());
 }
 
-SolveResult Search::Run() {
-  SolveResult result;
-  result.outcome = SolveOutcome::kUnsolvable;
-  Seed();
+bool BestFirstSearch::Search::Run(size_t positions) {
   uint32_t index = 0;
-  int key = 0;
-  while (!full_ && queue_.Pop(index, key)) {
+  for (size_t done = 0; !ended_ && done < positions; ++done) {
+    if (full_ || !queue_.Pop(index, key_)) {
+      ended_ = true;
+      break;
+    }
     NodeTable::Node& node = table_.At(index);
     if (node.expanded) continue;
     if (!plan_.greedy && Solved(table_.Row(index))) {
       solved_ = index;
+      ended_ = true;
       break;
     }
     node.expanded = true;
     ++expanded_;
     Expand(index);
-    if (solved_) break;
-    if ((expanded_ & 255) == 0 && OutOfBudget(result)) {
-      result.lowerBound = StopBound(key);
-      break;
+    if (solved_) ended_ = true;
+    if (!ended_ && (expanded_ & 255) == 0 && OutOfBudget(result_)) {
+      result_.lowerBound = StopBound(key_);
+      ended_ = true;
     }
   }
+  return ended_;
+}
+
+SolveResult BestFirstSearch::Search::Result() const {
+  SolveResult result = result_;
   // A position that found no room in the table may have been the way on.
   if (!solved_ && full_) {
     result.outcome = SolveOutcome::kMemoryLimit;
-    result.lowerBound = StopBound(key);
+    result.lowerBound = plan_.greedy ? seedBound_ : key_;
   }
   if (solved_) {
     result.outcome = SolveOutcome::kSolved;
@@ -397,14 +433,24 @@ SolveResult Search::Run() {
   }
   result.states = table_.size();
   result.expanded = expanded_;
+  result.bytes = table_.Bytes() + queue_.Bytes();
   return result;
 }
 
-}  // namespace
+BestFirstSearch::BestFirstSearch(const SearchLevel& level, const SearchPlan& plan)
+    : search_(std::make_unique<Search>(level, plan)) {}
+BestFirstSearch::~BestFirstSearch() = default;
+bool BestFirstSearch::Run(size_t positions) {
+  return search_->Run(positions);
+}
+SolveResult BestFirstSearch::Result() const {
+  return search_->Result();
+}
 
 SolveResult SearchBestFirst(const SearchLevel& level, const SearchPlan& plan) {
-  Search search(level, plan);
-  return search.Run();
+  BestFirstSearch search(level, plan);
+  search.Run(SIZE_MAX);
+  return search.Result();
 }
 
 }  // namespace pw

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 
 #include "level_tool/solver/search_level.h"
 #include "level_tool/solver/solver.h"
@@ -11,11 +12,40 @@ struct SearchPlan {
   // Greedy: the position with the least lower bound next, for a solution
   // soon. Otherwise A*: the least pushes plus lower bound, for the fewest.
   bool greedy = false;
+  // Greedy only: a target filled before one that comes earlier in the
+  // packing order counts against a position, which keeps goal areas from
+  // being filled from the door inwards. It only changes the order in which
+  // positions are looked at.
+  bool packing = false;
+  // The pushes of the block pushed last are tried last, straight on last
+  // of all: among positions as good as each other the one put in last is
+  // taken, so a solution tends to keep with one block, which saves walking.
+  bool lastBlockLast = true;
   // Only solutions with fewer pushes than this; 0 for no bound.
   size_t fewerThan = 0;
   Pruning pruning;
   std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
   size_t maxBytes = size_t{2} << 30;
+};
+
+// A best-first search over pushes that can be run in slices, so that two
+// can take turns.
+class BestFirstSearch {
+ public:
+  BestFirstSearch(const SearchLevel& level, const SearchPlan& plan);
+  ~BestFirstSearch();
+  BestFirstSearch(const BestFirstSearch&) = delete;
+  BestFirstSearch& operator=(const BestFirstSearch&) = delete;
+
+  // Looks at up to `positions` more positions; returns whether the search
+  // has ended (see SearchBestFirst for how).
+  bool Run(size_t positions);
+  // The result once Run has returned true.
+  SolveResult Result() const;
+
+ private:
+  class Search;
+  std::unique_ptr<Search> search_;
 };
 
 // A best-first search over pushes. kSolved with the pushes; with A*, the

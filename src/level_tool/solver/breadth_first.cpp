@@ -287,6 +287,7 @@ SolveResult PushSearch::Run() {
     result.lowerBound = result.pushes.size();
     result.states = table_.size();
     result.expanded = table_.size();
+    result.bytes = table_.Bytes();
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
     return result;
   };

@@ -32,10 +32,12 @@ class Puller {
   std::optional<LevelData> Run();
 
  private:
+  std::optional<LevelData> PullAway();
   bool Chance(int percent) { return std::uniform_int_distribution<int>(0, 99)(random_) < percent; }
   int Pick(size_t count) {
     return std::uniform_int_distribution<int>(0, static_cast<int>(count) - 1)(random_);
   }
+  bool Pullable(int cell) const;
   std::vector<int> GoalArea(size_t size);
   bool Place();
   WalkMap::Rows Region();
@@ -51,6 +53,8 @@ class Puller {
   const PullSpec& spec_;
   std::mt19937 random_;
   LevelData room_;
+  Grid empty_{};            // the room's floor and walls
+  std::vector<int> given_;  // the room's own targets
   Grid grid_{};
   WalkMap walk_;
   int cursor_ = 0;
@@ -95,20 +99,30 @@ WalkMap::Rows FloorOf(const LevelData& room) {
 
 Puller::Puller(const PullSpec& spec) : spec_(spec), random_(spec.seed), room_(RoomOf(spec.room)) {
   const WalkMap::Rows floor = FloorOf(room_);
-  for (int cell = 0; cell < kCellCount; ++cell) grid_[cell] = WalkMap::Has(floor, cell) ? kOpen : kSolid;
+  for (int cell = 0; cell < kCellCount; ++cell) empty_[cell] = WalkMap::Has(floor, cell) ? kOpen : kSolid;
   for (const TargetList::Entry& t : room_.targets) {
     const int cell = CellIndex(static_cast<int>(t.x), static_cast<int>(t.y));
-    if (grid_[cell] == kOpen) targets_.push_back(cell);
+    if (empty_[cell] == kOpen) given_.push_back(cell);
   }
 }
 
+// Whether a block could ever be pulled off the square in the empty room:
+// a floor square beside it inside the ring, and one beyond that.
+bool Puller::Pullable(int cell) const {
+  for (const Direction d : kDirections) {
+    const int next = cell + CellStep(d);
+    if (grid_[next] == kOpen && InsideRing(next) && grid_[next + CellStep(d)] == kOpen) return true;
+  }
+  return false;
+}
+
 // Targets the way a designer often sets them: together in one part of the
-// room, grown from a random floor square (squares inside the ring only,
-// so that a block can be pulled off each).
+// room, grown from a random floor square, on squares a block can be pulled
+// off.
 std::vector<int> Puller::GoalArea(size_t size) {
   std::vector<int> floor;
   for (int cell = 0; cell < kCellCount; ++cell) {
-    if (grid_[cell] == kOpen && InsideRing(cell)) floor.push_back(cell);
+    if (grid_[cell] == kOpen && InsideRing(cell) && Pullable(cell)) floor.push_back(cell);
   }
   if (floor.size() < size) return {};
   std::vector<int> area;
@@ -122,7 +136,7 @@ std::vector<int> Puller::GoalArea(size_t size) {
     area.push_back(here);
     for (const Direction d : kDirections) {
       const int next = here + CellStep(d);
-      if (grid_[next] != kOpen || !InsideRing(next) || seen[next]) continue;
+      if (grid_[next] != kOpen || !InsideRing(next) || !Pullable(next) || seen[next]) continue;
       seen[next] = true;
       work.push_back(next);
     }
@@ -204,7 +218,8 @@ int Puller::Worth(const Pull& pull) {
   const int gain = Nearest(to) - Nearest(pull.from);
   int walls = 0;
   for (const Direction d : kDirections) walls += grid_[to + CellStep(d)] == kSolid;
-  return 4 * gain + (pull.from == lastBlock_ ? 3 : 0) - 3 * walls + noise;
+  const bool offTarget = Nearest(pull.from) == 0 && Nearest(to) > 0;
+  return 4 * gain + (pull.from == lastBlock_ ? 3 : 0) + (offTarget ? 8 : 0) - 3 * walls + noise;
 }
 
 // Mostly the pull worth most, sometimes any, so that blocks also come to
@@ -262,11 +277,26 @@ LevelData Puller::Level() const {
   return level;
 }
 
+// A goal area of the generator's choosing may hold targets that cannot all
+// be filled (one that can only be filled through another); the pulls then
+// never get every block off, and another area is tried.
+std::optional<LevelData> Puller::Run() {
+  constexpr int kAreas = 8;
+  for (int area = 0; area < kAreas; ++area) {
+    grid_ = empty_;
+    targets_ = given_;
+    if (!Place()) return std::nullopt;
+    if (std::optional<LevelData> level = PullAway()) return level;
+    if (!given_.empty()) break;
+  }
+  return std::nullopt;
+}
+
 // Pulls until the count is made, going back a few pulls whenever the
 // cursor has none left; the position furthest from solved (by the lower
 // bound) with no object on a target is the level.
-std::optional<LevelData> Puller::Run() {
-  if (!Place()) return std::nullopt;
+std::optional<LevelData> Puller::PullAway() {
+  lastBlock_ = -1;
   std::vector<Pulled> history{{grid_, cursor_}};
   Pulled best = history.back();
   int bestBound = 0;

@@ -1,5 +1,7 @@
 #include "level_tool/solver/search_level.h"
 
+#include "level_tool/solver/packing_order.h"
+
 namespace pw {
 namespace {
 
@@ -66,6 +68,9 @@ SearchLevel::SearchLevel(const LevelData& level)
     initial[level.field.At(p.x, p.y) == kBlock ? nextCounting++ : nextOther++] = static_cast<uint16_t>(cell);
   }
   MarkTunnels(*this);
+  packingRank.fill(-1);
+  const std::vector<int> rank = PackingOrder(*this);
+  for (size_t i = 0; i < rank.size(); ++i) packingRank[analysis.targets[i]] = static_cast<int16_t>(rank[i]);
 }
 
 }  // namespace pw

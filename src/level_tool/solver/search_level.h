@@ -47,6 +47,9 @@ struct SearchLevel {
   // level in two along it (nothing can pass from one side to the other
   // except through it).
   std::array<uint8_t, kCellCount> tunnel{};
+  // Each target square's place in the packing order (packing_order.h), -1
+  // for other squares.
+  std::array<int16_t, kCellCount> packingRank{};
 
   int Surplus() const { return counting - targets; }
   bool EveryBlockNeeded() const { return counting == targets; }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <vector>
 
+#include "level_tool/core/describe.h"
 #include "level_tool/solver/best_first.h"
 #include "level_tool/solver/search_level.h"
 
@@ -24,7 +27,55 @@ std::string HopelessReason(const SearchLevel& level, const Pruning& pruning) {
   int live = 0;
   for (int slot = 0; slot < level.counting; ++slot) live += level.distances.Live(level.initial[slot]);
   if (live < level.targets) return "too few counting blocks can ever reach a target";
+  for (int t = 0; t < level.targets; ++t) {
+    bool reached = false;
+    for (int slot = 0; slot < level.counting; ++slot) {
+      reached = reached || level.distances.To(t, level.initial[slot]) != PushDistances::kUnreachable;
+    }
+    const Position p = CellPosition(level.analysis.targets[t]);
+    if (!reached) return "no block can ever be pushed onto the target " + SquareText(p.x, p.y);
+  }
   return "";
+}
+
+// Three greedy searches take turns, in slices that grow: by the lower
+// bound alone, the same keeping to the packing order, and the same trying
+// the block pushed last first. Greedy searches are easily led astray by
+// the order of positions that look as good as each other, and where one is
+// lost the others often are not. Each looks at every position in the end,
+// so the first to end settles the level; one that runs out of its share of
+// the memory leaves the rest to the others.
+SolveResult FindAny(const SearchLevel& level, const SolveOptions& options, Clock::time_point deadline) {
+  SearchPlan plan;
+  plan.greedy = true;
+  plan.pruning = options.pruning;
+  plan.deadline = deadline;
+  plan.maxBytes = options.limits.maxBytes / 3;
+  plan.lastBlockLast = false;
+  std::vector<std::unique_ptr<BestFirstSearch>> searches;
+  searches.push_back(std::make_unique<BestFirstSearch>(level, plan));
+  plan.packing = true;
+  searches.push_back(std::make_unique<BestFirstSearch>(level, plan));
+  plan.packing = false;
+  plan.lastBlockLast = true;
+  searches.push_back(std::make_unique<BestFirstSearch>(level, plan));
+  std::vector<bool> running(searches.size(), true);
+  for (size_t slice = 1024;; slice = std::min<size_t>(slice * 2, 1 << 16)) {
+    for (size_t i = 0; i < searches.size(); ++i) {
+      if (!running[i] || !searches[i]->Run(slice)) continue;
+      running[i] = false;
+      SolveResult result = searches[i]->Result();
+      const bool othersRun = std::find(running.begin(), running.end(), true) != running.end();
+      if (result.outcome == SolveOutcome::kMemoryLimit && othersRun) continue;
+      for (size_t j = 0; j < searches.size(); ++j) {
+        if (j == i) continue;
+        result.states += searches[j]->Result().states;
+        result.expanded += searches[j]->Result().expanded;
+        result.bytes += searches[j]->Result().bytes;
+      }
+      return result;
+    }
+  }
 }
 
 // The greedy search's solution, then A* for one with fewer pushes.
@@ -38,6 +89,7 @@ SolveResult Shorten(const SearchLevel& level, const SolveOptions& options, Clock
   const SolveResult fewer = SearchBestFirst(level, plan);
   found.states += fewer.states;
   found.expanded += fewer.expanded;
+  found.bytes = std::max(found.bytes, fewer.bytes);  // the greedy searches' tables are gone by then
   switch (fewer.outcome) {
     case SolveOutcome::kSolved:
       found.pushes = fewer.pushes;
@@ -78,12 +130,7 @@ SolveResult SolveLevel(const LevelData& level, const SolveOptions& options) {
 
   const auto deadline = started + std::chrono::duration_cast<Clock::duration>(
                                       std::chrono::duration<double>(options.limits.maxSeconds));
-  SearchPlan plan;
-  plan.greedy = true;
-  plan.pruning = options.pruning;
-  plan.deadline = deadline;
-  plan.maxBytes = options.limits.maxBytes;
-  result = SearchBestFirst(search, plan);
+  result = FindAny(search, options, deadline);
   if (result.outcome == SolveOutcome::kUnsolvable)
     result.reason = "no sequence of pushes covers every target";
   if (result.outcome == SolveOutcome::kSolved) {

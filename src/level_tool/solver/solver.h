@@ -42,6 +42,7 @@ struct SolveResult {
   SolveOutcome stoppedBy = SolveOutcome::kSolved;
   size_t states = 0;    // distinct positions stored
   size_t expanded = 0;  // positions whose pushes were generated
+  size_t bytes = 0;     // the most memory the searches' tables held at once
   double seconds = 0;
   std::string reason;  // what made the level unsolvable or unsupported
 };

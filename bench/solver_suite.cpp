@@ -1,0 +1,127 @@
+// The solver on its suite (levels/suite/*.txt): each level settled by the
+// fast search (solve --any), then the search for the fewest pushes, then
+// the breadth-first search that came before, each with 10 s and 2 GiB (or
+// --seconds S). One line per level and the totals, with positions per
+// second; --quick leaves out the breadth-first search.
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "level_tool/core/level_input.h"
+#include "level_tool/notation/notation.h"
+#include "level_tool/solver/breadth_first.h"
+#include "level_tool/solver/solver.h"
+
+namespace {
+
+struct SuiteLevel {
+  std::string name;
+  pw::LevelData level;
+  int width = 0, height = 0, blocks = 0, spares = 0;
+};
+
+std::vector<SuiteLevel> ReadSuite(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  pw::NotationOptions options;
+  options.spare = 'x';
+  std::vector<SuiteLevel> levels;
+  for (const pw::NotationLevel& notation : pw::ParseCollection(text.str(), options)) {
+    SuiteLevel s;
+    s.name = notation.title;
+    s.height = static_cast<int>(notation.rows.size());
+    for (const std::string& row : notation.rows) {
+      s.width = std::max<int>(s.width, static_cast<int>(row.size()));
+      for (const char c : row) s.blocks += c == '$', s.spares += c == 'x';
+    }
+    const pw::LevelSource source{s.name + ".brd", s.name,
+                                 pw::PlacedLevelFile(pw::PlaceLevel(notation, options))};
+    s.level = pw::ReadLevel(source);
+    levels.push_back(std::move(s));
+  }
+  return levels;
+}
+
+struct Totals {
+  int levels = 0, settled = 0, solved = 0, proven = 0;
+  size_t states = 0;
+  double seconds = 0;
+  size_t bytes = 0;
+  void Add(const pw::SolveResult& r) {
+    ++levels;
+    settled += r.outcome == pw::SolveOutcome::kSolved || r.outcome == pw::SolveOutcome::kUnsolvable;
+    solved += r.outcome == pw::SolveOutcome::kSolved;
+    proven += r.outcome == pw::SolveOutcome::kSolved && r.optimal;
+    states += r.states;
+    seconds += r.seconds;
+    bytes = std::max(bytes, r.bytes);
+  }
+  double Rate() const { return seconds > 0 ? states / seconds : 0; }
+};
+
+// "123" for a solution, "-" for none; "*" marks a proven fewest.
+std::string Pushes(const pw::SolveResult& r, bool proof) {
+  if (r.outcome != pw::SolveOutcome::kSolved) return "-";
+  return std::to_string(r.pushes.size()) + (proof && r.optimal ? "*" : "");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  double seconds = 10;
+  bool quick = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) seconds = std::atof(argv[++i]);
+    if (std::strcmp(argv[i], "--quick") == 0) quick = true;
+  }
+  const std::filesystem::path dir = std::filesystem::path(PUSHWRIGHT_LEVELS_DIR) / "suite";
+  std::vector<SuiteLevel> suite;
+  for (const char* part : {"drawn.txt", "generated.txt"}) {
+    for (SuiteLevel& s : ReadSuite(dir / part)) suite.push_back(std::move(s));
+  }
+  std::printf("%-14s %5s %3s %2s | %7s %6s %9s | %7s %6s %7s %9s | %6s %9s %8s\n", "level", "size", "blk",
+              "sp", "any", "s", "pos/s", "fewest", "bound", "s", "pos/s", "bfs", "positions", "pos/s");
+  Totals any, fewest, plain;
+  for (const SuiteLevel& s : suite) {
+    pw::SolveOptions options;
+    options.limits.maxSeconds = seconds;
+    options.mode = pw::SolveMode::kAny;
+    const pw::SolveResult a = pw::SolveLevel(s.level, options);
+    options.mode = pw::SolveMode::kFewestPushes;
+    const pw::SolveResult f = pw::SolveLevel(s.level, options);
+    pw::SolveResult b;
+    if (!quick) b = pw::SolveBreadthFirst(s.level, options.limits);
+    any.Add(a);
+    fewest.Add(f);
+    if (!quick) plain.Add(b);
+    const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
+    std::printf("%-14s %5s %3d %2d | %7s %6.2f %9.0f | %7s %6zu %7.2f %9.0f | %6s %9zu %8.0f\n",
+                s.name.c_str(), size.c_str(), s.blocks, s.spares, Pushes(a, true).c_str(), a.seconds,
+                a.states / a.seconds, Pushes(f, true).c_str(), f.lowerBound, f.seconds, f.states / f.seconds,
+                quick ? "" : Pushes(b, false).c_str(), b.states, quick ? 0 : b.states / b.seconds);
+    std::fflush(stdout);
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("\n%d levels, %.0f s and 2 GiB each (* the fewest proven)\n", any.levels, seconds);
+  std::printf(
+      "fast search (--any): %d settled, %.1f s in all, %.0f positions/s, at most %.0f MiB of tables\n",
+      any.settled, any.seconds, any.Rate(), any.bytes / 1048576.0);
+  std::printf(
+      "fewest pushes:       %d solved, %d proven, %.1f s in all, %.0f positions/s, at most %.0f MiB\n",
+      fewest.solved, fewest.proven, fewest.seconds, fewest.Rate(), fewest.bytes / 1048576.0);
+  if (!quick) {
+    std::printf("breadth first:       %d settled, %.1f s in all, %.0f positions/s, at most %.0f MiB\n",
+                plain.settled, plain.seconds, plain.Rate(), plain.bytes / 1048576.0);
+  }
+  std::printf("peak resident memory of this program: %.0f MiB\n", usage.ru_maxrss / 1024.0);
+  return 0;
+}
