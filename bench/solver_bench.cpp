@@ -1,5 +1,7 @@
-// The push-optimal search on each shipped level: time per solve, and the
-// positions it stores and the pushes of the solution as counters.
+// The solver on each shipped level, both ways: the fewest pushes (proven)
+// and some solution (--any); time per solve, with the positions stored,
+// positions per second and the pushes of the solution as counters. The
+// suite of larger levels is measured by solver_suite.
 
 #include <benchmark/benchmark.h>
 
@@ -20,23 +22,34 @@ pw::LevelData Shipped(const std::string& name) {
   return pw::ReadLevel(source);
 }
 
-void SolveShippedLevel(benchmark::State& state, const std::string& name) {
+void SolveShippedLevel(benchmark::State& state, const std::string& name, pw::SolveMode mode) {
   const pw::LevelData level = Shipped(name);
+  pw::SolveOptions options;
+  options.mode = mode;
   pw::SolveResult result;
+  double seconds = 0;
   for (auto _ : state) {
-    result = pw::SolveLevel(level);
+    result = pw::SolveLevel(level, options);
+    seconds += result.seconds;
     benchmark::DoNotOptimize(result.pushes.data());
   }
   if (result.outcome != pw::SolveOutcome::kSolved) state.SkipWithError("not solved");
   state.counters["states"] = static_cast<double>(result.states);
   state.counters["pushes"] = static_cast<double>(result.pushes.size());
+  state.counters["positions/s"] = static_cast<double>(result.states) * state.iterations() / seconds;
 }
 
-BENCHMARK_CAPTURE(SolveShippedLevel, level1, std::string("level1"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SolveShippedLevel, level2, std::string("level2"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SolveShippedLevel, level3, std::string("level3"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SolveShippedLevel, level4, std::string("level4"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SolveShippedLevel, level5, std::string("level5"))->Unit(benchmark::kMillisecond);
+#define PW_SHIPPED(level)                                                                                 \
+  BENCHMARK_CAPTURE(SolveShippedLevel, level##_fewest, std::string(#level), pw::SolveMode::kFewestPushes) \
+      ->Unit(benchmark::kMillisecond);                                                                    \
+  BENCHMARK_CAPTURE(SolveShippedLevel, level##_any, std::string(#level), pw::SolveMode::kAny)             \
+      ->Unit(benchmark::kMillisecond)
+
+PW_SHIPPED(level1);
+PW_SHIPPED(level2);
+PW_SHIPPED(level3);
+PW_SHIPPED(level4);
+PW_SHIPPED(level5);
 
 }  // namespace
 

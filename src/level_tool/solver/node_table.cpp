@@ -72,9 +72,11 @@ bool NodeTable::Grow() {
 
 bool NodeTable::AddChunk() {
   if (Bytes() + ChunkBytes() > maxBytes_) return false;
+  // Left unwritten: a row and its node are written when a position is
+  // added, so memory is only touched as the table fills.
   Chunk chunk;
-  chunk.rows = std::make_unique<uint16_t[]>((size_t{1} << kChunkBits) * words_);
-  chunk.nodes = std::make_unique<Node[]>(size_t{1} << kChunkBits);
+  chunk.rows = std::make_unique_for_overwrite<uint16_t[]>((size_t{1} << kChunkBits) * words_);
+  chunk.nodes = std::make_unique_for_overwrite<Node[]>(size_t{1} << kChunkBits);
   chunks_.push_back(std::move(chunk));
   return true;
 }

@@ -18,19 +18,21 @@ class NodeTable {
  public:
   static constexpr uint32_t kNoParent = UINT32_MAX;
 
+  // Plain data, so that a new chunk of them need not be written at once;
+  // Insert gives an added position a zeroed node.
   struct Node {
-    uint32_t parent = kNoParent;
-    uint16_t move = 0;  // as the search packs it
-    uint16_t pushes = 0;
-    uint16_t bound = 0;  // the lower bound on the pushes still to come
-    bool expanded = false;
+    uint32_t parent;
+    uint16_t move;  // as the search packs it
+    uint16_t pushes;
+    uint16_t bound;  // the lower bound on the pushes still to come
+    bool expanded;
   };
 
   enum class Inserted { kAdded, kFound, kFull };
 
   NodeTable(int words, size_t maxBytes);
 
-  // Finds the row, or adds it with a default Node.
+  // Finds the row, or adds it with a zeroed Node.
   std::pair<uint32_t, Inserted> Insert(const uint16_t* row);
 
   const uint16_t* Row(uint32_t index) const {

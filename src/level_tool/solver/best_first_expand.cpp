@@ -1,0 +1,152 @@
+#include <algorithm>
+#include <bit>
+
+#include "level_tool/solver/best_first_search.h"
+
+namespace pw {
+
+using namespace best_first;
+
+// The push that one arrow key makes from an exact cursor square, by the key
+// loop's clamp and PushBlock's conditions.
+std::optional<int> BestFirstSearch::Search::ExactPush(int cursor, Direction d) const {
+  const Position c = CellPosition(cursor);
+  const Position n{std::clamp(c.x + Dx(d), 1, kFieldSize), std::clamp(c.y + Dy(d), 1, kFieldSize)};
+  const int pushed = CellIndex(n);
+  if (CanPush(pushed, d)) return pushed;
+  return std::nullopt;
+}
+
+void BestFirstSearch::Search::Expand(uint32_t index) {
+  const uint16_t* row = table_.Row(index);
+  current_.assign(row, row + level_.objects + 1);
+  Decode(current_.data());
+  pushes_ = table_.At(index).pushes;
+  blocksBound_ = BlocksBound(current_.data());
+  parentTargetOf_ = targetOf_;
+  sparesOnTargets_ = 0;
+  for (int slot = level_.counting; slot < level_.objects; ++slot) {
+    sparesOnTargets_ += level_.analysis.target[current_[slot]];
+  }
+  live_ = 0;
+  for (int slot = 0; slot < level_.counting; ++slot) live_ += level_.distances.Live(current_[slot]);
+  const uint16_t cursor = current_[level_.objects];
+  if (cursor & kExactCursor) {
+    for (const Direction d : kDirections) {
+      if (const std::optional<int> block = ExactPush(cursor & ~kExactCursor, d))
+        Child(index, *block, d, false);
+    }
+    return;
+  }
+  region_ = walk_.Region(cursor);
+  ExpandRegion(index);
+}
+
+// Every push the cursor's region allows, or only those into a corral.
+void BestFirstSearch::Search::ExpandRegion(uint32_t index) {
+  if (plan_.pruning.corrals) {
+    switch (corrals_.Find(grid_, region_, corralPushes_)) {
+      case Corrals::Verdict::kDeadlock: return;
+      case Corrals::Verdict::kPushes:
+        for (const Push& push : corralPushes_) Child(index, push.block, push.direction, true);
+        return;
+      case Corrals::Verdict::kNone: break;
+    }
+  }
+  // The block pushed last comes last, straight on last of all: among
+  // positions as good as each other the search takes the one put in last,
+  // so a solution tends to keep with one block, which saves walking.
+  int last = -1;
+  std::array<Direction, 4> lastOrder = kDirections;
+  if (plan_.lastBlockLast && table_.At(index).parent != NodeTable::kNoParent) {
+    const uint16_t move = table_.At(index).move;
+    const auto d = static_cast<Direction>((move & ((1 << kRunShift) - 1)) % 4);
+    last = (move & ((1 << kRunShift) - 1)) / 4 + ((move >> kRunShift) + 1) * CellStep(d);
+    lastOrder = LastFirst(d);
+  }
+  for (int y = 1; y <= kFieldSize; ++y) {
+    for (uint32_t bits = region_[y]; bits != 0; bits &= bits - 1) {
+      const int here = y * kBoardSize + std::countr_zero(bits);
+      for (const Direction d : kDirections) {
+        const int block = here + CellStep(d);
+        if (block != last && CanPush(block, d)) Child(index, block, d, true);
+      }
+    }
+  }
+  for (auto d = lastOrder.rbegin(); d != lastOrder.rend(); ++d) {
+    if (last >= 0 && WalkMap::Has(region_, last - CellStep(*d)) && CanPush(last, *d))
+      Child(index, last, *d, true);
+  }
+}
+
+bool BestFirstSearch::Search::Pruned(uint8_t kind, int from, int to) {
+  if (plan_.pruning.deadSquares && kind == kCounting && !level_.distances.Live(to) &&
+      live_ - level_.distances.Live(from) < level_.targets) {
+    return true;
+  }
+  return plan_.pruning.frozenBlocks && frozen_.Deadlocked(grid_, to);
+}
+
+// The lower bound after a push. When the block went the way of the target
+// the parent's assignment gave it, the bound falls by the pushes made,
+// which is as far as it can fall, so no new assignment is needed.
+int BestFirstSearch::Search::ChildBound(uint8_t kind, int slot, int from, int to, int run) {
+  int spares = sparesOnTargets_;
+  int blocks = blocksBound_;
+  if (kind == kOther) {
+    spares += level_.analysis.target[to] - level_.analysis.target[from];
+  } else {
+    const int target = parentTargetOf_[slot];
+    const bool along = target >= 0 && plan_.pruning.deadSquares &&
+                       level_.distances.To(target, to) != PushDistances::kUnreachable &&
+                       level_.distances.To(target, to) + run == level_.distances.To(target, from);
+    if (along) {
+      blocks = blocksBound_ - run;
+    } else if (level_.EveryBlockNeeded()) {
+      for (int t = 0; t < level_.targets; ++t) column_[t] = Cost(t, to);
+      blocks = assignment_.Resolve(slot, column_.data());
+    } else {
+      blocks = BlocksBound(next_.data());
+    }
+  }
+  return blocks >= Assignment::kNever ? Assignment::kNever : blocks + spares;
+}
+
+void BestFirstSearch::Search::Child(uint32_t parent, int block, Direction d, bool regionKnown) {
+  const int step = CellStep(d);
+  const uint8_t kind = grid_[block];
+  // Through a tunnel the block goes on as far as it is one (a block the
+  // tunnel holds when it can go no further is stuck).
+  int to = block + step;
+  int run = 1;
+  bool dead = false;
+  if (plan_.pruning.tunnels && kind == kCounting && level_.EveryBlockNeeded()) {
+    while (!dead && (level_.tunnel[to] & AxisOf(d))) {
+      dead = grid_[to + step] != kOpen;
+      if (!dead) to += step, ++run;
+    }
+  }
+  grid_[block] = kOpen;
+  grid_[to] = kind;
+  walk_.Set(block, true);
+  walk_.Set(to, false);
+  if (!dead && !Pruned(kind, block, to)) {
+    next_ = current_;
+    const int slot = slotAt_[block];
+    next_[slot] = static_cast<uint16_t>(to);
+    const int begin = kind == kCounting ? 0 : level_.counting;
+    const int end = kind == kCounting ? level_.counting : level_.objects;
+    for (int i = slot; i > begin && next_[i - 1] > next_[i]; --i) std::swap(next_[i - 1], next_[i]);
+    for (int i = slot; i + 1 < end && next_[i] > next_[i + 1]; ++i) std::swap(next_[i], next_[i + 1]);
+    next_[level_.objects] = static_cast<uint16_t>(
+        regionKnown && run == 1 ? walk_.SmallestAfterPush(region_, block, to) : RegionName(to - step));
+    const int bound = ChildBound(kind, slot, block, to, run);
+    if (bound < Assignment::kNever) Insert(parent, PackMove(block, d, run), pushes_ + run, bound);
+  }
+  grid_[block] = kind;
+  grid_[to] = kOpen;
+  walk_.Set(block, false);
+  walk_.Set(to, true);
+}
+
+}  // namespace pw

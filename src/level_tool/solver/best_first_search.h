@@ -1,0 +1,114 @@
+#pragma once
+
+// The best-first search itself, shared by its two files: best_first.cpp
+// (the table, the open list, the run) and best_first_expand.cpp (the pushes
+// of a position, their pruning and bounds).
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "level_tool/solver/assignment.h"
+#include "level_tool/solver/best_first.h"
+#include "level_tool/solver/bucket_queue.h"
+#include "level_tool/solver/corrals.h"
+#include "level_tool/solver/frozen_blocks.h"
+#include "level_tool/solver/node_table.h"
+
+namespace pw {
+namespace best_first {
+
+// In the greedy search with the packing order, what a target filled out of
+// its order weighs against a push of the lower bound.
+constexpr int kPackingWeight = 2;
+
+// A cursor word with this bit names the exact square the cursor stands on
+// before its first push, when that square is greater than 0.
+constexpr uint16_t kExactCursor = 0x8000;
+
+// A node's move: the block's square times four plus the arrow, and above
+// that the length of the run of pushes (a tunnel passage) less one.
+constexpr int kRunShift = 11;
+inline uint16_t PackMove(int block, Direction d, int run) {
+  return static_cast<uint16_t>((block * 4 + static_cast<int>(d)) | (run - 1) << kRunShift);
+}
+
+// The directions in the order to prefer after a push in `d`: on, aside,
+// back.
+inline std::array<Direction, 4> LastFirst(Direction d) {
+  switch (d) {
+    case Direction::kRight: return {d, Direction::kDown, Direction::kUp, Direction::kLeft};
+    case Direction::kLeft: return {d, Direction::kDown, Direction::kUp, Direction::kRight};
+    case Direction::kDown: return {d, Direction::kRight, Direction::kLeft, Direction::kUp};
+    case Direction::kUp: break;
+  }
+  return {d, Direction::kRight, Direction::kLeft, Direction::kDown};
+}
+
+}  // namespace best_first
+
+class BestFirstSearch::Search {
+ public:
+  Search(const SearchLevel& level, const SearchPlan& plan);
+  bool Run(size_t positions);
+  SolveResult Result() const;
+
+ private:
+  void Seed();
+  void Expand(uint32_t index);
+  void ExpandRegion(uint32_t index);
+  void Child(uint32_t parent, int block, Direction d, bool regionKnown);
+  bool Pruned(uint8_t kind, int from, int to);
+  int ChildBound(uint8_t kind, int slot, int from, int to, int run);
+  void Insert(uint32_t parent, uint16_t move, int pushes, int bound);
+  void Decode(const uint16_t* row);
+  // The assignment bound of the counting blocks of next_ (or of `row`),
+  // with targetOf_ for each counting slot.
+  int BlocksBound(const uint16_t* row);
+  int Cost(int t, int cell) const;
+  bool Solved(const uint16_t* row) const;
+  bool CanPush(int block, Direction d) const {
+    return IsObject(grid_[block]) && InsideRing(block) && grid_[block + CellStep(d)] == kOpen;
+  }
+  std::optional<int> ExactPush(int cursor, Direction d) const;
+  uint16_t RegionName(int from) { return static_cast<uint16_t>(WalkMap::Smallest(walk_.Region(from))); }
+  std::vector<BlockPush> PathTo(uint32_t index) const;
+  bool OutOfBudget(SolveResult& result) const;
+  size_t StopBound(int key);
+  int OutOfOrder(const uint16_t* row);
+
+  const SearchLevel& level_;
+  SearchPlan plan_;
+  NodeTable table_;
+  BucketQueue queue_;
+  Assignment assignment_;
+  FrozenBlocks frozen_;
+  Corrals corrals_;
+  std::optional<uint32_t> solved_;
+  bool full_ = false;
+  bool ended_ = false;
+  size_t expanded_ = 0;
+  SolveResult result_;
+  int key_ = 0;        // the key of the position expanded last
+  int seedBound_ = 0;  // the least lower bound of the start positions
+
+  // The position being expanded.
+  Grid grid_{};
+  std::array<uint16_t, kCellCount> slotAt_{};
+  WalkMap walk_;
+  WalkMap::Rows region_{};
+  std::vector<uint16_t> current_;
+  int pushes_ = 0;
+  int blocksBound_ = 0;      // the assignment bound
+  int sparesOnTargets_ = 0;  // non-counting objects that must leave a target: a push each
+  int live_ = 0;             // counting blocks on live squares
+  std::vector<int> targetOf_, parentTargetOf_;
+  std::vector<int> costs_;
+  std::vector<int> column_;
+  std::vector<uint16_t> next_;
+  std::vector<Push> corralPushes_;
+  std::array<bool, kCellCount> filled_{};
+};
+
+}  // namespace pw
