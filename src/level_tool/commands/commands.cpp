@@ -49,8 +49,8 @@ constexpr char kUsage[] =
     "  render FILE OUT.png\n"
     "      Draws the screen the game shows right after loading the level.\n"
     "  generate [--level N] [--blocks K] [--spares K] [--seed N] [--tries T]\n"
-    "           [--any] [--max-seconds S] [--max-memory M] [--spare C] ROOM [OUT]
-"
+    "           [--any] [--max-seconds S] [--max-memory M] [--spare C]\n"
+    "           ROOM [OUT]\n"
     "      Makes a level from a room drawn in the notation (walls, floor, the\n"
     "      player marking the floor, and targets if it has any): blocks are\n"
     "      pulled away from their targets, so the level can always be solved.\n"
