@@ -2,11 +2,15 @@
 // fast search (solve --any), then the search for the fewest pushes, then
 // the breadth-first search that came before, each with 10 s and 2 GiB (or
 // --seconds S). One line per level and the totals, with positions per
-// second; --quick leaves out the breadth-first search.
+// second; --quick leaves out the breadth-first search. --shipped measures
+// the game's five levels instead (with --seconds and --memory MiB for the
+// breadth-first search, which needs far more than 10 s on the larger ones),
+// with the moves of the solution and the positions the search expanded.
 
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -73,14 +77,60 @@ std::string Pushes(const pw::SolveResult& r, bool proof) {
   return std::to_string(r.pushes.size()) + (proof && r.optimal ? "*" : "");
 }
 
+SuiteLevel ReadShipped(const std::string& name) {
+  const std::string path = (std::filesystem::path(PUSHWRIGHT_LEVELS_DIR) / (name + ".brd")).string();
+  pw::LevelSource source;
+  std::string error;
+  if (!pw::ReadLevelSource(path, source, error)) {
+    std::fprintf(stderr, "solver_suite: %s\n", error.c_str());
+    std::exit(2);
+  }
+  SuiteLevel s;
+  s.name = name;
+  s.level = pw::ReadLevel(source);
+  return s;
+}
+
+// The five levels: pushes, whether the fewest is proven, the positions the
+// search for the fewest expanded and stored, and the breadth-first search's
+// stored positions (what docs/levels.md tabulates).
+int MeasureShipped(const pw::SolveLimits& limits) {
+  std::printf("%-7s | %7s %9s %9s %7s | %6s %11s %7s %8s\n", "level", "fewest", "expanded", "stored", "s",
+              "bfs", "positions", "s", "MiB");
+  for (int n = 1; n <= 5; ++n) {
+    const SuiteLevel s = ReadShipped("level" + std::to_string(n));
+    pw::SolveOptions options;
+    options.limits = limits;
+    const pw::SolveResult f = pw::SolveLevel(s.level, options);
+    const pw::SolveResult b = pw::SolveBreadthFirst(s.level, limits);
+    std::printf("%-7s | %7s %9zu %9zu %7.2f | %6s %11zu %7.1f %8.0f%s\n", s.name.c_str(),
+                Pushes(f, true).c_str(), f.expanded, f.states, f.seconds, Pushes(b, false).c_str(), b.states,
+                b.seconds, b.bytes / 1048576.0,
+                b.outcome == pw::SolveOutcome::kTimeLimit     ? " (time limit)"
+                : b.outcome == pw::SolveOutcome::kMemoryLimit ? " (memory limit)"
+                                                              : "");
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   double seconds = 10;
-  bool quick = false;
+  double mebibytes = 2048;
+  bool quick = false, shipped = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) seconds = std::atof(argv[++i]);
+    if (std::strcmp(argv[i], "--memory") == 0 && i + 1 < argc) mebibytes = std::atof(argv[++i]);
     if (std::strcmp(argv[i], "--quick") == 0) quick = true;
+    if (std::strcmp(argv[i], "--shipped") == 0) shipped = true;
+  }
+  if (shipped) {
+    pw::SolveLimits limits;
+    limits.maxSeconds = seconds;
+    limits.maxBytes = static_cast<size_t>(mebibytes * 1048576.0);
+    return MeasureShipped(limits);
   }
   const std::filesystem::path dir = std::filesystem::path(PUSHWRIGHT_LEVELS_DIR) / "suite";
   std::vector<SuiteLevel> suite;
