@@ -15,14 +15,14 @@
 #
 # usage: recording_test.sh PUSHWRIGHT REPLAY LEVEL_TOOL WINDOW_TOOL LEVELS_DIR [KEYS]
 # KEYS is the length of the random session (default 2500). Exit status 77
-# (skipped) when xvfb-run or xdotool is missing.
+# (skipped) when Xvfb or xdotool is missing.
 # PUSHWRIGHT_WINDOW_KEEP=1 keeps the work directory.
 set -uo pipefail
 absolute() { [[ $1 == /* ]] && echo "$1" || echo "$PWD/$1"; }
 command=$(absolute "$1") replay=$(absolute "$2") level_tool=$(absolute "$3") tool=$(absolute "$4")
 shipped=$(absolute "$5") random_keys=${6:-2500}
 
-for needed in xvfb-run xdotool; do
+for needed in Xvfb xdotool; do
   if ! command -v "$needed" >/dev/null; then
     echo "recording test skipped: $needed is not installed"
     exit 77
@@ -31,7 +31,7 @@ done
 
 if [[ -z ${PUSHWRIGHT_WINDOW_INSIDE:-} ]]; then
   work=$(mktemp -d "${TMPDIR:-/tmp}/pushwright-recording-XXXXXX")
-  PUSHWRIGHT_WINDOW_INSIDE=$work xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  PUSHWRIGHT_WINDOW_INSIDE=$work "$(dirname "$(absolute "$0")")/with_xvfb.sh" 1024x768x24 "$(absolute "$0")" "$@"
   status=$?
   if [[ -n ${PUSHWRIGHT_WINDOW_KEEP:-} || $status -ne 0 ]]; then echo "kept $work"; else rm -rf "$work"; fi
   exit $status

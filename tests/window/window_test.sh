@@ -19,7 +19,7 @@
 #
 # usage: window_test.sh GAME REPLAY WINDOW_TOOL LEVELS_DIR ICON_PNG
 # (ICON_PNG: the icon drawn at build time, 64 x 64, that the window shows)
-# Exit status 77 (skipped) when xvfb-run, xdotool or a window manager is
+# Exit status 77 (skipped) when Xvfb, xdotool or a window manager is
 # missing (scripts/deps installs them). PUSHWRIGHT_WINDOW_KEEP=1 keeps the
 # work directory with the dumps; PUSHWRIGHT_WINDOW_ROUNDS="bare openbox"
 # runs only the rounds named, PUSHWRIGHT_WINDOW_SIZES="620x470 full back"
@@ -30,7 +30,7 @@ game=$(absolute "$1") replay=$(absolute "$2") tool=$(absolute "$3") shipped=$(ab
 self=$(absolute "$0")
 rounds=${PUSHWRIGHT_WINDOW_ROUNDS:-bare openbox herbstluftwm}
 
-for needed in xvfb-run xdotool openbox herbstluftwm herbstclient; do
+for needed in Xvfb xdotool openbox herbstluftwm herbstclient; do
   if ! command -v "$needed" >/dev/null; then
     echo "window test skipped: $needed is not installed (scripts/deps installs it)"
     exit 77
@@ -261,7 +261,7 @@ if [[ $mode == script ]]; then
   status=0
   for round in $rounds; do
     PUSHWRIGHT_WINDOW_INSIDE=$work PUSHWRIGHT_WINDOW_ROUND=$round \
-      xvfb-run -a -s "-screen 0 ${screen[$round]}x24" "$self" "$@" || status=1
+      "$(dirname "$self")/with_xvfb.sh" "${screen[$round]}x24" "$self" "$@" || status=1
   done
   exit $status
 fi
