@@ -1,5 +1,5 @@
 // The player's level directory: where it is, and how the shipped levels get
-// there without ever replacing what the player has.
+// there and follow updates without ever replacing what the player has.
 
 #include "app/play/level_directory.h"
 
@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 
+#include "app/play/shipped_versions.h"
 #include "support/level_picture.h"
 #include "support/scripted_game.h"
 
@@ -64,7 +66,7 @@ class CopyLevels : public testing::Test {
 
   std::string Copy() {
     std::ostringstream notes;
-    CopyMissingLevels(shipped_.string(), player_.string(), notes);
+    UpdateShippedLevels(shipped_.string(), player_.string(), notes);
     return notes.str();
   }
 
@@ -87,7 +89,8 @@ TEST_F(CopyLevels, FirstStartCopiesEveryShippedLevelAsItIs) {
   ::umask(mask);
 
   EXPECT_EQ(notes, "");
-  EXPECT_EQ(PlayerNames(), (std::set<std::string>{"empty.brd", "level1.brd", "level2.brd", "level3.brd"}));
+  EXPECT_EQ(PlayerNames(),
+            (std::set<std::string>{".shipped", "empty.brd", "level1.brd", "level2.brd", "level3.brd"}));
   for (const std::string name : {"empty.brd", "level1.brd", "level3.brd"}) {
     EXPECT_EQ(ReadBytes(player_ / name), ReadBytes(shipped_ / name)) << name;
     EXPECT_EQ(fs::status(player_ / name).permissions() & fs::perms::all,
@@ -139,7 +142,8 @@ TEST_F(CopyLevels, ShippedEntriesThatAreNoLevelAreSkippedWithoutWaiting) {
   EXPECT_EQ(notes, "pushwright: folder.brd" + into + "not a regular file\n" +  //
                        "pushwright: huge.brd" + into + "too large for a level\n" + "pushwright: pipe.brd" +
                        into + "not a regular file\n");
-  EXPECT_EQ(PlayerNames(), (std::set<std::string>{"empty.brd", "level1.brd", "level2.brd", "level3.brd"}))
+  EXPECT_EQ(PlayerNames(),
+            (std::set<std::string>{".shipped", "empty.brd", "level1.brd", "level2.brd", "level3.brd"}))
       << "no partial or temporary file is left";
 }
 
@@ -148,6 +152,145 @@ TEST_F(CopyLevels, MissingShippedDirectoryIsOneNote) {
   EXPECT_EQ(Copy(), "pushwright: no shipped levels copied from " + shipped_.string() +
                         ": No such file or directory\n");
   EXPECT_TRUE(PlayerNames().empty());
+}
+
+// The same, with the list of every version shipped beside the levels: the
+// ones shipped now and one from the release before each.
+class UpdateLevels : public CopyLevels {
+ protected:
+  UpdateLevels() {
+    std::string list = "# shipped so far\n\n";
+    for (const std::string name : {"empty.brd", "level1.brd", "level2.brd", "level3.brd"}) {
+      list += VersionLine(LevelDigest(Earlier(name)), name) + VersionLine(LevelDigest(Shipped(name)), name);
+    }
+    WriteBytes(shipped_ / "shipped-versions.txt", list);
+  }
+
+  static std::string Earlier(const std::string& name) {
+    return "shipped " + name + " the release before\r\n";
+  }
+  std::string Shipped(const std::string& name) const { return ReadBytes(shipped_ / name); }
+  std::string Record() const { return ReadBytes(player_ / ".shipped"); }
+  std::string Line(const std::string& name) const { return VersionLine(LevelDigest(Shipped(name)), name); }
+  ino_t Inode(const std::string& name) const {
+    struct stat info {};
+    EXPECT_EQ(::lstat((player_ / name).c_str(), &info), 0) << name;
+    return info.st_ino;
+  }
+};
+
+TEST_F(UpdateLevels, CopiesLeftAsShippedBeforeAreBroughtUpToDate) {
+  WriteBytes(player_ / "level1.brd", Earlier("level1.brd"));
+  fs::permissions(player_ / "level1.brd", fs::perms::owner_read | fs::perms::owner_write);
+  WriteBytes(player_ / "level2.brd", Earlier("level2.brd") + "and the player's change\r\n");
+  WriteBytes(player_ / "level3.brd", Earlier("level2.brd"));  // shipped, but never as level3
+
+  EXPECT_EQ(Copy(), "");
+  EXPECT_EQ(ReadBytes(player_ / "level1.brd"), Shipped("level1.brd"));
+  EXPECT_EQ(fs::status(player_ / "level1.brd").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write)
+      << "the replaced copy keeps its mode";
+  EXPECT_EQ(ReadBytes(player_ / "level2.brd"), Earlier("level2.brd") + "and the player's change\r\n");
+  EXPECT_EQ(ReadBytes(player_ / "level3.brd"), Earlier("level2.brd"));
+  EXPECT_EQ(ReadBytes(player_ / "empty.brd"), Shipped("empty.brd"));
+  EXPECT_EQ(PlayerNames(),
+            (std::set<std::string>{".shipped", "empty.brd", "level1.brd", "level2.brd", "level3.brd"}))
+      << "no temporary file is left";
+  EXPECT_EQ(Record(), Line("empty.brd") + Line("level1.brd")) << "the record names what is there as shipped";
+
+  // Up to date now: the next start writes nothing.
+  const ino_t level1 = Inode("level1.brd"), record = Inode(".shipped");
+  EXPECT_EQ(Copy(), "");
+  EXPECT_EQ(Inode("level1.brd"), level1);
+  EXPECT_EQ(Inode(".shipped"), record);
+}
+
+TEST_F(UpdateLevels, WhatAnEarlierStartCopiedFollowsALocalBuild) {
+  fs::remove(shipped_ / "shipped-versions.txt");  // the record alone tells what was shipped
+  EXPECT_EQ(Copy(), "");
+  EXPECT_EQ(Record(), Line("empty.brd") + Line("level1.brd") + Line("level2.brd") + Line("level3.brd"));
+  WriteBytes(player_ / "level2.brd", "the player's level2\r\n");
+
+  for (const char* build : {"a rebuilt", "a third build's"}) {
+    WriteBytes(shipped_ / "level1.brd", std::string(build) + " level1\r\n");
+    WriteBytes(shipped_ / "level2.brd", std::string(build) + " level2\r\n");
+    EXPECT_EQ(Copy(), "") << build;
+    EXPECT_EQ(ReadBytes(player_ / "level1.brd"), Shipped("level1.brd")) << build;
+    EXPECT_EQ(ReadBytes(player_ / "level2.brd"), "the player's level2\r\n") << build;
+    EXPECT_EQ(Record(), Line("empty.brd") + Line("level1.brd") + Line("level3.brd")) << build;
+  }
+}
+
+TEST_F(UpdateLevels, LinksAndFoldersAreNeverTouched) {
+  WriteBytes(player_ / "mine.brd", Earlier("level1.brd"));
+  fs::create_symlink("mine.brd", player_ / "level1.brd");
+  fs::create_symlink(work_.path() / "gone.brd", player_ / "level2.brd");
+  fs::create_directory(player_ / "level3.brd");
+
+  EXPECT_EQ(Copy(), "pushwright: level2.brd not copied into " + player_.string() +
+                        ": a symbolic link to a missing file is in its place\n");
+  EXPECT_TRUE(fs::is_symlink(player_ / "level1.brd"));
+  EXPECT_EQ(ReadBytes(player_ / "mine.brd"), Earlier("level1.brd")) << "replaced through a link";
+  EXPECT_TRUE(fs::is_symlink(player_ / "level2.brd"));
+  EXPECT_FALSE(fs::exists(work_.path() / "gone.brd"));
+  EXPECT_TRUE(fs::is_directory(player_ / "level3.brd"));
+  EXPECT_EQ(Record(), Line("empty.brd"));
+}
+
+// A record that cannot be trusted gets nothing replaced: a level only it
+// knows as shipped (a local build's) stays, with one note. A damaged file
+// is then written anew; a link or a folder in its place is left alone.
+TEST_F(UpdateLevels, DamagedRecordReplacesNothing) {
+  fs::remove(shipped_ / "shipped-versions.txt");
+  const std::string local = "a local build's level1\r\n";
+  const std::string good = VersionLine(LevelDigest(local), "level1.brd");
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    std::string reason;
+    bool rewritten;
+  } cases[] = {
+      {"cut short", [&](const fs::path& p) { WriteBytes(p, good + "0123"); }, "not a list of level versions",
+       true},
+      {"a line of no list", [&](const fs::path& p) { WriteBytes(p, good + "level2.brd 0123\n"); },
+       "not a list of level versions", true},
+      {"oversize",
+       [&](const fs::path& p) { WriteBytes(p, good + "#" + std::string(kMaxVersionsBytes, ' ') + "\n"); },
+       "too large", true},
+      {"a link",
+       [&](const fs::path& p) {
+         WriteBytes(work_.path() / "record", good);
+         fs::create_symlink(work_.path() / "record", p);
+       },
+       "a symbolic link", false},
+      {"a folder", [&](const fs::path& p) { fs::create_directory(p); }, "not a regular file", false},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(player_);
+    fs::create_directory(player_);
+    WriteBytes(player_ / "level1.brd", local);
+    c.make(player_ / ".shipped");
+    WriteBytes(shipped_ / "level1.brd", "the next build's level1\r\n");
+
+    EXPECT_EQ(Copy(), "pushwright: " + player_.string() + "/.shipped ignored: " + c.reason + "\n") << c.what;
+    EXPECT_EQ(ReadBytes(player_ / "level1.brd"), local) << c.what;
+    EXPECT_EQ(fs::is_regular_file(fs::symlink_status(player_ / ".shipped")), c.rewritten) << c.what;
+    EXPECT_EQ(Copy(),
+              c.rewritten ? "" : "pushwright: " + player_.string() + "/.shipped ignored: " + c.reason + "\n")
+        << c.what;
+    EXPECT_EQ(ReadBytes(player_ / "level1.brd"), local) << c.what;
+  }
+  EXPECT_EQ(ReadBytes(work_.path() / "record"), good) << "written through a link";
+}
+
+TEST_F(UpdateLevels, DamagedListOfVersionsReplacesNothing) {
+  const fs::path list = shipped_ / "shipped-versions.txt";
+  WriteBytes(list, ReadBytes(list) + "not a version\n");
+  WriteBytes(player_ / "level1.brd", Earlier("level1.brd"));
+  EXPECT_EQ(Copy(), "pushwright: " + list.string() + " ignored: not a list of level versions\n");
+  EXPECT_EQ(ReadBytes(player_ / "level1.brd"), Earlier("level1.brd"));
+  EXPECT_EQ(ReadBytes(player_ / "level2.brd"), Shipped("level2.brd"))
+      << "missing levels are copied all the same";
 }
 
 TEST(PrepareDirectory, MakesThePlayersDirectoryPrivateAndFillsIt) {

@@ -3,23 +3,29 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <random>
-#include <utility>
 #include <vector>
+
+#include "app/play/level_files.h"
+#include "app/play/shipped_versions.h"
 
 namespace pw {
 namespace {
 
 // A level file is 421 short lines; anything much larger is no level.
 constexpr size_t kMaxLevelBytes = 64 * 1024;
+
+// What the pushwright command put in the player's directory (hidden from
+// the game's listings, and a name the game cannot save under).
+constexpr char kRecordName[] = ".shipped";
+
+// Beside the shipped levels: every version of them the game has shipped.
+constexpr char kVersionsName[] = "shipped-versions.txt";
 
 std::optional<std::string> Variable(const char* name) {
   const char* value = std::getenv(name);
@@ -31,109 +37,10 @@ bool IsAbsolute(const std::optional<std::string>& path) {
   return path && !path->empty() && (*path)[0] == '/';
 }
 
-std::string Reason(int error) {
-  return std::strerror(error);
-}
-
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  int Release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
-// The whole of a shipped level, or nothing with `error` set. A FIFO or a
-// device is refused without being waited on.
-std::optional<std::string> ReadLevel(const std::string& path, std::string& error) {
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  struct stat info {};
-  if (file.get() < 0 || ::fstat(file.get(), &info) != 0) {
-    error = Reason(errno);
-    return std::nullopt;
-  }
-  if (!S_ISREG(info.st_mode) || static_cast<size_t>(info.st_size) > kMaxLevelBytes) {
-    error = S_ISREG(info.st_mode) ? "too large for a level" : "not a regular file";
-    return std::nullopt;
-  }
-  std::string bytes;
-  char buffer[8192];
-  for (;;) {
-    const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      error = Reason(errno);
-      return std::nullopt;
-    }
-    if (got == 0) return bytes;
-    bytes.append(buffer, static_cast<size_t>(got));
-    if (bytes.size() > kMaxLevelBytes) {
-      error = "too large for a level";
-      return std::nullopt;
-    }
-  }
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    done += static_cast<size_t>(wrote);
-  }
-  return true;
-}
-
-// Creates a temporary file in `dirFd` that no listing of levels shows (it
-// starts with a dot and does not end in ".brd"). Returns its descriptor.
-int CreateTemporary(int dirFd, const std::string& name, std::string& temporary) {
-  std::random_device seed;
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    temporary = "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(seed() % 1000000);
-    // Mode 0666 less the umask: what a copy made by hand would get.
-    const int fd =
-        ::openat(dirFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
-// Puts `temporary` in place as `name` unless `name` exists by then.
-// Returns 0, or the errno of the failure (EEXIST when the name was taken).
-int PlaceWithoutReplacing(int dirFd, const std::string& temporary, const std::string& name) {
-  if (::renameat2(dirFd, temporary.c_str(), dirFd, name.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  // A file system without the no-replace rename: a hard link never
-  // replaces either.
-  if (::linkat(dirFd, temporary.c_str(), dirFd, name.c_str(), 0) != 0) return errno;
-  ::unlinkat(dirFd, temporary.c_str(), 0);
-  return 0;
-}
-
-// Writes `bytes` as `name` in `dirFd`. Returns "" or the reason it failed;
-// nothing is left behind on failure.
-std::string WriteLevel(int dirFd, const std::string& name, const std::string& bytes) {
-  std::string temporary;
-  Descriptor file(CreateTemporary(dirFd, name, temporary));
-  if (file.get() < 0) return Reason(errno);
-  int error = 0;
-  errno = 0;
-  if (!WriteAll(file.get(), bytes) || ::fsync(file.get()) != 0) error = errno != 0 ? errno : EIO;
-  if (::close(file.Release()) != 0 && error == 0) error = errno;
-  if (error == 0) error = PlaceWithoutReplacing(dirFd, temporary, name);
-  if (error == 0) return "";
-  ::unlinkat(dirFd, temporary.c_str(), 0);
-  return error == EEXIST ? "" : Reason(error);  // made meanwhile: theirs, and kept
+bool ReadLevel(int dirFd, const std::string& path, int flags, ReadFile& level, std::string& error) {
+  if (ReadBounded(dirFd, path, flags, kMaxLevelBytes, level, error)) return true;
+  if (error == kTooLarge) error += " for a level";
+  return false;
 }
 
 // The names NAME.brd in `shipped` (hidden names left out), sorted.
@@ -153,6 +60,39 @@ std::optional<std::vector<std::string>> ShippedNames(const std::string& shipped,
   return names;
 }
 
+// A list of level versions as read, and whether it may be written over (it
+// is a regular file or there is none).
+struct VersionsFile {
+  LevelVersions versions;
+  bool replaceable = true;
+};
+
+// Reads the list `path` of `dirFd` (shown as `shown`; `noFollow` is
+// O_NOFOLLOW or 0). One that is missing
+// lists nothing; one that cannot be read or is damaged lists nothing too,
+// with a note, so that it never gets a level replaced.
+VersionsFile ReadVersions(int dirFd, const std::string& path, int noFollow, const std::string& shown,
+                          std::ostream& notes) {
+  VersionsFile file;
+  struct stat entry {};
+  const int statFlags = noFollow != 0 ? AT_SYMLINK_NOFOLLOW : 0;
+  if (::fstatat(dirFd, path.c_str(), &entry, statFlags) != 0 && errno == ENOENT) return file;
+  file.replaceable = S_ISREG(entry.st_mode);
+  ReadFile read;
+  std::string error;
+  std::optional<LevelVersions> versions;
+  if (ReadBounded(dirFd, path, noFollow, kMaxVersionsBytes, read, error)) {
+    versions = ParseLevelVersions(read.bytes);
+    if (!versions) error = "not a list of level versions";
+  }
+  if (versions) {
+    file.versions = std::move(*versions);
+  } else {
+    notes << "pushwright: " << shown << " ignored: " << error << "\n";
+  }
+  return file;
+}
+
 // Why an entry of `dir` that is in the way of a copy deserves a note, or
 // "". A dangling link would be taken for a missing level by a later copy
 // (which must not write through it) and by the game alike.
@@ -161,6 +101,67 @@ std::string InTheWay(int dirFd, const std::string& name) {
   if (::fstatat(dirFd, name.c_str(), &target, 0) != 0)
     return "a symbolic link to a missing file is in its place";
   return "";
+}
+
+// What became of one shipped level in the player's directory.
+struct LevelOutcome {
+  bool replacing = false;             // a copy was there to bring up to date
+  std::string error;                  // why it was not copied or brought up to date
+  std::optional<uint64_t> asShipped;  // the digest of the version the game shipped that is there now
+  bool wrote = false;
+};
+
+// Brings the player's copy `name` up to date with `shipped` when it is one
+// of the `known` versions the game shipped, and leaves it alone otherwise.
+void BringUpToDate(int dirFd, const std::string& name, const std::string& shipped,
+                   const std::set<uint64_t>& known, LevelOutcome& outcome) {
+  ReadFile copy;
+  std::string unread;
+  if (!ReadLevel(dirFd, name, O_NOFOLLOW, copy, unread)) return;  // no version the game shipped
+  const uint64_t digest = LevelDigest(copy.bytes);
+  if (copy.bytes == shipped) outcome.asShipped = digest;
+  if (copy.bytes == shipped || !known.contains(digest)) return;  // up to date, or the player's level
+  outcome.asShipped = digest;
+  // A level made read-only is kept, as the game's saves keep it.
+  if (::faccessat(dirFd, name.c_str(), W_OK, 0) != 0 && errno == EACCES) return;
+  outcome.error = WriteOverUnchanged(dirFd, name, shipped, copy.info);
+  if (!outcome.error.empty()) return;
+  outcome.asShipped = LevelDigest(shipped);
+  outcome.wrote = true;
+}
+
+LevelOutcome UpdateLevel(const std::string& shippedPath, int dirFd, const std::string& name,
+                         const std::set<uint64_t>& known) {
+  LevelOutcome outcome;
+  struct stat entry {};
+  const bool present = ::fstatat(dirFd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!present && errno != ENOENT) {
+    outcome.error = Reason(errno);
+    return outcome;
+  }
+  if (present && S_ISLNK(entry.st_mode)) outcome.error = InTheWay(dirFd, name);
+  if (present && !S_ISREG(entry.st_mode)) return outcome;  // a link or a folder: never touched
+  outcome.replacing = present;
+  ReadFile shipped;
+  if (!ReadLevel(AT_FDCWD, shippedPath, 0, shipped, outcome.error)) return outcome;
+  if (present) {
+    BringUpToDate(dirFd, name, shipped.bytes, known, outcome);
+    return outcome;
+  }
+  outcome.error = WriteNew(dirFd, name, shipped.bytes);
+  outcome.wrote = outcome.error.empty();
+  if (outcome.wrote) outcome.asShipped = LevelDigest(shipped.bytes);
+  return outcome;
+}
+
+std::set<uint64_t> KnownVersions(const LevelVersions& shipped, const LevelVersions& recorded,
+                                 const std::string& name) {
+  std::set<uint64_t> known;
+  for (const LevelVersions* list : {&shipped, &recorded}) {
+    if (const auto found = list->find(name); found != list->end())
+      known.insert(found->second.begin(), found->second.end());
+  }
+  return known;
 }
 
 }  // namespace
@@ -207,7 +208,7 @@ bool MakeDirectories(const std::string& dir, std::string& error) {
 }
 
 // Behaviour: Your own level directory
-void CopyMissingLevels(const std::string& shipped, const std::string& dir, std::ostream& notes) {
+void UpdateShippedLevels(const std::string& shipped, const std::string& dir, std::ostream& notes) {
   std::string error;
   const std::optional<std::vector<std::string>> names = ShippedNames(shipped, error);
   if (!names) {
@@ -219,22 +220,34 @@ void CopyMissingLevels(const std::string& shipped, const std::string& dir, std::
     notes << "pushwright: no shipped levels copied into " << dir << ": " << Reason(errno) << "\n";
     return;
   }
-  bool copied = false;
+  const std::string versionsPath = shipped + "/" + kVersionsName;
+  const LevelVersions earlier = ReadVersions(AT_FDCWD, versionsPath, 0, versionsPath, notes).versions;
+  const VersionsFile record =
+      ReadVersions(dirFd.get(), kRecordName, O_NOFOLLOW, dir + "/" + kRecordName, notes);
+  LevelVersions standing;  // the record to be: each level that is there as the game shipped it
+  bool wrote = false;
   for (const std::string& name : *names) {
-    struct stat present {};
-    error.clear();
-    if (::fstatat(dirFd.get(), name.c_str(), &present, AT_SYMLINK_NOFOLLOW) == 0) {
-      if (S_ISLNK(present.st_mode)) error = InTheWay(dirFd.get(), name);
-    } else if (errno != ENOENT) {
-      error = Reason(errno);
-    } else if (const std::optional<std::string> bytes = ReadLevel(shipped + "/" + name, error)) {
-      error = WriteLevel(dirFd.get(), name, *bytes);
-      copied = copied || error.empty();
+    const LevelOutcome outcome =
+        UpdateLevel(shipped + "/" + name, dirFd.get(), name, KnownVersions(earlier, record.versions, name));
+    if (!outcome.error.empty()) {
+      notes << "pushwright: " << name
+            << (outcome.replacing ? " not brought up to date in " : " not copied into ") << dir << ": "
+            << outcome.error << "\n";
     }
-    if (!error.empty())
-      notes << "pushwright: " << name << " not copied into " << dir << ": " << error << "\n";
+    if (outcome.asShipped) standing[name].insert(*outcome.asShipped);
+    wrote = wrote || outcome.wrote;
   }
-  if (copied) ::fsync(dirFd.get());  // the new names last, too
+  if (wrote) ::fsync(dirFd.get());  // the new names last, too
+  if (standing == record.versions || !record.replaceable) return;
+  error = WriteOver(dirFd.get(), kRecordName, FormatLevelVersions(standing));
+  if (error.empty()) {
+    ::fsync(dirFd.get());
+  } else if (wrote) {
+    // Only then does the record matter now: a directory that took nothing
+    // (a read-only one) says nothing more about it.
+    notes << "pushwright: the levels copied into " << dir << " are not recorded in " << kRecordName << ": "
+          << error << "\n";
+  }
 }
 
 std::string PreparePlayerDirectory(const UserEnvironment& environment, const std::string& shipped,
@@ -242,7 +255,7 @@ std::string PreparePlayerDirectory(const UserEnvironment& environment, const std
   const std::optional<std::string> dir = PlayerLevelDirectory(environment);
   std::string error = "HOME is not set, nor is a home directory in the user database";
   if (dir && MakeDirectories(*dir, error)) {
-    CopyMissingLevels(shipped, *dir, notes);
+    UpdateShippedLevels(shipped, *dir, notes);
     return *dir;
   }
   notes << "pushwright: no level directory of your own";

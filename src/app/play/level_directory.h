@@ -29,15 +29,21 @@ std::optional<std::string> PlayerLevelDirectory(const UserEnvironment& environme
 // directories are. False with `error` set when it cannot be made.
 bool MakeDirectories(const std::string& dir, std::string& error);
 
-// Copies every shipped level (a regular file NAME.brd of `shipped`) that has
-// no entry of its name in `dir`. An entry already there is never replaced,
-// whatever it is, so a level the player saved stays theirs. A level that
-// cannot be copied is skipped with a note on `notes`; a copy is written
-// under a temporary name and put in place whole.
-void CopyMissingLevels(const std::string& shipped, const std::string& dir, std::ostream& notes);
+// Brings the shipped levels (the regular files NAME.brd of `shipped`) into
+// `dir`. One that has no entry of its name there is copied in. One whose
+// copy there is byte for byte a version the game shipped before (listed in
+// `shipped`/shipped-versions.txt, or recorded in `dir`/.shipped as what an
+// earlier start put there) is replaced by the shipped one, unless the copy
+// is read-only. Anything else is never touched: a level the player saved,
+// under a shipped name too, a link, a dangling link, a folder. A level that
+// cannot be copied or replaced is skipped with a note on `notes`; every
+// file is written under a temporary name and put in place whole, so that a
+// failure leaves what was there as it was. A damaged list or record is a
+// note, and gets nothing replaced.
+void UpdateShippedLevels(const std::string& shipped, const std::string& dir, std::ostream& notes);
 
 // The directory to start the game in when the player names none: the
-// player's level directory with the shipped levels copied in, or, when
+// player's level directory with the shipped levels brought in, or, when
 // there is no such directory to be had, the shipped levels themselves.
 std::string PreparePlayerDirectory(const UserEnvironment& environment, const std::string& shipped,
                                    std::ostream& notes);
