@@ -1,5 +1,5 @@
 // pushwright: the command a player types. It starts the game program in a
-// level directory (the player's own, with the shipped levels copied in, or
+// level directory (the player's own, with the shipped levels brought in, or
 // the one named on the command line), since the game itself takes no
 // command line and plays the level files of its current directory.
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The pushwright command end to end, on a stub in place of the game: where
-# it starts the game, what it copies first, and that a level it cannot copy
-# never keeps the game from starting. Last, the real build tree's command
+# it starts the game, what it copies or brings up to date first, and that a
+# level it cannot copy never keeps the game from starting. Last, the real build tree's command
 # starts the real game (on SDL's dummy video driver).
 # Usage: play_command_test.sh BUILD_TREE_PUSHWRIGHT
 set -uo pipefail
@@ -88,6 +88,20 @@ expect_started_in second "$player"
 [[ -f $player/mine.brd ]] || fail "second start lost the player's own level"
 same_as_shipped "$player" level3.brd
 
+echo "-- a new build's level replaces a copy left as shipped, never the player's, never in a named DIR"
+cp "$player/.shipped" "$work/earlier.shipped"
+cp "$player/level2.brd" "$work/earlier-level2.brd"
+cp -R "$player" "$work/named-earlier"
+printf 'shipped level2, redesigned\r\n' >"$tree/levels/level2.brd"
+ARGS=$work/named-earlier run named-earlier HOME="$home"
+expect_no_notes named-earlier
+cmp -s "$work/named-earlier/level2.brd" "$work/earlier-level2.brd" || fail "a named directory's level2 was replaced"
+run update HOME="$home"
+expect_started_in update "$player"
+expect_no_notes update
+same_as_shipped "$player" level2.brd
+[[ $(cat "$player/level1.brd") == $'mine\r' ]] || fail "the update overwrote the player's level1"
+
 echo "-- XDG_DATA_HOME, a named directory, the game's status"
 run xdg HOME="$home" XDG_DATA_HOME="$work/data"
 expect_started_in xdg "$work/data/pushwright"
@@ -118,6 +132,28 @@ else
   expect_status readonly 0
   expect_started_in readonly "$readonly_home/.local/share/pushwright"
   expect_one_note readonly "level2.brd not copied into $readonly_home/.local/share/pushwright: Permission denied"
+
+  # A read-only level directory holding the build before's level2, as that
+  # build copied it: one note, and the copy left as it was.
+  earlier_home=$work/earlier-home
+  earlier_dir=$earlier_home/.local/share/pushwright
+  mkdir -p "$earlier_dir"
+  cp "$tree/levels/"*.brd "$earlier_dir/"
+  cp "$work/earlier-level2.brd" "$earlier_dir/level2.brd"
+  cp "$work/earlier.shipped" "$earlier_dir/.shipped"
+  chmod -R a+rwX "$earlier_home"
+  chmod a-w "$earlier_dir"
+  run readonly-earlier HOME="$earlier_home" -- "${unprivileged[@]}"
+  expect_status readonly-earlier 0
+  expect_started_in readonly-earlier "$earlier_dir"
+  expect_one_note readonly-earlier "level2.brd not brought up to date in $earlier_dir: Permission denied"
+  cmp -s "$earlier_dir/level2.brd" "$work/earlier-level2.brd" || fail "the read-only directory's level2 changed"
+  # A read-only level in a directory the player may write is kept too.
+  chmod a+w "$earlier_dir"
+  chmod a-w "$earlier_dir/level2.brd"
+  run readonly-level HOME="$earlier_home" -- "${unprivileged[@]}"
+  expect_no_notes readonly-level
+  cmp -s "$earlier_dir/level2.brd" "$work/earlier-level2.brd" || fail "a read-only level2 was replaced"
 
   # HOME unset, and no home of one's own to be had: the shipped levels.
   if [[ ${#unprivileged[@]} -gt 0 ]]; then

@@ -114,8 +114,11 @@ std::vector<std::string> Lines(const std::string& text) {
 // copied by a release or by a local build of that commit.
 TEST(ShippedVersionList, NamesEveryVersionInTheHistory) {
   const std::string git = "git -C '" + kSource.string() + "' ";
-  const std::optional<std::string> commits = Output(git + "log --format=%H -- levels 2>/dev/null");
-  if (!commits) GTEST_SKIP() << "no git history of " << kSource;
+  // Only the tree's own repository: an export inside another one is none.
+  if (Output(git + "rev-parse --show-prefix 2>/dev/null") != "\n")
+    GTEST_SKIP() << kSource << " is no git work tree";
+  const std::optional<std::string> commits = Output(git + "log --format=%H -- levels");
+  ASSERT_TRUE(commits);
   const LevelVersions list = ShippedList();
   std::string missing;
   for (const std::string& commit : Lines(*commits)) {

@@ -68,9 +68,9 @@ struct VersionsFile {
 };
 
 // Reads the list `path` of `dirFd` (shown as `shown`; `noFollow` is
-// O_NOFOLLOW or 0). One that is missing
-// lists nothing; one that cannot be read or is damaged lists nothing too,
-// with a note, so that it never gets a level replaced.
+// O_NOFOLLOW or 0). One that is missing lists nothing; one that cannot be
+// read or is damaged lists nothing too, with a note, so that it never gets
+// a level replaced.
 VersionsFile ReadVersions(int dirFd, const std::string& path, int noFollow, const std::string& shown,
                           std::ostream& notes) {
   VersionsFile file;
@@ -119,9 +119,9 @@ void BringUpToDate(int dirFd, const std::string& name, const std::string& shippe
   std::string unread;
   if (!ReadLevel(dirFd, name, O_NOFOLLOW, copy, unread)) return;  // no version the game shipped
   const uint64_t digest = LevelDigest(copy.bytes);
-  if (copy.bytes == shipped) outcome.asShipped = digest;
-  if (copy.bytes == shipped || !known.contains(digest)) return;  // up to date, or the player's level
+  if (copy.bytes != shipped && !known.contains(digest)) return;  // the player's level
   outcome.asShipped = digest;
+  if (copy.bytes == shipped) return;  // up to date
   // A level made read-only is kept, as the game's saves keep it.
   if (::faccessat(dirFd, name.c_str(), W_OK, 0) != 0 && errno == EACCES) return;
   outcome.error = WriteOverUnchanged(dirFd, name, shipped, copy.info);
