@@ -77,8 +77,8 @@ if [[ -e ${shipped[0]} ]]; then
     cmp -s "$level" "$levels/$(basename "$level")" || fail "not installed as shipped: $(basename "$level")"
   done
   for name in level1 level2 level3 level4 level5 empty; do expect_file "$levels/$name.brd"; done
-  cmp -s "$source/levels/shipped-versions.txt" "$levels/shipped-versions.txt" ||
-    fail "not installed as shipped: shipped-versions.txt"
+  cmp -s "$source/levels/shipped-versions" "$levels/shipped-versions" ||
+    fail "not installed as shipped: shipped-versions"
 else
   echo "(levels/ has no level yet: stand-in levels written into the installed tree)"
   mkdir -p "$levels"

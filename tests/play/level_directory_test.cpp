@@ -163,7 +163,7 @@ class UpdateLevels : public CopyLevels {
     for (const std::string name : {"empty.brd", "level1.brd", "level2.brd", "level3.brd"}) {
       list += VersionLine(LevelDigest(Earlier(name)), name) + VersionLine(LevelDigest(Shipped(name)), name);
     }
-    WriteBytes(shipped_ / "shipped-versions.txt", list);
+    WriteBytes(shipped_ / "shipped-versions", list);
   }
 
   static std::string Earlier(const std::string& name) {
@@ -206,7 +206,7 @@ TEST_F(UpdateLevels, CopiesLeftAsShippedBeforeAreBroughtUpToDate) {
 }
 
 TEST_F(UpdateLevels, WhatAnEarlierStartCopiedFollowsALocalBuild) {
-  fs::remove(shipped_ / "shipped-versions.txt");  // the record alone tells what was shipped
+  fs::remove(shipped_ / "shipped-versions");  // the record alone tells what was shipped
   EXPECT_EQ(Copy(), "");
   EXPECT_EQ(Record(), Line("empty.brd") + Line("level1.brd") + Line("level2.brd") + Line("level3.brd"));
   WriteBytes(player_ / "level2.brd", "the player's level2\r\n");
@@ -241,7 +241,7 @@ TEST_F(UpdateLevels, LinksAndFoldersAreNeverTouched) {
 // knows as shipped (a local build's) stays, with one note. A damaged file
 // is then written anew; a link or a folder in its place is left alone.
 TEST_F(UpdateLevels, DamagedRecordReplacesNothing) {
-  fs::remove(shipped_ / "shipped-versions.txt");
+  fs::remove(shipped_ / "shipped-versions");
   const std::string local = "a local build's level1\r\n";
   const std::string good = VersionLine(LevelDigest(local), "level1.brd");
   struct Case {
@@ -284,7 +284,7 @@ TEST_F(UpdateLevels, DamagedRecordReplacesNothing) {
 }
 
 TEST_F(UpdateLevels, DamagedListOfVersionsReplacesNothing) {
-  const fs::path list = shipped_ / "shipped-versions.txt";
+  const fs::path list = shipped_ / "shipped-versions";
   WriteBytes(list, ReadBytes(list) + "not a version\n");
   WriteBytes(player_ / "level1.brd", Earlier("level1.brd"));
   EXPECT_EQ(Copy(), "pushwright: " + list.string() + " ignored: not a list of level versions\n");

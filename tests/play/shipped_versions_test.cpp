@@ -68,8 +68,8 @@ const fs::path kSource = PUSHWRIGHT_SOURCE_DIR;
 const fs::path kLevels = kSource / "levels";
 
 LevelVersions ShippedList() {
-  const std::optional<LevelVersions> list = ParseLevelVersions(ReadBytes(kLevels / "shipped-versions.txt"));
-  EXPECT_TRUE(list) << "levels/shipped-versions.txt is damaged";
+  const std::optional<LevelVersions> list = ParseLevelVersions(ReadBytes(kLevels / "shipped-versions"));
+  EXPECT_TRUE(list) << "levels/shipped-versions is damaged";
   return list.value_or(LevelVersions{});
 }
 
@@ -87,7 +87,7 @@ TEST(ShippedVersionList, NamesEveryShippedLevelAsItIsNow) {
     ++levels;
     const uint64_t digest = LevelDigest(ReadBytes(entry.path()));
     EXPECT_TRUE(Listed(list, name, digest))
-        << name << " changed: add this line to levels/shipped-versions.txt, and keep the others:\n"
+        << name << " changed: add this line to levels/shipped-versions, and keep the others:\n"
         << VersionLine(digest, name);
   }
   EXPECT_GT(levels, 0);
@@ -134,7 +134,7 @@ TEST(ShippedVersionList, NamesEveryVersionInTheHistory) {
         missing += line;
     }
   }
-  EXPECT_EQ(missing, "") << "levels/shipped-versions.txt lacks versions shipped before; add these lines";
+  EXPECT_EQ(missing, "") << "levels/shipped-versions lacks versions shipped before; add these lines";
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ constexpr size_t kMaxLevelBytes = 64 * 1024;
 constexpr char kRecordName[] = ".shipped";
 
 // Beside the shipped levels: every version of them the game has shipped.
-constexpr char kVersionsName[] = "shipped-versions.txt";
+constexpr char kVersionsName[] = "shipped-versions";
 
 std::optional<std::string> Variable(const char* name) {
   const char* value = std::getenv(name);

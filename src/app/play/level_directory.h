@@ -32,7 +32,7 @@ bool MakeDirectories(const std::string& dir, std::string& error);
 // Brings the shipped levels (the regular files NAME.brd of `shipped`) into
 // `dir`. One that has no entry of its name there is copied in. One whose
 // copy there is byte for byte a version the game shipped before (listed in
-// `shipped`/shipped-versions.txt, or recorded in `dir`/.shipped as what an
+// `shipped`/shipped-versions, or recorded in `dir`/.shipped as what an
 // earlier start put there) is replaced by the shipped one, unless the copy
 // is read-only. Anything else is never touched: a level the player saved,
 // under a shipped name too, a link, a dangling link, a folder. A level that

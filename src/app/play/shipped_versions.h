@@ -2,7 +2,7 @@
 // player's level directory that is byte for byte a version the game
 // shipped is one the player left alone, and may be brought up to date.
 //
-// Two lists of this kind exist: `shipped-versions.txt` beside the shipped
+// Two lists of this kind exist: `shipped-versions` beside the shipped
 // levels holds every version of each level the game has shipped (written
 // by the level designer), and `.shipped` in the player's directory records
 // what the pushwright command put there. Both are lines "DIGEST NAME",
