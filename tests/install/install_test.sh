@@ -79,6 +79,8 @@ if [[ -e ${shipped[0]} ]]; then
   for name in level1 level2 level3 level4 level5 empty; do expect_file "$levels/$name.brd"; done
   cmp -s "$source/levels/shipped-versions" "$levels/shipped-versions" ||
     fail "not installed as shipped: shipped-versions"
+  others=$(find "$levels" -mindepth 1 ! -name '*.brd' ! -name shipped-versions)
+  [[ -z $others ]] || fail "installed among the shipped levels: $others"
 else
   echo "(levels/ has no level yet: stand-in levels written into the installed tree)"
   mkdir -p "$levels"
