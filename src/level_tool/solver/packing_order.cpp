@@ -18,9 +18,13 @@ std::optional<int> PushesFromOutside(const SearchLevel& level, int target, const
     work.pop_front();
     if (!level.analysis.target[to]) return distance[to];
     for (const Direction d : kDirections) {
+      // A target may lie on the outer ring (a hand-made level's open edge):
+      // `from` is then outside the field, and the square behind it outside
+      // the cells, so the ring test comes before anything is looked up.
       const int from = to - CellStep(d);
+      if (!InsideRing(from)) continue;
       const int behind = from - CellStep(d);
-      if (distance[from] >= 0 || walls[from] || walls[behind] || !InsideRing(from)) continue;
+      if (distance[from] >= 0 || walls[from] || walls[behind]) continue;
       if (!level.world.holds[from] || !level.world.stands[behind]) continue;
       distance[from] = distance[to] + 1;
       work.push_back(from);
