@@ -127,8 +127,11 @@ class RunProblem : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The most of a script that is read: far more than any session types.
-constexpr size_t kScriptLimit = 64 * 1024 * 1024;
+// The most of a script that is read: far more than any session types (a
+// recording takes some 8 bytes a key), and small enough that the parsed
+// script, some 10 bytes a key line takes in the file and 56 in memory,
+// stays a few hundred MiB at most.
+constexpr size_t kScriptLimit = 16 * 1024 * 1024;
 
 pw::ParsedScript ReadScript(const std::string& path) {
   const std::string text = path == "-" ? pw::ReadStream(0, "standard input", kScriptLimit)

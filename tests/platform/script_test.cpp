@@ -4,13 +4,15 @@
 
 #include <algorithm>
 
+#include "platform/keys.h"
+
 namespace pw {
 namespace {
 
 std::vector<KeyText> KeysOf(const std::string& line) {
   const auto events = ParseScript(line + "\n");
   EXPECT_EQ(events.size(), 1u) << line;
-  return events.empty() ? std::vector<KeyText>{} : events[0].keys;
+  return events.empty() ? std::vector<KeyText>{} : events[0].keys.ToVector();
 }
 
 TEST(ParseScript, TurnsEachKeyLineIntoItsKeyTexts) {
@@ -63,6 +65,35 @@ TEST(ParseScript, NamesTheLineOfTheFirstMistake) {
     } catch (const ScriptError& error) {
       EXPECT_EQ(error.line(), 3) << line;
       EXPECT_NE(std::string(error.what()).find("line 3"), std::string::npos);
+    }
+  }
+}
+
+// The game takes a line's keys all at once, so one line may not type more
+// than kMaxLineKeys of them; up to that the keys are all there, in order.
+TEST(ParseScript, TypesAtMostTheLimitOfKeysInOneLine) {
+  const std::string most(kMaxLineKeys, 'x');
+  const struct {
+    std::string line;
+    bool accepted;
+  } cases[] = {
+      {"type " + most, true},
+      {"type " + most + "y", false},
+      {"line " + most.substr(1), true},
+      {"line " + most, false},
+  };
+  for (const auto& c : cases) {
+    try {
+      const auto events = ParseScript("up\n" + c.line + "\n");
+      ASSERT_TRUE(c.accepted) << c.line.size();
+      ASSERT_EQ(events.size(), 2u);
+      EXPECT_EQ(events[1].keys.size(), kMaxLineKeys);
+      EXPECT_EQ(events[1].keys.At(kMaxLineKeys - 2), "x");
+      EXPECT_EQ(events[1].keys.At(kMaxLineKeys - 1), c.line[0] == 'l' ? kEnterKey : "x");
+    } catch (const ScriptError& error) {
+      EXPECT_FALSE(c.accepted) << c.line.size();
+      EXPECT_EQ(error.line(), 2);
+      EXPECT_NE(std::string(error.what()).find("at most 65536 keys"), std::string::npos) << error.what();
     }
   }
 }

@@ -255,7 +255,7 @@ TEST_F(ReplayFailures, EachIsOneLineNamingTheFile) {
       {"script.txt --out out", "", "out/final.idx", "cannot write out/final.idx: Is a directory"},
       {"/dev/zero", "", nullptr, "cannot read /dev/zero: it is a device"},
       {"fifo.txt", "", nullptr, "cannot read fifo.txt: it is a FIFO"},
-      {"-", "</dev/zero", nullptr, "cannot read standard input: it holds more than 64 MiB"},
+      {"-", "</dev/zero", nullptr, "cannot read standard input: it holds more than 16 MiB"},
       {"script.txt --dir file", "", nullptr, "file is not a directory"},
       {"script.txt --out file", "", nullptr, "the dump directory file is not a directory"},
       // A completed name would replace the script with its animation.

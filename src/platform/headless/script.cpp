@@ -1,5 +1,6 @@
 #include "platform/headless/script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
@@ -12,6 +13,25 @@ namespace pw {
 namespace {
 
 constexpr long long kMaxTick = 10LL * 365 * 24 * 3600;
+
+bool IsExtended(const KeyText& key) {
+  return key.size() == 2 && key[0] == '\0';
+}
+
+}  // namespace
+
+void ScriptKeys::push_back(const KeyText& key) {
+  if (extended_) throw std::logic_error("a script line's extended key comes last");
+  if (IsExtended(key)) {
+    extended_ = true;
+    scan_ = key[1];
+  } else {
+    if (key.size() != 1) throw std::logic_error("a key is one byte or an extended key");
+    ordinary_.push_back(key[0]);
+  }
+}
+
+namespace {
 
 bool ParseNumber(std::string_view text, long long low, long long high, long long& out) {
   if (text.empty()) return false;
@@ -39,6 +59,9 @@ ScriptEvent ParseLine(std::string_view keyword, std::string_view argument, bool 
     event.keys = {keyword == "code" ? CharKey(static_cast<int>(code)) : ExtendedKey(static_cast<int>(code))};
   } else if (keyword == "type" || keyword == "line") {
     if (keyword == "type" && argument.empty()) return fail("'type' needs a text");
+    if (argument.size() + (keyword == "line") > kMaxLineKeys) {
+      return fail("a line types at most " + std::to_string(kMaxLineKeys) + " keys");
+    }
     for (const char ch : argument) event.keys.push_back(KeyText(1, ch));
     if (keyword == "line") event.keys.push_back(kEnterKey);
   } else if (keyword == "modifier") {
@@ -183,6 +206,9 @@ class RecordingReader {
 
 ParsedScript ParseScriptText(std::string_view text) {
   ParsedScript script;
+  // One event a line at most: reserved once, a long script's events are not
+  // copied over and over as they grow, nor held twice while they move.
+  script.events.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   RecordingReader recording(script.recording);
   int number = 0;
   while (!text.empty()) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -12,14 +14,69 @@
 
 namespace pw {
 
+// The keys of one script line, in order. A line types either one key of any
+// kind or a run of ordinary keys (type, line), so the run is held one byte a
+// key and an extended key, if any, comes last: a script of millions of keys
+// then takes a few bytes a key instead of a string each.
+class ScriptKeys {
+ public:
+  class const_iterator {
+   public:
+    using value_type = KeyText;
+    using difference_type = std::ptrdiff_t;
+    const_iterator(const ScriptKeys* keys, size_t index) : keys_(keys), index_(index) {}
+    KeyText operator*() const { return keys_->At(index_); }
+    const_iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    bool operator==(const const_iterator& other) const { return index_ == other.index_; }
+
+   private:
+    const ScriptKeys* keys_;
+    size_t index_;
+  };
+  using iterator = const_iterator;
+  using value_type = KeyText;
+
+  ScriptKeys() = default;
+  ScriptKeys(std::initializer_list<KeyText> keys) {
+    for (const KeyText& key : keys) push_back(key);
+  }
+  // An extended key ends the line: nothing may follow it.
+  void push_back(const KeyText& key);
+
+  size_t size() const { return ordinary_.size() + (extended_ ? 1 : 0); }
+  bool empty() const { return size() == 0; }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+  KeyText At(size_t index) const {
+    return index < ordinary_.size() ? KeyText(1, ordinary_[index]) : KeyText{'\0', scan_};
+  }
+  std::vector<KeyText> ToVector() const {
+    std::vector<KeyText> keys;
+    for (size_t i = 0; i < size(); ++i) keys.push_back(At(i));
+    return keys;
+  }
+  bool operator==(const std::vector<KeyText>& keys) const { return ToVector() == keys; }
+
+ private:
+  std::string ordinary_;  // one byte a key
+  bool extended_ = false;
+  char scan_ = 0;  // the extended key's scan code, when extended_
+};
+
 // One line of a key script (docs/replay.md).
 struct ScriptEvent {
-  enum class Kind { kKeys, kModifier, kTick, kSnap, kPoll };
+  enum class Kind : uint8_t { kKeys, kModifier, kTick, kSnap, kPoll };
   Kind kind = Kind::kKeys;
-  std::vector<KeyText> keys;  // kKeys: queued in order
-  long long seconds = 0;      // kTick
-  int line = 0;               // line number in the script, from 1
+  int line = 0;           // line number in the script, from 1
+  ScriptKeys keys;        // kKeys: queued in order
+  long long seconds = 0;  // kTick
 };
+
+// The most keys one line types: the game takes a line's keys all at once.
+inline constexpr size_t kMaxLineKeys = 65536;
 
 class ScriptError : public std::runtime_error {
  public:
