@@ -280,16 +280,24 @@ done
 herbstclient set smart_window_surroundings off
 herbstclient unrule -F
 herbstclient rule focus=on floating=off
+: >"$PUSHWRIGHT_WM_READY"
 EOF
       chmod +x "$work/autostart"
+      export PUSHWRIGHT_WM_READY=$work/manager-ready
+      rm -f "$PUSHWRIGHT_WM_READY"
       herbstluftwm --autostart "$work/autostart" >"$work/herbstluftwm.log" 2>&1 &
       ;;
     *) return ;;
   esac
   manager=$!
-  # The manager is ready once it has announced itself on the root window.
+  # The manager is ready once it has announced itself on the root window
+  # and, for herbstluftwm, once its autostart has set the rules: a window
+  # mapped before them would float at its own size.
   for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
+      [[ -z ${PUSHWRIGHT_WM_READY:-} || -e $PUSHWRIGHT_WM_READY ]]; then
+      return
+    fi
     sleep 0.1
   done
   echo "$round did not start"; exit 1
