@@ -272,6 +272,14 @@ while ((typed < random_keys)); do
     names=(level1 level2 level4 level5 mine x1 'a:b' level3)
     name=${names[RANDOM % ${#names[@]}]}
     flush
+    # A space may have finished the level: the game then waits for any key
+    # after "Congradulations!" and throws it away, and a prompt key would
+    # be lost there, the name after it taken as commands (its "e" ends the
+    # game). An "a" ends such a wait and is nothing to the key loop; a
+    # level that then fails to load waits as after any fault.
+    press 1 key a
+    typed=$((typed + 1))
+    end_a_wait
     press 1 key "$(((RANDOM % 2)) && echo l || echo s)"
     press "${#name}" type --delay 4 "$name"
     press 1 key Return
