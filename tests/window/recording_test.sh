@@ -19,6 +19,7 @@
 # PUSHWRIGHT_WINDOW_KEEP=1 keeps the work directory.
 set -uo pipefail
 absolute() { [[ $1 == /* ]] && echo "$1" || echo "$PWD/$1"; }
+source "$(dirname "$(absolute "$0")")/game_window.sh"
 command=$(absolute "$1") replay=$(absolute "$2") level_tool=$(absolute "$3") tool=$(absolute "$4")
 shipped=$(absolute "$5") random_keys=${6:-2500}
 
@@ -67,13 +68,7 @@ start_session() {  # NAME
   (ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 exec "$command" --record "$recording" \
     "$work/levels") >"$session/game.log" 2>&1 &
   pid=$!
-  win=
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    win=$(xdotool search --onlyvisible --name '^pushwright$' 2>/dev/null | head -n 1)
-    [[ -n $win ]] && break
-    sleep 0.1
-  done
+  find_game_window "$pid"
   if [[ -z $win ]]; then
     echo "the pushwright window did not appear:"; cat "$session/game.log"; exit 1
   fi

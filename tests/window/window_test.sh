@@ -28,6 +28,7 @@ set -uo pipefail
 absolute() { [[ $1 == /* ]] && echo "$1" || echo "$PWD/$1"; }
 game=$(absolute "$1") replay=$(absolute "$2") tool=$(absolute "$3") shipped=$(absolute "$4") icon=$(absolute "$5")
 self=$(absolute "$0")
+source "$(dirname "$self")/game_window.sh"
 rounds=${PUSHWRIGHT_WINDOW_ROUNDS:-bare openbox herbstluftwm}
 
 for needed in Xvfb xdotool openbox herbstluftwm herbstclient; do
@@ -310,13 +311,7 @@ start_game() {
   # headless tests of the same build. Other sanitizer errors still fail.
   (cd "$work/levels" && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 exec "$game") >"$work/game.log" 2>&1 &
   pid=$!
-  win=
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    win=$(xdotool search --onlyvisible --name '^pushwright$' 2>/dev/null | head -n 1)
-    [[ -n $win ]] && break
-    sleep 0.1
-  done
+  find_game_window "$pid"
   if [[ -z $win ]]; then
     echo "$round: the pushwright window did not appear:"; cat "$work/game.log"; exit 1
   fi

@@ -9,19 +9,11 @@
 
 #include "level_tool/core/level_analysis.h"
 #include "level_tool/core/walk_map.h"
+#include "level_tool/solver/search_level.h"
 #include "level_tool/solver/state_table.h"
 
 namespace pw {
 namespace {
-
-// What a square holds during the search.
-enum Content : uint8_t { kOpen, kCounting, kOther, kBare, kSolid };
-inline bool IsObject(uint8_t c) {
-  return c == kCounting || c == kOther;
-}
-inline bool IsWalkable(uint8_t c) {
-  return c == kOpen || c == kBare;
-}
 
 // The directions in the order to try after a push in `d`: on, aside, back.
 std::array<Direction, 4> PreferredAfter(Direction d) {
@@ -81,39 +73,15 @@ class PushSearch {
   std::vector<uint16_t> next_;
 };
 
-int CountObjects(const LevelAnalysis& a, const LevelData& level, bool counting) {
-  int n = 0;
-  for (int cell = 0; cell < kCellCount; ++cell) {
-    const Position p = CellPosition(cell);
-    if (a.role[cell] == SquareRole::kObject && (level.field.At(p.x, p.y) == kBlock) == counting) ++n;
-  }
-  return n;
-}
-
 PushSearch::PushSearch(const LevelData& level, const SolveLimits& limits)
     : limits_(limits),
       analysis_(AnalyseLevel(level)),
       counting_(CountObjects(analysis_, level, true)),
       objects_(counting_ + CountObjects(analysis_, level, false)),
       table_(objects_ + 1) {
-  for (int cell = 0; cell < kCellCount; ++cell) {
-    switch (analysis_.role[cell]) {
-      case SquareRole::kFixed: base_[cell] = kSolid; break;
-      case SquareRole::kBareFloor: base_[cell] = kBare; break;
-      case SquareRole::kFloor:
-      case SquareRole::kObject: base_[cell] = kOpen; break;
-    }
-    const Position p = CellPosition(cell);
-    if (IsWalkable(base_[cell])) baseWalk_[p.y] |= 1u << p.x;
-  }
+  LayBaseSquares(analysis_, base_, baseWalk_);
   initial_.resize(objects_ + 1);
-  int counting = 0;
-  int other = counting_;
-  for (int cell = 0; cell < kCellCount; ++cell) {  // ascending, so each group is sorted
-    if (analysis_.role[cell] != SquareRole::kObject) continue;
-    const Position p = CellPosition(cell);
-    initial_[level.field.At(p.x, p.y) == kBlock ? counting++ : other++] = static_cast<uint16_t>(cell);
-  }
+  PlaceStartObjects(analysis_, level, counting_, initial_.data());
 }
 
 void PushSearch::Decode(const uint16_t* row) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "level_tool/solver/row_hash.h"
+
 namespace pw {
 
 NodeTable::NodeTable(int words, size_t maxBytes) : words_(words), maxBytes_(maxBytes) {
@@ -9,14 +11,7 @@ NodeTable::NodeTable(int words, size_t maxBytes) : words_(words), maxBytes_(maxB
 }
 
 uint64_t NodeTable::Hash(const uint16_t* row) const {
-  uint64_t h = 0x9E3779B97F4A7C15ull;
-  for (int i = 0; i < words_; ++i) {
-    h = (h ^ row[i]) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 31;
-  }
-  h ^= h >> 33;
-  h *= 0xC4CEB9FE1A85EC53ull;
-  return h ^ (h >> 33);
+  return HashRow(row, words_);
 }
 
 size_t NodeTable::ChunkBytes() const {

@@ -5,15 +5,6 @@
 namespace pw {
 namespace {
 
-int CountObjects(const LevelAnalysis& a, const LevelData& level, bool counting) {
-  int n = 0;
-  for (int cell = 0; cell < kCellCount; ++cell) {
-    const Position p = CellPosition(cell);
-    if (a.role[cell] == SquareRole::kObject && (level.field.At(p.x, p.y) == kBlock) == counting) ++n;
-  }
-  return n;
-}
-
 // Whether `cell` parts its neighbours `before` and `after` on the squares
 // where anything can ever be.
 bool Parts(const LoneBlockWorld& world, int cell, int before, int after) {
@@ -42,13 +33,16 @@ void MarkTunnels(SearchLevel& s) {
 
 }  // namespace
 
-SearchLevel::SearchLevel(const LevelData& level)
-    : analysis(AnalyseLevel(level)),
-      world(LoneBlockWorldOf(analysis)),
-      distances(world, analysis.targets),
-      counting(CountObjects(analysis, level, true)),
-      objects(counting + CountObjects(analysis, level, false)),
-      targets(static_cast<int>(analysis.targets.size())) {
+int CountObjects(const LevelAnalysis& analysis, const LevelData& level, bool counting) {
+  int n = 0;
+  for (int cell = 0; cell < kCellCount; ++cell) {
+    const Position p = CellPosition(cell);
+    if (analysis.role[cell] == SquareRole::kObject && (level.field.At(p.x, p.y) == kBlock) == counting) ++n;
+  }
+  return n;
+}
+
+void LayBaseSquares(const LevelAnalysis& analysis, Grid& base, WalkMap::Rows& walk) {
   for (int cell = 0; cell < kCellCount; ++cell) {
     switch (analysis.role[cell]) {
       case SquareRole::kFixed: base[cell] = kSolid; break;
@@ -57,16 +51,31 @@ SearchLevel::SearchLevel(const LevelData& level)
       case SquareRole::kObject: base[cell] = kOpen; break;
     }
     const Position p = CellPosition(cell);
-    if (IsWalkable(base[cell])) baseWalk[p.y] |= 1u << p.x;
+    if (IsWalkable(base[cell])) walk[p.y] |= 1u << p.x;
   }
-  initial.resize(objects);
+}
+
+void PlaceStartObjects(const LevelAnalysis& analysis, const LevelData& level, int counting,
+                       uint16_t* squares) {
   int nextCounting = 0;
   int nextOther = counting;
   for (int cell = 0; cell < kCellCount; ++cell) {  // ascending, so each kind is sorted
     if (analysis.role[cell] != SquareRole::kObject) continue;
     const Position p = CellPosition(cell);
-    initial[level.field.At(p.x, p.y) == kBlock ? nextCounting++ : nextOther++] = static_cast<uint16_t>(cell);
+    squares[level.field.At(p.x, p.y) == kBlock ? nextCounting++ : nextOther++] = static_cast<uint16_t>(cell);
   }
+}
+
+SearchLevel::SearchLevel(const LevelData& level)
+    : analysis(AnalyseLevel(level)),
+      world(LoneBlockWorldOf(analysis)),
+      distances(world, analysis.targets),
+      counting(CountObjects(analysis, level, true)),
+      objects(counting + CountObjects(analysis, level, false)),
+      targets(static_cast<int>(analysis.targets.size())) {
+  LayBaseSquares(analysis, base, baseWalk);
+  initial.resize(objects);
+  PlaceStartObjects(analysis, level, counting, initial.data());
   MarkTunnels(*this);
   packingRank.fill(-1);
   const std::vector<int> rank = PackingOrder(*this);

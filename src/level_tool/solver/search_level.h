@@ -28,6 +28,16 @@ inline uint8_t AxisOf(Direction d) {
   return d == Direction::kRight || d == Direction::kLeft ? kAcross : kUpright;
 }
 
+// The objects of `level` that count (exactly 2), or all the others.
+int CountObjects(const LevelAnalysis& analysis, const LevelData& level, bool counting);
+// The squares without their objects (kOpen, kBare or kSolid), and the rows
+// of the squares among them that the cursor walks on.
+void LayBaseSquares(const LevelAnalysis& analysis, Grid& base, WalkMap::Rows& walk);
+// The start's objects into `squares`: the `counting` blocks first, then the
+// others, each kind in ascending order of its squares.
+void PlaceStartObjects(const LevelAnalysis& analysis, const LevelData& level, int counting,
+                       uint16_t* squares);
+
 // What the best-first search knows of a level before it starts: the same
 // in every position.
 struct SearchLevel {

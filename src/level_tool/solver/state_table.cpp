@@ -2,17 +2,12 @@
 
 #include <cstring>
 
+#include "level_tool/solver/row_hash.h"
+
 namespace pw {
 
 uint64_t StateTable::Hash(const uint16_t* row) const {
-  uint64_t h = 0x9E3779B97F4A7C15ull;
-  for (int i = 0; i < words_; ++i) {
-    h = (h ^ row[i]) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 31;
-  }
-  h ^= h >> 33;
-  h *= 0xC4CEB9FE1A85EC53ull;
-  return h ^ (h >> 33);
+  return HashRow(row, words_);
 }
 
 bool StateTable::Equal(uint32_t index, const uint16_t* row) const {

@@ -25,6 +25,18 @@ function levelFileName(name) {
   return /\.brd$/i.test(composed) ? composed.slice(0, -4) + '.brd' : composed;
 }
 
+// Hands `blob` to the browser as a download named `name`.
+export function downloadBlob(blob, name) {
+  const url = URL.createObjectURL(blob);
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 10000);
+}
+
 export class LevelFiles {
   // `page` hands work to the game (page.requestWork()) and shows notices.
   constructor(page) {
@@ -101,14 +113,7 @@ export class LevelFiles {
 
   download(name) {
     const bytes = Module.FS.readFile(this.dir + '/' + name);
-    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-    const link = document.createElement('a');
-    link.href = url;
-    link.download = name;
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 10000);
+    downloadBlob(new Blob([bytes], { type: 'application/octet-stream' }), name);
   }
 
   // Hands the picked files to the game. A file past the size the game

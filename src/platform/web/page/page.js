@@ -8,7 +8,7 @@
 import { Controls } from './controls.js';
 import { KeyReader } from './keys.js';
 import { fitScreen, kKeyCells, layOut } from './layout.js';
-import { LevelFiles } from './level_files.js';
+import { LevelFiles, downloadBlob } from './level_files.js';
 import { registerOffline } from './offline.js';
 import { Screen } from './screen.js';
 import { persistFiles, refreshFiles } from './level_storage.js';
@@ -255,14 +255,7 @@ class Page {
     const two = (n) => String(n).padStart(2, '0');
     const name = `pushwright-${now.getFullYear()}-${two(now.getMonth() + 1)}-${two(now.getDate())}-` +
                  `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}.txt`;
-    const url = URL.createObjectURL(new Blob(this.recording, { type: 'text/plain' }));
-    const link = document.createElement('a');
-    link.href = url;
-    link.download = name;
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 10000);
+    downloadBlob(new Blob(this.recording, { type: 'text/plain' }), name);
   }
 }
 
