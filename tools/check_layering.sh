@@ -1,28 +1,84 @@
 #!/usr/bin/env bash
-# Fails when an include crosses the game's layering: SDL only in the window
-# backend, emscripten only in the web backend; the platform core includes
-# nothing of the game; board includes neither display nor game, nor (even
-# through other headers) the platform's interactive parts; display does not
-# include game; nothing of the game includes the level tool; the pushwright
-# command includes nothing of the game; inside the level tool,
-# core <- notation, solver <- checks <- commands.
+# Fails when an include crosses the game's layering (HACKING.md, "The
+# layers"). Every file of src/ belongs to a part: the deepest folder of the
+# table below that holds it. A file may include only the parts its row
+# names; a folder the table does not know fails too, so that a new part
+# gets its row. Besides: SDL only in the window backend, emscripten only in
+# the web backend, the foreign libraries never in the os layer; board
+# reaches no interactive platform part even through other headers; the
+# game's programs include nothing of the level tool, and the pushwright
+# command nothing of the game.
+#
+# usage: check_layering.sh [SOURCE_DIR]   (src/ beside this script by default)
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-cd "$top/src" || exit 1
+cd "${1:-$top/src}" || exit 1
 status=0
 report() { echo "layering: $1"; echo "$2"; status=1; }
 
-hits=$(grep -rnE '#include\s*[<"]SDL' --include='*.h' --include='*.cpp' . | grep -v '^./platform/sdl/')
+# The level tool's parts share what the tool builds on: the game's libraries,
+# the headless backend (its pictures), the command line and the os layer.
+tool_base='platform platform/headless board display game command_line os'
+declare -A may=(
+  [os]='os'
+  [command_line]='command_line'
+  [platform]='platform os'
+  [platform/sdl]='platform/sdl platform os'
+  [platform/headless]='platform/headless platform os'
+  [platform/web]='platform/web platform os'
+  [board]='board platform'
+  [display]='display board platform'
+  [game]='game display board platform'
+  [level_tool/core]="level_tool/core $tool_base"
+  [level_tool/notation]="level_tool/notation level_tool/core $tool_base"
+  [level_tool/solver]="level_tool/solver level_tool/core $tool_base"
+  [level_tool/checks]="level_tool/checks level_tool/solver level_tool/core $tool_base"
+  [level_tool/commands]="level_tool/commands level_tool/checks level_tool/solver level_tool/notation
+                         level_tool/core $tool_base"
+  [app]='app app/play level_tool/commands command_line os platform platform/sdl platform/headless
+         platform/web board display game'
+  [app/play]='app/play command_line os'
+)
+
+# The part of a path below src/ into $REPLY: the deepest folder of the table
+# above that holds it, or "?".
+part_of() {
+  local dir=${1%/*}
+  [[ $dir == "$1" ]] && dir=.
+  while [[ $dir != . ]]; do
+    [[ -n ${may[$dir]:-} ]] && { REPLY=$dir; return; }
+    [[ $dir == */* ]] && dir=${dir%/*} || dir=.
+  done
+  REPLY="?"
+}
+
+while IFS= read -r file; do
+  part_of "$file"
+  [[ $REPLY == "?" ]] &&
+    report "a file outside every known part (add the part to tools/check_layering.sh and HACKING.md)" "$file"
+done < <(find . -type f \( -name '*.h' -o -name '*.cpp' \) | sed 's|^\./||' | sort)
+
+while IFS=: read -r file line included; do
+  part_of "$file"
+  part=$REPLY
+  [[ $part == "?" ]] && continue
+  part_of "$included"
+  [[ " ${may[$part]//$'\n'/ } " == *" $REPLY "* ]] && continue
+  report "$part includes ${REPLY/#\?/an unknown part}" "$file:$line: $included"
+done < <(grep -rnE '^\s*#\s*include\s*"' --include='*.h' --include='*.cpp' . |
+         sed -E 's|^\./||; s/^([^:]+):([0-9]+):[^"]*"([^"]+)".*/\1:\2:\3/' | sort -t: -k1,1 -k2,2n)
+
+hits=$(grep -rnHE '#include\s*[<"]SDL' --include='*.h' --include='*.cpp' . | grep -v '^./platform/sdl/')
 [[ -z $hits ]] || report "SDL is included outside src/platform/sdl" "$hits"
 
-hits=$(grep -rnE '#include\s*[<"]emscripten' --include='*.h' --include='*.cpp' . | grep -v '^./platform/web/')
+hits=$(grep -rnHE '#include\s*[<"]emscripten' --include='*.h' --include='*.cpp' . | grep -v '^./platform/web/')
 [[ -z $hits ]] || report "emscripten is included outside src/platform/web" "$hits"
 
-hits=$(grep -rnE '#include\s*"(board|display|game)/' platform)
-[[ -z $hits ]] || report "the platform includes the game" "$hits"
-
-hits=$(grep -rnE '#include\s*"(display|game)/' board)
-[[ -z $hits ]] || report "board includes display or game" "$hits"
+# The os layer is the C and C++ libraries and POSIX, nothing else.
+if [[ -d os ]]; then
+  hits=$(grep -rnE '#include\s*<(SDL|emscripten|png|gif_lib|X11|gtest|gmock|benchmark)' os)
+  [[ -z $hits ]] || report "os includes a foreign library" "$hits"
+fi
 
 # board/ is data and formats only: nothing it includes, directly or through
 # other headers, prints, prompts, waits for keys or draws.
@@ -42,27 +98,14 @@ while [[ ${#queue[@]} -gt 0 ]]; do
   done < <(sed -nE 's/^#include\s*"([^"]+)".*/\1/p' "$file")
 done
 
-hits=$(grep -rnE '#include\s*"game/' display)
-[[ -z $hits ]] || report "display includes game" "$hits"
-
-hits=$(grep -rnE '#include\s*"level_tool/' platform board display game app/game_main.cpp app/play_main.cpp app/play app/replay_main.cpp)
+hits=$(grep -rnHE '#include\s*"level_tool/' app/game_main.cpp app/play_main.cpp app/replay_main.cpp app/web_main.cpp)
 [[ -z $hits ]] || report "the game includes the level tool" "$hits"
 
 # The pushwright command only prepares a directory and starts the game
 # program: it links none of the game.
-hits=$(grep -rnE '#include\s*"(platform|board|display|game|level_tool)/' app/play app/play_main.cpp)
+hits=$(grep -rnHE '#include\s*"(platform|board|display|game|level_tool)/' app/play_main.cpp)
 [[ -z $hits ]] || report "the pushwright command includes the game" "$hits"
 
-# Inside the level tool: each part includes only the parts beneath it.
-tool_rule() {  # part, the parts it must not include
-  local part=$1 banned=$2
-  hits=$(grep -rnE "#include\s*\"level_tool/($banned)/" "level_tool/$part")
-  [[ -z $hits ]] || report "level_tool/$part includes level_tool/{${banned//|/,}}" "$hits"
-}
-tool_rule core 'notation|solver|checks|commands'
-tool_rule notation 'solver|checks|commands'
-tool_rule solver 'notation|checks|commands'
-tool_rule checks 'notation|commands'
 hits=$(find level_tool -maxdepth 1 -type f)
 [[ -z $hits ]] || report "level_tool files belong in its parts' folders" "$hits"
 

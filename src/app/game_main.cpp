@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/version.h"
+#include "command_line/version.h"
 #include "game/game.h"
 #include "platform/error.h"
 #include "platform/file_system.h"

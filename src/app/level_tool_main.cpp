@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
+#include "command_line/command_line.h"
 #include "level_tool/commands/commands.h"
 
 int main(int argc, char** argv) {

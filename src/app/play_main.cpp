@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
 #include "app/play/install_layout.h"
 #include "app/play/level_directory.h"
 #include "app/play/play_command_line.h"
+#include "command_line/command_line.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/command_line.h"
+#include "command_line/command_line.h"
 #include "game/game.h"
 #include "platform/error.h"
 #include "platform/file_system.h"

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "app/version.h"
+#include "command_line/version.h"
 #include "game/game.h"
 #include "platform/error.h"
 #include "platform/platform.h"

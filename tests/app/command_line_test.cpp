@@ -1,7 +1,7 @@
 // The shared command-line parser: the option forms every program accepts
 // and the one-line problems it reports.
 
-#include "app/command_line.h"
+#include "command_line/command_line.h"
 
 #include <gtest/gtest.h>
 

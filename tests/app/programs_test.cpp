@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/version.h"
+#include "command_line/version.h"
 #include "support/scripted_game.h"
 
 namespace pw::test {

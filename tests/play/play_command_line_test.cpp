@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "app/command_line.h"
+#include "command_line/command_line.h"
 
 namespace pw::test {
 namespace {

@@ -1,6 +1,6 @@
 #include "app/play/play_command_line.h"
 
-#include "app/command_line.h"
+#include "command_line/command_line.h"
 
 namespace pw {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "app/command_line.h"
+#include "command_line/command_line.h"
 #include "level_tool/notation/notation.h"
 #include "level_tool/solver/solver.h"
 

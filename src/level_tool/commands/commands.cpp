@@ -6,7 +6,7 @@
 #include <iostream>
 #include <new>
 
-#include "app/command_line.h"
+#include "command_line/command_line.h"
 #include "level_tool/checks/level_check.h"
 #include "level_tool/commands/command_options.h"
 #include "level_tool/commands/generate.h"

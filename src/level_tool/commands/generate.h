@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/command_line.h"
+#include "command_line/command_line.h"
 #include "level_tool/commands/tool_io.h"
 
 namespace pw {
