@@ -88,6 +88,19 @@ TEST_F(Animation, IsPacedLikePlayWithLongPausesShortened) {
   EXPECT_EQ(faster[3].delayCs, 300);
 }
 
+// Whatever idles after the last change (a pause, keys that change nothing,
+// both many times over), the last picture is held the same 3 s.
+TEST_F(Animation, HoldsTheLastPictureThreeSecondsWhateverIdlesAfterIt) {
+  for (const char* script :
+       {"right\n", "right\ntick 60\n", "right\nkey z\ntick\nkey z\ntick\nkey z\ntick 5\n",
+        "right\ntick\nkey z\nkey z\nkey z\nkey z\nkey z\nkey z\nkey z\nkey z\ntick 9\n"}) {
+    const std::vector<ShownFrame> frames = Replayed(script);
+    ASSERT_EQ(frames.size(), 2u) << script;
+    EXPECT_EQ(frames[0].delayCs, 15) << script;
+    EXPECT_EQ(frames[1].delayCs, 300) << script;
+  }
+}
+
 TEST_F(Animation, ShowsTheRevealOfABoardAndTypingAtAPrompt) {
   const std::vector<ShownFrame> plain = Replayed("right\n");
   const std::vector<ShownFrame> restarted = Replayed("right\nkey r\n");

@@ -48,8 +48,11 @@ void Animator::Drawing(const Framebuffer& screen, int done, int total) {
 
 std::string Animator::Finish(const Framebuffer& last) {
   gif_.Add(last, nowMs_);
-  // The end is held as long at any speed: it is what a viewer came for.
-  return gif_.Finish(nowMs_, pace_.holdMs);
+  // Behaviour: Animation pacing
+  // The end is held as long at any speed, and as long after keys that
+  // changed nothing or a pause: it is what a viewer came for, and the
+  // idle time after it showed nothing.
+  return gif_.Finish(pace_.holdMs);
 }
 
 }  // namespace pw

@@ -123,9 +123,9 @@ void GifAnimation::Emit(const Framebuffer& picture, double startMs, double endMs
   ++written_;
 }
 
-std::string GifAnimation::Finish(double endMs, double holdMs) {
+std::string GifAnimation::Finish(double holdMs) {
   if (pending_) {
-    Emit(*pending_, pendingStartMs_, std::max(endMs, pendingStartMs_ + holdMs));
+    Emit(*pending_, pendingStartMs_, pendingStartMs_ + holdMs);
     pending_.reset();
   }
   int error = 0;

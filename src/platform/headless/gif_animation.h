@@ -25,10 +25,10 @@ class GifAnimation {
   // `picture` is shown from `startMs` on; times never go back. A picture
   // equal to the one before adds no frame.
   void Add(const Framebuffer& picture, double startMs);
-  // Ends the animation: the last picture stays until `endMs`, and at
-  // least `holdMs`. Returns the file's bytes; raises std::runtime_error
-  // if the encoder fails.
-  std::string Finish(double endMs, double holdMs);
+  // Ends the animation: the last picture stays `holdMs`, however long the
+  // session idled after it. Returns the file's bytes; raises
+  // std::runtime_error if the encoder fails.
+  std::string Finish(double holdMs);
 
   // Frames written so far, and the one waiting for its length.
   int frames() const { return written_ + (pending_ ? 1 : 0); }
