@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -47,12 +48,20 @@ constexpr char kUsage[] =
     "  --animate OUT     also write the whole session as an animated GIF ('-'\n"
     "                    standard output)\n"
     "  --speed FACTOR    pace of the animation against play (default 1)\n"
+    "  --max-dumps N     the most 'snap' lines a script may hold (default 1000;\n"
+    "                    a script with more is refused before anything runs)\n"
     "  -h, --help        this text\n"
     "      --version     the program's version\n"
     "Exit status: 0 the script ran out or the game ended with e; 1 the game\n"
     "could not start; 2 bad usage, an unreadable script or level directory,\n"
-    "or a dump or animation that cannot be written; 3 a recording lacked a\n"
-    "level file or listing the game read (the level directory stood in).\n";
+    "a script with more snap lines than --max-dumps, or a dump or animation\n"
+    "that cannot be written; 3 a recording lacked a level file or listing\n"
+    "the game read (the level directory stood in).\n";
+
+// Each snap writes some 300 KB: the default keeps a run within some
+// 300 MB however short the script that asks for more, and leaves room for
+// every script a person or a test writes (a few dozen snaps).
+constexpr int64_t kDefaultMaxDumps = 1000;
 
 struct Options {
   std::string script;
@@ -62,14 +71,14 @@ struct Options {
   std::optional<int64_t> freeBytes;
   std::optional<std::string> animate;
   double speed = 1;
+  int64_t maxDumps = kDefaultMaxDumps;
 };
 
-int64_t ParseFreeBytes(const std::string& text) {
+// A whole number from 0, or UsageError(`problem`).
+int64_t ParseCount(const std::string& text, const char* problem) {
   int64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < 0) {
-    throw pw::UsageError("--free-bytes needs a whole number of bytes");
-  }
+  if (error != std::errc() || end != text.data() + text.size() || value < 0) throw pw::UsageError(problem);
   return value;
 }
 
@@ -92,6 +101,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                                                                          {"free-bytes", true},
                                                                          {"animate", true},
                                                                          {"speed", true},
+                                                                         {"max-dumps", true},
                                                                          {"help", false, 'h'},
                                                                          {"version"}});
   if (line.Has("help")) {
@@ -113,7 +123,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
       if (!pw::ParseClock(value, clock)) throw pw::UsageError("--clock needs HH:MM:SS");
       options.clock = clock;
     }
-    if (name == "free-bytes") options.freeBytes = ParseFreeBytes(value);
+    if (name == "free-bytes")
+      options.freeBytes = ParseCount(value, "--free-bytes needs a whole number of bytes");
+    if (name == "max-dumps") options.maxDumps = ParseCount(value, "--max-dumps needs a whole number");
     if (name == "animate") options.animate = value;
     if (name == "speed") options.speed = ParseSpeed(value);
   }
@@ -186,10 +198,24 @@ void CheckAnimationIsNotTheScript(const Options& options) {
   }
 }
 
+// Every snap line of a script runs at most once, so counting them bounds
+// the dumps of the run before any is written.
+void CheckDumpCount(const Options& options, const pw::ParsedScript& script) {
+  const auto snaps =
+      std::count_if(script.events.begin(), script.events.end(),
+                    [](const pw::ScriptEvent& event) { return event.kind == pw::ScriptEvent::Kind::kSnap; });
+  if (snaps > options.maxDumps) {
+    throw RunProblem(options.script + ": " + std::to_string(snaps) +
+                     " snap lines, more dumps than --max-dumps allows (" + std::to_string(options.maxDumps) +
+                     ")");
+  }
+}
+
 // Plays the script; a dump that cannot be written ends the run (FileError).
 int Replay(const Options& options) {
   CheckAnimationIsNotTheScript(options);
   pw::ParsedScript script = ReadScript(options.script);
+  CheckDumpCount(options, script);
   CheckLevelDirectory(options.dir);
   MakeOutputDirectory(options.out);
   const std::filesystem::path out(options.out);

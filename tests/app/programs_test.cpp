@@ -85,6 +85,7 @@ TEST(Programs, ReportAMistakeInOneLineWithStatus2) {
       {PUSHWRIGHT_REPLAY_PROGRAM, "--frob s", "unknown option '--frob'"},
       {PUSHWRIGHT_REPLAY_PROGRAM, "s --animate a.gif --speed 0", "--speed needs a factor from 0.1 to 100"},
       {PUSHWRIGHT_REPLAY_PROGRAM, "s --speed 2", "--speed needs --animate"},
+      {PUSHWRIGHT_REPLAY_PROGRAM, "s --max-dumps 1e3", "--max-dumps needs a whole number"},
       {PUSHWRIGHT_LEVEL_PROGRAM, "solve x.brd --animate a.gif --speed fast",
        "--speed needs a factor from 0.1 to 100"},
       {PUSHWRIGHT_LEVEL_PROGRAM, "solve x.brd --speed 2", "--speed needs --animate"},

@@ -260,6 +260,9 @@ TEST_F(ReplayFailures, EachIsOneLineNamingTheFile) {
       {"script.txt --out file", "", nullptr, "the dump directory file is not a directory"},
       // A completed name would replace the script with its animation.
       {"script.txt --animate ./script.txt", "", nullptr, "cannot write ./script.txt: it is the script"},
+      // Two snaps asked for, one allowed: refused before the first dump.
+      {"script.txt --max-dumps 1", "", nullptr,
+       "script.txt: 2 snap lines, more dumps than --max-dumps allows (1)"},
   };
   for (const auto& c : cases) {
     fs::remove_all(work_.path() / "out");
@@ -273,6 +276,22 @@ TEST_F(ReplayFailures, EachIsOneLineNamingTheFile) {
         << "the run stops at the failed dump";
   }
   EXPECT_EQ(ReadBytes(work_.path() / "script.txt"), "snap\nright\nsnap\n");
+}
+
+// A short script of snap lines would fill the disk at 300 KB a dump: past
+// the limit it is refused before anything is written, by default too.
+TEST_F(ReplayFailures, ADumpLimitIsHeldBeforeAnyDumpIsWritten) {
+  std::string snaps;
+  for (int i = 0; i < 1001; ++i) snaps += "snap\n";
+  WriteBytes(work_.path() / "many.txt", snaps);
+  const ProgramRun refused = Replay("many.txt --out out");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err,
+            "pushwright-replay: many.txt: 1001 snap lines, more dumps than --max-dumps allows (1000)\n");
+  EXPECT_TRUE(fs::is_empty(work_.path() / "out"));
+  // At the limit the run plays.
+  EXPECT_EQ(Replay("script.txt --out out --max-dumps 2").status, 0);
+  EXPECT_TRUE(fs::exists(work_.path() / "out" / "snap-002.idx"));
 }
 
 TEST_F(ReplayFailures, AScriptOnStandardInputPlays) {
