@@ -189,11 +189,8 @@ void WriteAnimation(const std::string& path, const std::string& bytes) {
 // A completed name ("--animate session.<Tab>") would replace the script
 // with its animation.
 void CheckAnimationIsNotTheScript(const Options& options) {
-  struct stat script {};
-  struct stat animation {};
   if (options.animate && options.script != "-" && *options.animate != "-" &&
-      ::stat(options.script.c_str(), &script) == 0 && ::stat(options.animate->c_str(), &animation) == 0 &&
-      script.st_dev == animation.st_dev && script.st_ino == animation.st_ino) {
+      pw::IsSameFile(options.script, *options.animate)) {
     throw RunProblem("cannot write " + *options.animate + ": it is the script");
   }
 }

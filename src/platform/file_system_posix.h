@@ -48,6 +48,12 @@ std::string ReadRegularFile(const std::string& path, size_t limit);
 // messages.
 std::string ReadStream(int fd, const std::string& name, size_t limit);
 
+// Whether two paths name one file, so that writing both would leave only
+// the second: the same file when both exist (other spellings, hard and
+// symbolic links), else the same place once the directories on the way
+// are resolved (a file neither has made yet).
+bool IsSameFile(const std::string& a, const std::string& b);
+
 // "1 MiB", or "N bytes" for a size that is no whole number of MiB.
 std::string SizeText(size_t bytes);
 

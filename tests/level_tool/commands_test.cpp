@@ -249,6 +249,41 @@ TEST_F(LevelToolCommands, RenderWritesTheScreenAsPng) {
   EXPECT_EQ(Tool({"render", File("line.brd"), File("no/such/dir/x.png")}).status, kToolBadInput);
 }
 
+// Two outputs that are one file would leave only the second (the script
+// lost to the picture), whatever the spelling: refused before the search,
+// as the pair on standard output is, and nothing is written.
+TEST_F(LevelToolCommands, TwoOutputsThatAreOneFileAreRefused) {
+  std::filesystem::create_directory(File("sub"));
+  test::WriteBytes(File("kept.txt"), "earlier");
+  ASSERT_EQ(::link(File("kept.txt").c_str(), File("hard.txt").c_str()), 0);
+  ASSERT_EQ(::symlink(File("kept.txt").c_str(), File("soft.txt").c_str()), 0);
+  ASSERT_EQ(::symlink(File("sub").c_str(), File("linked").c_str()), 0);
+  const struct {
+    const char* script;
+    const char* animation;
+  } cases[] = {
+      {"new.txt", "new.txt"},        {"new.txt", "./new.txt"},
+      {"new.txt", "sub/../new.txt"}, {"sub/new.txt", "linked/new.txt"},
+      {"kept.txt", "kept.txt"},      {"kept.txt", "hard.txt"},
+      {"soft.txt", "kept.txt"},      {"hard.txt", "soft.txt"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run =
+        Tool({"solve", File("line.brd"), "--script", File(c.script), "--animate", File(c.animation)});
+    EXPECT_EQ(run.status, kToolBadInput) << c.script << " " << c.animation;
+    EXPECT_TRUE(Has(run.err, "--script and --animate name the same file")) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(File("new.txt"))) << c.script << " " << c.animation;
+    EXPECT_FALSE(std::filesystem::exists(File("sub/new.txt"))) << c.script << " " << c.animation;
+    EXPECT_EQ(test::ReadBytes(File("kept.txt")), "earlier") << c.script << " " << c.animation;
+  }
+  // Two files side by side are two outputs.
+  const ToolRun run =
+      Tool({"solve", File("line.brd"), "--script", File("new.txt"), "--animate", File("sub/new.txt")});
+  EXPECT_EQ(run.status, kToolFine) << run.err;
+  EXPECT_EQ(test::ReadBytes(File("new.txt")).substr(0, 2), "# ");
+  EXPECT_EQ(test::ReadBytes(File("sub/new.txt")).substr(0, 3), "GIF");
+}
+
 // "-" is standard input or output wherever a file is read or written; a
 // command's own report then goes to standard error, so that standard output
 // holds the file alone.
