@@ -1,6 +1,6 @@
 // Each kind of pruning on small drawn positions: what it finds there, and
-// that the search without it needs more positions for the same fewest
-// pushes.
+// (one table) that the search without it needs more positions for the
+// same fewest pushes.
 
 #include <gtest/gtest.h>
 
@@ -35,23 +35,6 @@ struct Position_ {
   WalkMap::Rows region{};
 };
 
-// The fewest pushes by A* with and without one kind of pruning: the same,
-// and more positions stored without it.
-void ExpectSameFewestWithMorePositionsWithout(const std::vector<std::string>& rows, bool Pruning::*kind,
-                                              size_t pushes) {
-  const LevelData level = Picture(rows);
-  const SearchLevel search(level);
-  SearchPlan with, without;
-  without.pruning.*kind = false;
-  const SolveResult pruned = SearchBestFirst(search, with);
-  const SolveResult plain = SearchBestFirst(search, without);
-  ASSERT_EQ(pruned.outcome, SolveOutcome::kSolved);
-  ASSERT_EQ(plain.outcome, SolveOutcome::kSolved);
-  EXPECT_EQ(pruned.pushes.size(), pushes);
-  EXPECT_EQ(plain.pushes.size(), pushes);
-  EXPECT_LT(pruned.states, plain.states);
-}
-
 TEST(DeadSquares, AreTheSquaresFromWhichNoPushesReachATarget) {
   // Along a wall a block only moves along it, and the target is on none;
   // the bay below the room lets a block be pushed back up.
@@ -67,12 +50,6 @@ TEST(DeadSquares, AreTheSquaresFromWhichNoPushesReachATarget) {
   EXPECT_EQ(d.To(0, CellIndex(4, 3)), 2);
   EXPECT_EQ(d.To(0, CellIndex(3, 4)), 4);
   EXPECT_EQ(d.To(0, CellIndex(4, 6)), 5);  // up out of the bay, then along
-}
-
-TEST(DeadSquares, CutTheSearchWithoutChangingTheFewestPushes) {
-  ExpectSameFewestWithMorePositionsWithout(
-      {"########", "#   @  #", "#  #$$ #", "#    $ #", "#.. #$ #", "#..    #", "########"},
-      &Pruning::deadSquares, 20);
 }
 
 struct FrozenCase {
@@ -147,12 +124,6 @@ TEST(FrozenBlocksFind, ASpareBlockFrozenOnATargetSpoilsTheLevel) {
   EXPECT_TRUE(FrozenBlocks(search).Deadlocked(grid, CellIndex(2, 2)));
 }
 
-TEST(FrozenBlocksFind, CutTheSearchWithoutChangingTheFewestPushes) {
-  ExpectSameFewestWithMorePositionsWithout(
-      {"#########", "#... ####", "#.    $ #", "### # $ #", "#   #$$ #", "#      @#", "#########"},
-      &Pruning::frozenBlocks, 24);
-}
-
 TEST(Corrals, TheNextPushGoesIntoACorralThatMustChange) {
   // The lower door is open: the cursor gets round, so there is no corral.
   const Position_ open({"#########", "#   #   #", "# @ $ . #", "#  $#   #", "# .     #", "#########"});
@@ -189,12 +160,6 @@ TEST(Corrals, ACorralThatMustChangeButCannotIsADeadlock) {
   EXPECT_EQ(Corrals(stuck.search).Find(stuck.grid, stuck.region, pushes), Corrals::Verdict::kDeadlock);
 }
 
-TEST(Corrals, CutTheSearchWithoutChangingTheFewestPushes) {
-  ExpectSameFewestWithMorePositionsWithout(
-      {"#########", "#... ####", "#.    $ #", "### # $ #", "#   #$$ #", "#      @#", "#########"},
-      &Pruning::corrals, 24);
-}
-
 TEST(Tunnels, AreTheSquaresOfOneWidePassagesThatPartTheLevel) {
   const Position_ shut({"###########", "#   #     #", "#  @      #", "#   #     #", "#   ### ###",
                         "#   #     #", "###########"});
@@ -212,12 +177,52 @@ TEST(Tunnels, AreTheSquaresOfOneWidePassagesThatPartTheLevel) {
   EXPECT_EQ(target.search.tunnel[CellIndex(5, 3)], 0);
 }
 
-TEST(Tunnels, PushTheBlockOnThroughWithoutChangingTheFewestPushes) {
-  // Both blocks go through the passage to the right room, 17 pushes.
-  ExpectSameFewestWithMorePositionsWithout(
-      {"#############", "#    #####  #", "# $ $      .#", "#  @ ##### .#", "#    #####  #", "#############"},
-      &Pruning::tunnels, 17);
+// Each kind of pruning on a drawn level where it cuts the search: A* with
+// and without it finds the same fewest pushes, and stores more positions
+// without it.
+struct CutCase {
+  const char* name;
+  std::vector<std::string> rows;
+  bool Pruning::*kind;
+  size_t pushes;
+};
+
+class PruningCuts : public testing::TestWithParam<CutCase> {};
+
+TEST_P(PruningCuts, TheSearchWithoutChangingTheFewestPushes) {
+  const LevelData level = Picture(GetParam().rows);
+  const SearchLevel search(level);
+  SearchPlan with, without;
+  without.pruning.*GetParam().kind = false;
+  const SolveResult pruned = SearchBestFirst(search, with);
+  const SolveResult plain = SearchBestFirst(search, without);
+  ASSERT_EQ(pruned.outcome, SolveOutcome::kSolved);
+  ASSERT_EQ(plain.outcome, SolveOutcome::kSolved);
+  EXPECT_EQ(pruned.pushes.size(), GetParam().pushes);
+  EXPECT_EQ(plain.pushes.size(), GetParam().pushes);
+  EXPECT_LT(pruned.states, plain.states);
 }
+
+// Blocks held in corners and against each other, and a corral left of the
+// bottom-right blocks, both in one room.
+const std::vector<std::string> kStoreRoom = {"#########", "#... ####", "#.    $ #", "### # $ #",
+                                             "#   #$$ #", "#      @#", "#########"};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PruningCuts,
+                         testing::Values(CutCase{"DeadSquares",
+                                                 {"########", "#   @  #", "#  #$$ #", "#    $ #", "#.. #$ #",
+                                                  "#..    #", "########"},
+                                                 &Pruning::deadSquares,
+                                                 20},
+                                         CutCase{"FrozenBlocks", kStoreRoom, &Pruning::frozenBlocks, 24},
+                                         CutCase{"Corrals", kStoreRoom, &Pruning::corrals, 24},
+                                         // Both blocks go through the passage to the right room.
+                                         CutCase{"Tunnels",
+                                                 {"#############", "#    #####  #", "# $ $      .#",
+                                                  "#  @ ##### .#", "#    #####  #", "#############"},
+                                                 &Pruning::tunnels,
+                                                 17}),
+                         [](const testing::TestParamInfo<CutCase>& param) { return param.param.name; });
 
 }  // namespace
 }  // namespace pw

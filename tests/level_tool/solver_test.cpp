@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
+#include "level_tool/solver/breadth_first.h"
 #include "level_tool/solver/solution.h"
 #include "solver_pictures.h"
 
@@ -107,19 +110,44 @@ LevelData Crowd() {
                   "#        ##        #", "####################"});
 }
 
+// A clock that counts its readings, a hundredth of a second each: the searches read
+// it every few hundred positions, so where they stop depends on the work
+// done, never on the machine's speed.
+// Every copy of it counts on the same readings, as every search of a solve
+// reads one clock.
+std::function<double()> CountingClock() {
+  return [readings = std::make_shared<int>(0)] { return ++*readings / 100.0; };
+}
+
 TEST(SolverLimits, AtTheTimeLimitASolutionFoundIsKeptWithWhatIsKnownOfTheFewest) {
   const LevelData level = Crowd();
   SolveOptions options;
-  options.limits.maxSeconds = 4;  // time enough for the greedy search in a sanitizer build
+  options.limits.maxSeconds = 1;
+  options.limits.clock = CountingClock();
   const SolveResult result = SolveLevel(level, options);
   ASSERT_EQ(result.outcome, SolveOutcome::kSolved);
   EXPECT_TRUE(PlaysToSolved(level, Keys(level, result.pushes)));
   EXPECT_GT(result.states, 0u);
-  if (!result.optimal) {
-    EXPECT_EQ(result.stoppedBy, SolveOutcome::kTimeLimit);
-    EXPECT_LT(result.lowerBound, result.pushes.size());
-    EXPECT_GT(result.lowerBound, 0u);
-  }
+  EXPECT_FALSE(result.optimal);
+  EXPECT_EQ(result.stoppedBy, SolveOutcome::kTimeLimit);
+  EXPECT_LT(result.lowerBound, result.pushes.size());
+  EXPECT_GT(result.lowerBound, 0u);
+  EXPECT_GT(result.seconds, 1.0) << "the time reported is the clock's";
+}
+
+TEST(SolverLimits, EverySearchStopsWhenTheClockPassesTheLimit) {
+  const LevelData level = Crowd();
+  SolveLimits limits;
+  limits.maxSeconds = 0.2;
+  limits.clock = CountingClock();
+  const SolveResult plain = SolveBreadthFirst(level, limits);
+  EXPECT_EQ(plain.outcome, SolveOutcome::kTimeLimit);
+  EXPECT_GT(plain.seconds, 0.2);
+  SolveOptions options;
+  options.mode = SolveMode::kAny;
+  options.limits.maxSeconds = 0;  // past at the first reading
+  options.limits.clock = CountingClock();
+  EXPECT_EQ(SolveLevel(level, options).outcome, SolveOutcome::kTimeLimit);
 }
 
 TEST(SolverLimits, ReportTheMemoryLimitAndStartsThatAreNoSquare) {

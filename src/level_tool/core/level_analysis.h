@@ -23,10 +23,8 @@ inline bool InField(int cell) {
   const Position p = CellPosition(cell);
   return p.x >= 1 && p.x <= kFieldSize && p.y >= 1 && p.y <= kFieldSize;
 }
-// Strictly inside the field's outer ring: the only squares PushBlock moves.
 inline bool InsideRing(int cell) {
-  const Position p = CellPosition(cell);
-  return p.x > 1 && p.x < kFieldSize && p.y > 1 && p.y < kFieldSize;
+  return InsideRing(CellPosition(cell));
 }
 inline int CellStep(Direction d) {
   return Dy(d) * kBoardSize + Dx(d);

@@ -24,28 +24,27 @@ const char* ArrowKeyword(Direction d) {
   return kKeywords[static_cast<int>(d)];
 }
 
+namespace {
+
+// A Board's values as the move rule reads them.
+struct BoardSquares {
+  const Board& board;
+  bool Stops(Position p) const { return board.At(p.x, p.y) > 0; }
+  bool Movable(Position p) const { return board.At(p.x, p.y) != kWall; }
+  bool Receives(Position p) const { return board.At(p.x, p.y) == kEmpty; }
+};
+
+}  // namespace
+
 bool StepCursor(Board& board, Position& cursor, Direction d) {
-  const int dx = Dx(d);
-  const int dy = Dy(d);
-  Position next{std::clamp(cursor.x + dx, 1, kFieldSize), std::clamp(cursor.y + dy, 1, kFieldSize)};
-  bool pushed = false;
-  if (board.At(next.x, next.y) > 0) {
-    float& behind = board.At(next.x + dx, next.y + dy);
-    float& pushedSquare = board.At(next.x, next.y);
-    const bool insideRing = next.x > 1 && next.x < kFieldSize && next.y > 1 && next.y < kFieldSize;
-    if (behind == kEmpty && pushedSquare != kWall && insideRing) {
-      behind = pushedSquare;
-      pushedSquare = kEmpty;
-      pushed = true;
-    } else {
-      // A refusal steps back against the key; after a clamp that is a step
-      // away from the edge, onto whatever stands there.
-      next.x -= dx;
-      next.y -= dy;
-    }
+  const ArrowStep step = PlayArrow(BoardSquares{board}, cursor, d);
+  if (step.pushed) {
+    float& pushed = board.At(step.cursor.x, step.cursor.y);
+    board.At(step.cursor.x + Dx(d), step.cursor.y + Dy(d)) = pushed;
+    pushed = kEmpty;
   }
-  cursor = next;
-  return pushed;
+  cursor = step.cursor;
+  return step.pushed;
 }
 
 std::optional<Position> WalkStep(const Board& board, Position cursor, Direction d) {

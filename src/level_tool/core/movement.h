@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
@@ -37,10 +38,44 @@ inline bool Walkable(float value) {
   return !(value > 0);
 }
 
-// What one arrow key does in game mode, with the whole-number cursor of the
-// game: the step, the clamp to 1..20 and PushBlock's three conditions (the
-// square behind exactly Empty, the pushed square not Wall, the pushed
-// square strictly inside the outer ring). Returns whether a block moved.
+// Strictly inside the field's outer ring: the only squares PushBlock moves.
+inline bool InsideRing(Position p) {
+  return p.x > 1 && p.x < kFieldSize && p.y > 1 && p.y < kFieldSize;
+}
+
+// The move rule of the game mode's arrow keys on whole squares, written
+// once for the tool's boards and the searches' grids (the game keeps its
+// own, in key_loop.cpp and push.cpp). `Squares` answers three questions of
+// a square of the field or its margin: Stops(p), whether the cursor's step
+// onto it tries a push (the square is greater than 0); Movable(p), whether
+// PushBlock may move what stands there (it is not Wall); Receives(p),
+// whether it takes a pushed thing (it is exactly Empty).
+struct ArrowStep {
+  Position cursor;      // where the cursor stands after the key
+  bool pushed = false;  // the thing on `cursor` moved one square on
+};
+
+// PushBlock's three conditions for the thing on `p` and the arrow `d`.
+template <class Squares>
+bool PushAllowed(const Squares& squares, Position p, Direction d) {
+  return squares.Receives(Position{p.x + Dx(d), p.y + Dy(d)}) && squares.Movable(p) && InsideRing(p);
+}
+
+// One arrow key: the step with the clamp to 1..20, then, onto a square
+// greater than 0, the push or its refusal, which steps back against the
+// key; after a clamp that is a step away from the edge, onto whatever
+// stands there.
+template <class Squares>
+ArrowStep PlayArrow(const Squares& squares, Position cursor, Direction d) {
+  ArrowStep step{{std::clamp(cursor.x + Dx(d), 1, kFieldSize), std::clamp(cursor.y + Dy(d), 1, kFieldSize)}};
+  if (!squares.Stops(step.cursor)) return step;
+  step.pushed = PushAllowed(squares, step.cursor, d);
+  if (!step.pushed) step.cursor = {step.cursor.x - Dx(d), step.cursor.y - Dy(d)};
+  return step;
+}
+
+// What one arrow key does to a Board in game mode, by PlayArrow. Returns
+// whether a block moved.
 bool StepCursor(Board& board, Position& cursor, Direction d);
 
 // The result of the step without changing anything: the cursor's new

@@ -28,6 +28,8 @@ class WalkMap {
 
   // The region of the walkable square `from`.
   Rows Region(int from);
+  // The name of that region in a search's position: its smallest square.
+  int RegionName(int from) { return Smallest(Region(from)); }
 
   // The smallest square of the region of `from` after a push that opened
   // `from` and filled `to` (both already Set), given the region `before`

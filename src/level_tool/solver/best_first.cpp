@@ -21,16 +21,6 @@ BestFirstSearch::Search::Search(const SearchLevel& level, const SearchPlan& plan
   Seed();
 }
 
-void BestFirstSearch::Search::Decode(const uint16_t* row) {
-  grid_ = level_.base;
-  walk_.Assign(level_.baseWalk);
-  for (int slot = 0; slot < level_.objects; ++slot) {
-    grid_[row[slot]] = slot < level_.counting ? kCounting : kOther;
-    slotAt_[row[slot]] = static_cast<uint16_t>(slot);
-    walk_.Set(row[slot], false);
-  }
-}
-
 // The assignment's cost of a block on `cell` for target t. Without the
 // dead square pruning a block that can never reach the target costs
 // nothing, which keeps the bound a lower bound.
@@ -63,16 +53,10 @@ int BestFirstSearch::Search::OutOfOrder(const uint16_t* row) {
   return late;
 }
 
-bool BestFirstSearch::Search::Solved(const uint16_t* row) const {
-  int covered = 0;
-  for (int slot = 0; slot < level_.counting; ++slot) covered += level_.analysis.target[row[slot]];
-  return covered == level_.targets;
-}
-
 void BestFirstSearch::Search::Seed() {
   next_ = level_.initial;
   next_.push_back(0);
-  Decode(next_.data());
+  level_.Lay(next_.data(), grid_, walk_, slotAt_);
   const int bound = BlocksBound(next_.data());
   seedBound_ = std::min(bound, static_cast<int>(UINT16_MAX));
   for (const Position p : level_.analysis.startWalk) {
@@ -113,7 +97,7 @@ void BestFirstSearch::Search::Insert(uint32_t parent, uint16_t move, int pushes,
     node.move = move;
     node.pushes = static_cast<uint16_t>(pushes);
     node.bound = static_cast<uint16_t>(bound);
-    if (plan_.greedy && Solved(next_.data())) solved_ = index;
+    if (plan_.greedy && level_.Solved(next_.data())) solved_ = index;
   }
   if (plan_.greedy) {
     queue_.Push(plan_.packing ? bound + kPackingWeight * OutOfOrder(next_.data()) : bound, pushes, index);
@@ -136,7 +120,7 @@ std::vector<BlockPush> BestFirstSearch::Search::PathTo(uint32_t index) const {
 }
 
 bool BestFirstSearch::Search::OutOfBudget(SolveResult& result) const {
-  if (std::chrono::steady_clock::now() > plan_.deadline) {
+  if (plan_.clock && plan_.clock() > plan_.maxSeconds) {
     result.outcome = SolveOutcome::kTimeLimit;
     return true;
   }
@@ -163,7 +147,7 @@ bool BestFirstSearch::Search::Run(size_t positions) {
     }
     NodeTable::Node& node = table_.At(index);
     if (node.expanded) continue;
-    if (!plan_.greedy && Solved(table_.Row(index))) {
+    if (!plan_.greedy && level_.Solved(table_.Row(index))) {
       solved_ = index;
       ended_ = true;
       break;

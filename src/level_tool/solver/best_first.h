@@ -1,6 +1,6 @@
 #pragma once
 
-#include <chrono>
+#include <functional>
 #include <memory>
 
 #include "level_tool/solver/search_level.h"
@@ -24,7 +24,10 @@ struct SearchPlan {
   // Only solutions with fewer pushes than this; 0 for no bound.
   size_t fewerThan = 0;
   Pruning pruning;
-  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+  // The solve's clock (StartClock) and when it ends the search; no clock,
+  // no time limit.
+  std::function<double()> clock;
+  double maxSeconds = 0;
   size_t maxBytes = size_t{2} << 30;
 };
 

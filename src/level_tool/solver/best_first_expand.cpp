@@ -7,20 +7,10 @@ namespace pw {
 
 using namespace best_first;
 
-// The push that one arrow key makes from an exact cursor square, by the key
-// loop's clamp and PushBlock's conditions.
-std::optional<int> BestFirstSearch::Search::ExactPush(int cursor, Direction d) const {
-  const Position c = CellPosition(cursor);
-  const Position n{std::clamp(c.x + Dx(d), 1, kFieldSize), std::clamp(c.y + Dy(d), 1, kFieldSize)};
-  const int pushed = CellIndex(n);
-  if (CanPush(pushed, d)) return pushed;
-  return std::nullopt;
-}
-
 void BestFirstSearch::Search::Expand(uint32_t index) {
   const uint16_t* row = table_.Row(index);
   current_.assign(row, row + level_.objects + 1);
-  Decode(current_.data());
+  level_.Lay(current_.data(), grid_, walk_, slotAt_);
   pushes_ = table_.At(index).pushes;
   blocksBound_ = BlocksBound(current_.data());
   parentTargetOf_ = targetOf_;
@@ -33,7 +23,7 @@ void BestFirstSearch::Search::Expand(uint32_t index) {
   const uint16_t cursor = current_[level_.objects];
   if (cursor & kExactCursor) {
     for (const Direction d : kDirections) {
-      if (const std::optional<int> block = ExactPush(cursor & ~kExactCursor, d))
+      if (const std::optional<int> block = ExactPush(grid_, cursor & ~kExactCursor, d))
         Child(index, *block, d, false);
     }
     return;
@@ -62,7 +52,7 @@ void BestFirstSearch::Search::ExpandRegion(uint32_t index) {
     const uint16_t move = table_.At(index).move;
     const auto d = static_cast<Direction>((move & ((1 << kRunShift) - 1)) % 4);
     last = (move & ((1 << kRunShift) - 1)) / 4 + ((move >> kRunShift) + 1) * CellStep(d);
-    lastOrder = LastFirst(d);
+    lastOrder = PreferredAfter(d);
   }
   for (int y = 1; y <= kFieldSize; ++y) {
     for (uint32_t bits = region_[y]; bits != 0; bits &= bits - 1) {
@@ -133,11 +123,7 @@ void BestFirstSearch::Search::Child(uint32_t parent, int block, Direction d, boo
   if (!dead && !Pruned(kind, block, to)) {
     next_ = current_;
     const int slot = slotAt_[block];
-    next_[slot] = static_cast<uint16_t>(to);
-    const int begin = kind == kCounting ? 0 : level_.counting;
-    const int end = kind == kCounting ? level_.counting : level_.objects;
-    for (int i = slot; i > begin && next_[i - 1] > next_[i]; --i) std::swap(next_[i - 1], next_[i]);
-    for (int i = slot; i + 1 < end && next_[i] > next_[i + 1]; ++i) std::swap(next_[i], next_[i + 1]);
+    level_.Move(next_.data(), slot, to);
     next_[level_.objects] = static_cast<uint16_t>(
         regionKnown && run == 1 ? walk_.SmallestAfterPush(region_, block, to) : RegionName(to - step));
     const int bound = ChildBound(kind, slot, block, to, run);

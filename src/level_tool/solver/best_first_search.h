@@ -23,27 +23,11 @@ namespace best_first {
 // its order weighs against a push of the lower bound.
 constexpr int kPackingWeight = 2;
 
-// A cursor word with this bit names the exact square the cursor stands on
-// before its first push, when that square is greater than 0.
-constexpr uint16_t kExactCursor = 0x8000;
-
 // A node's move: the block's square times four plus the arrow, and above
 // that the length of the run of pushes (a tunnel passage) less one.
 constexpr int kRunShift = 11;
 inline uint16_t PackMove(int block, Direction d, int run) {
   return static_cast<uint16_t>((block * 4 + static_cast<int>(d)) | (run - 1) << kRunShift);
-}
-
-// The directions in the order to prefer after a push in `d`: on, aside,
-// back.
-inline std::array<Direction, 4> LastFirst(Direction d) {
-  switch (d) {
-    case Direction::kRight: return {d, Direction::kDown, Direction::kUp, Direction::kLeft};
-    case Direction::kLeft: return {d, Direction::kDown, Direction::kUp, Direction::kRight};
-    case Direction::kDown: return {d, Direction::kRight, Direction::kLeft, Direction::kUp};
-    case Direction::kUp: break;
-  }
-  return {d, Direction::kRight, Direction::kLeft, Direction::kDown};
 }
 
 }  // namespace best_first
@@ -62,17 +46,12 @@ class BestFirstSearch::Search {
   bool Pruned(uint8_t kind, int from, int to);
   int ChildBound(uint8_t kind, int slot, int from, int to, int run);
   void Insert(uint32_t parent, uint16_t move, int pushes, int bound);
-  void Decode(const uint16_t* row);
   // The assignment bound of the counting blocks of next_ (or of `row`),
   // with targetOf_ for each counting slot.
   int BlocksBound(const uint16_t* row);
   int Cost(int t, int cell) const;
-  bool Solved(const uint16_t* row) const;
-  bool CanPush(int block, Direction d) const {
-    return IsObject(grid_[block]) && InsideRing(block) && grid_[block + CellStep(d)] == kOpen;
-  }
-  std::optional<int> ExactPush(int cursor, Direction d) const;
-  uint16_t RegionName(int from) { return static_cast<uint16_t>(WalkMap::Smallest(walk_.Region(from))); }
+  bool CanPush(int block, Direction d) const { return pw::CanPush(grid_, block, d); }
+  uint16_t RegionName(int from) { return static_cast<uint16_t>(walk_.RegionName(from)); }
   std::vector<BlockPush> PathTo(uint32_t index) const;
   bool OutOfBudget(SolveResult& result) const;
   size_t StopBound(int key);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "level_tool/core/level_analysis.h"
@@ -14,21 +14,6 @@
 
 namespace pw {
 namespace {
-
-// The directions in the order to try after a push in `d`: on, aside, back.
-std::array<Direction, 4> PreferredAfter(Direction d) {
-  const bool across = d == Direction::kRight || d == Direction::kLeft;
-  const Direction back = d == Direction::kRight  ? Direction::kLeft
-                         : d == Direction::kLeft ? Direction::kRight
-                         : d == Direction::kDown ? Direction::kUp
-                                                 : Direction::kDown;
-  if (across) return {d, Direction::kDown, Direction::kUp, back};
-  return {d, Direction::kRight, Direction::kLeft, back};
-}
-
-// A cursor word with this bit names the exact square the cursor stands on
-// before its first push, when that square is greater than 0.
-constexpr uint16_t kExactCursor = 0x8000;
 
 class PushSearch {
  public:
@@ -41,74 +26,36 @@ class PushSearch {
   std::optional<uint32_t> Expand(uint32_t index);
   // regionKnown: region_ holds the cursor's region before the push.
   std::optional<uint32_t> AddPush(uint32_t parent, int block, Direction d, bool regionKnown);
-  void Decode(const uint16_t* row);
-  // The smallest square of the cursor's region around `from`.
-  uint16_t RegionName(int from) { return static_cast<uint16_t>(WalkMap::Smallest(walk_.Region(from))); }
-  std::optional<int> ExactPush(int cursor, Direction d) const;
-  bool CanPush(int block, Direction d) const {
-    return IsObject(grid_[block]) && InsideRing(block) && grid_[block + CellStep(d)] == kOpen;
-  }
-  bool Solved(const std::vector<uint16_t>& row) const;
+  void Decode(const uint16_t* row) { level_.Lay(row, grid_, walk_, slotAt_); }
+  uint16_t RegionName(int from) { return static_cast<uint16_t>(walk_.RegionName(from)); }
+  bool CanPush(int block, Direction d) const { return pw::CanPush(grid_, block, d); }
   bool EnoughLiveBlocks(const std::vector<uint16_t>& row) const;
   bool FrozenDeadlock(int moved) const;
   std::vector<BlockPush> PathTo(uint32_t index) const;
   bool OutOfBudget(SolveResult& result) const;
 
   SolveLimits limits_;
-  LevelAnalysis analysis_;
-  std::array<uint8_t, kCellCount> base_{};  // the squares without their objects
-  int counting_ = 0;                        // rows hold the counting blocks first,
-  int objects_ = 0;                         // then the other objects, then the cursor
+  const SearchLevel level_;
+  const LevelAnalysis& analysis_ = level_.analysis;
+  const int counting_ = level_.counting;  // rows hold the counting blocks first,
+  const int objects_ = level_.objects;    // then the other objects, then the cursor
   std::vector<uint16_t> initial_;
   StateTable table_;
-  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+  std::function<double()> clock_ = StartClock(limits_);
 
   // Scratch for the row being expanded.
   std::array<uint8_t, kCellCount> grid_{};
   std::array<uint16_t, kCellCount> slotAt_{};
   WalkMap walk_;
-  WalkMap::Rows baseWalk_{};
   WalkMap::Rows region_{};  // the cursor's region in the row being expanded
   std::vector<uint16_t> current_;
   std::vector<uint16_t> next_;
 };
 
 PushSearch::PushSearch(const LevelData& level, const SolveLimits& limits)
-    : limits_(limits),
-      analysis_(AnalyseLevel(level)),
-      counting_(CountObjects(analysis_, level, true)),
-      objects_(counting_ + CountObjects(analysis_, level, false)),
-      table_(objects_ + 1) {
-  LayBaseSquares(analysis_, base_, baseWalk_);
-  initial_.resize(objects_ + 1);
-  PlaceStartObjects(analysis_, level, counting_, initial_.data());
-}
-
-void PushSearch::Decode(const uint16_t* row) {
-  grid_ = base_;
-  walk_.Assign(baseWalk_);
-  for (int slot = 0; slot < objects_; ++slot) {
-    grid_[row[slot]] = slot < counting_ ? kCounting : kOther;
-    slotAt_[row[slot]] = static_cast<uint16_t>(slot);
-    walk_.Set(row[slot], false);
-  }
-}
-
-// The push that one arrow key makes from an exact cursor square, by the key
-// loop's clamp and PushBlock's conditions; margin squares are solid, so the
-// region expansion needs no clamp.
-std::optional<int> PushSearch::ExactPush(int cursor, Direction d) const {
-  const Position c = CellPosition(cursor);
-  const Position n{std::clamp(c.x + Dx(d), 1, kFieldSize), std::clamp(c.y + Dy(d), 1, kFieldSize)};
-  const int pushed = CellIndex(n);
-  if (IsObject(grid_[pushed]) && InsideRing(pushed) && grid_[pushed + CellStep(d)] == kOpen) return pushed;
-  return std::nullopt;
-}
-
-bool PushSearch::Solved(const std::vector<uint16_t>& row) const {
-  int covered = 0;
-  for (int slot = 0; slot < counting_; ++slot) covered += analysis_.target[row[slot]];
-  return covered == static_cast<int>(analysis_.targets.size());
+    : limits_(limits), level_(level), table_(objects_ + 1) {
+  initial_ = level_.initial;
+  initial_.push_back(0);
 }
 
 bool PushSearch::EnoughLiveBlocks(const std::vector<uint16_t>& row) const {
@@ -154,12 +101,7 @@ std::optional<uint32_t> PushSearch::AddPush(uint32_t parent, int block, Directio
   const int to = block + CellStep(d);
   const uint8_t kind = grid_[block];
   next_ = current_;
-  const int slot = slotAt_[block];
-  next_[slot] = static_cast<uint16_t>(to);
-  const int begin = kind == kCounting ? 0 : counting_;
-  const int end = kind == kCounting ? counting_ : objects_;
-  for (int i = slot; i > begin && next_[i - 1] > next_[i]; --i) std::swap(next_[i - 1], next_[i]);
-  for (int i = slot; i + 1 < end && next_[i] > next_[i + 1]; ++i) std::swap(next_[i], next_[i + 1]);
+  level_.Move(next_.data(), slotAt_[block], to);
   if (kind == kCounting && !analysis_.live[to] && !EnoughLiveBlocks(next_)) return std::nullopt;
 
   grid_[block] = kOpen;
@@ -181,7 +123,7 @@ std::optional<uint32_t> PushSearch::AddPush(uint32_t parent, int block, Directio
 
   const auto [index, added] =
       table_.Insert(next_.data(), parent, static_cast<uint16_t>(block * 4 + static_cast<int>(d)));
-  if (added && kind == kCounting && Solved(next_)) return index;
+  if (added && kind == kCounting && level_.Solved(next_.data())) return index;
   return std::nullopt;
 }
 
@@ -192,7 +134,7 @@ std::optional<uint32_t> PushSearch::Expand(uint32_t index) {
   const uint16_t cursor = current_[objects_];
   if (cursor & kExactCursor) {
     for (const Direction d : kDirections) {
-      if (const std::optional<int> block = ExactPush(cursor & ~kExactCursor, d)) {
+      if (const std::optional<int> block = ExactPush(grid_, cursor & ~kExactCursor, d)) {
         if (auto solved = AddPush(index, *block, d, false)) return solved;
       }
     }
@@ -235,8 +177,7 @@ std::vector<BlockPush> PushSearch::PathTo(uint32_t index) const {
 }
 
 bool PushSearch::OutOfBudget(SolveResult& result) const {
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-  if (seconds > limits_.maxSeconds) {
+  if (clock_() > limits_.maxSeconds) {
     result.outcome = SolveOutcome::kTimeLimit;
     return true;
   }
@@ -256,7 +197,7 @@ SolveResult PushSearch::Run() {
     result.states = table_.size();
     result.expanded = table_.size();
     result.bytes = table_.Bytes();
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    result.seconds = clock_();
     return result;
   };
   const int targets = static_cast<int>(analysis_.targets.size());

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "level_tool/solver/row_hash.h"
+
 namespace pw {
 
 // The positions a best-first search has seen, each a fixed-size row of
@@ -60,7 +62,7 @@ class NodeTable {
   size_t maxBytes_;
   size_t size_ = 0;
   std::vector<Chunk> chunks_;
-  std::vector<uint64_t> slots_;  // 0 empty, else hash tag << 32 | (index + 1)
+  RowIndex index_;
 };
 
 }  // namespace pw

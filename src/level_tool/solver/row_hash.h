@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace pw {
 
@@ -17,5 +20,56 @@ inline uint64_t HashRow(const uint16_t* row, int words) {
   h *= 0xC4CEB9FE1A85EC53ull;
   return h ^ (h >> 33);
 }
+
+// The hash index of the searches' tables: open addressing over a power of
+// two of slots, each 0 when empty, else the hash's upper half above the
+// row's index + 1. The table keeps the rows; the index only finds them.
+class RowIndex {
+ public:
+  explicit RowIndex(size_t slots) : slots_(slots, 0) {}
+
+  struct Found {
+    bool present;
+    uint32_t index;  // present: the row's index
+    size_t slot;     // not present: the empty slot where it belongs
+  };
+  // Looks for the row with `hash` among those for which `same(index)`
+  // holds.
+  template <class Same>
+  Found Find(uint64_t hash, Same&& same) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+      const uint64_t entry = slots_[slot];
+      if (entry == 0) return {false, 0, slot};
+      const auto index = static_cast<uint32_t>((entry & 0xFFFFFFFFull) - 1);
+      if ((entry >> 32) == (hash >> 32) && same(index)) return {true, index, slot};
+    }
+  }
+  void Fill(size_t slot, uint64_t hash, uint32_t index) {
+    slots_[slot] = (hash >> 32) << 32 | (index + 1ull);
+  }
+
+  // Whether one more row would fill it more than half.
+  bool Crowded(size_t rows) const { return (rows + 1) * 2 > slots_.size(); }
+  // Doubles it, putting the rows 0..rows-1 in again by `hashOf(index)`.
+  template <class HashOf>
+  void Double(size_t rows, HashOf&& hashOf) {
+    std::vector<uint64_t> slots(slots_.size() * 2, 0);
+    const size_t mask = slots.size() - 1;
+    for (uint32_t index = 0; index < rows; ++index) {
+      const uint64_t hash = hashOf(index);
+      size_t slot = hash & mask;
+      while (slots[slot] != 0) slot = (slot + 1) & mask;
+      slots[slot] = (hash >> 32) << 32 | (index + 1ull);
+    }
+    slots_.swap(slots);
+  }
+  size_t Bytes() const { return slots_.capacity() * sizeof(uint64_t); }
+  // What Double needs beside what it holds now.
+  size_t DoublingBytes() const { return 2 * slots_.size() * sizeof(uint64_t); }
+
+ private:
+  std::vector<uint64_t> slots_;
+};
 
 }  // namespace pw

@@ -1,5 +1,7 @@
 #include "level_tool/solver/search_level.h"
 
+#include <utility>
+
 #include "level_tool/solver/packing_order.h"
 
 namespace pw {
@@ -64,6 +66,32 @@ void PlaceStartObjects(const LevelAnalysis& analysis, const LevelData& level, in
     const Position p = CellPosition(cell);
     squares[level.field.At(p.x, p.y) == kBlock ? nextCounting++ : nextOther++] = static_cast<uint16_t>(cell);
   }
+}
+
+void SearchLevel::Lay(const uint16_t* row, Grid& grid, WalkMap& walk,
+                      std::array<uint16_t, kCellCount>& slotAt) const {
+  grid = base;
+  walk.Assign(baseWalk);
+  for (int slot = 0; slot < objects; ++slot) {
+    grid[row[slot]] = slot < counting ? kCounting : kOther;
+    slotAt[row[slot]] = static_cast<uint16_t>(slot);
+    walk.Set(row[slot], false);
+  }
+}
+
+bool SearchLevel::Solved(const uint16_t* row) const {
+  int covered = 0;
+  for (int slot = 0; slot < counting; ++slot) covered += analysis.target[row[slot]];
+  return covered == targets;
+}
+
+int SearchLevel::Move(uint16_t* row, int slot, int to) const {
+  const int begin = slot < counting ? 0 : counting;
+  const int end = slot < counting ? counting : objects;
+  row[slot] = static_cast<uint16_t>(to);
+  for (; slot > begin && row[slot - 1] > row[slot]; --slot) std::swap(row[slot - 1], row[slot]);
+  for (; slot + 1 < end && row[slot] > row[slot + 1]; ++slot) std::swap(row[slot], row[slot + 1]);
+  return slot;
 }
 
 SearchLevel::SearchLevel(const LevelData& level)

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "board/level_data.h"
@@ -20,6 +21,50 @@ inline bool IsWalkable(uint8_t c) {
   return c == kOpen || c == kBare;
 }
 using Grid = std::array<uint8_t, kCellCount>;
+
+// A search grid as the move rule reads it (movement.h): objects and solid
+// squares are greater than 0, only objects are not Wall (a solid square
+// inside the ring is Wall), and only open floor is exactly Empty.
+struct GridSquares {
+  const Grid& grid;
+  bool Stops(Position p) const { return !IsWalkable(grid[CellIndex(p)]); }
+  bool Movable(Position p) const { return IsObject(grid[CellIndex(p)]); }
+  bool Receives(Position p) const { return grid[CellIndex(p)] == kOpen; }
+};
+
+// Whether the cursor, standing against `block` on its far side from `d`,
+// pushes it one square on.
+inline bool CanPush(const Grid& grid, int block, Direction d) {
+  return PushAllowed(GridSquares{grid}, CellPosition(block), d);
+}
+
+// The square whose object one arrow key pushes from the exact cursor
+// square `cursor`, if it pushes one; margin squares are solid, so the
+// region's walking needs no clamp, but these first steps do.
+inline std::optional<int> ExactPush(const Grid& grid, int cursor, Direction d) {
+  const ArrowStep step = PlayArrow(GridSquares{grid}, CellPosition(cursor), d);
+  if (!step.pushed) return std::nullopt;
+  return CellIndex(step.cursor);
+}
+
+// A cursor word with this bit names the exact square the cursor stands on
+// before its first push, when that square is greater than 0; otherwise the
+// word is the name of the cursor's region (WalkMap::RegionName).
+inline constexpr uint16_t kExactCursor = 0x8000;
+
+// The directions in the order to try after a push in `d`: on, aside,
+// back. Trying the block pushed last this way first (or last, where the
+// search takes the position put in last) keeps a solution with one block,
+// which saves walking.
+inline std::array<Direction, 4> PreferredAfter(Direction d) {
+  switch (d) {
+    case Direction::kRight: return {d, Direction::kDown, Direction::kUp, Direction::kLeft};
+    case Direction::kLeft: return {d, Direction::kDown, Direction::kUp, Direction::kRight};
+    case Direction::kDown: return {d, Direction::kRight, Direction::kLeft, Direction::kUp};
+    case Direction::kUp: break;
+  }
+  return {d, Direction::kRight, Direction::kLeft, Direction::kDown};
+}
 
 // The tunnel bits: the axis of the arrows right and left, and of down and up.
 inline constexpr uint8_t kAcross = 1;
@@ -62,6 +107,15 @@ struct SearchLevel {
   std::array<int16_t, kCellCount> packingRank{};
 
   int Surplus() const { return counting - targets; }
+  // Lays the position `row` out on the squares: `grid` and `walk` as the
+  // base with the objects on them, `slotAt` each object's place in the row.
+  void Lay(const uint16_t* row, Grid& grid, WalkMap& walk, std::array<uint16_t, kCellCount>& slotAt) const;
+  // Whether the counting blocks of `row` cover every target.
+  bool Solved(const uint16_t* row) const;
+  // Sets `row`'s object in place `slot` on the square `to` and moves it to
+  // keep its kind (the counting blocks, or the others) in ascending order;
+  // returns its new place.
+  int Move(uint16_t* row, int slot, int to) const;
   bool EveryBlockNeeded() const { return counting == targets; }
 };
 

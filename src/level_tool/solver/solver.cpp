@@ -45,11 +45,13 @@ std::string HopelessReason(const SearchLevel& level, const Pruning& pruning) {
 // lost the others often are not. Each looks at every position in the end,
 // so the first to end settles the level; one that runs out of its share of
 // the memory leaves the rest to the others.
-SolveResult FindAny(const SearchLevel& level, const SolveOptions& options, Clock::time_point deadline) {
+SolveResult FindAny(const SearchLevel& level, const SolveOptions& options,
+                    const std::function<double()>& clock) {
   SearchPlan plan;
   plan.greedy = true;
   plan.pruning = options.pruning;
-  plan.deadline = deadline;
+  plan.clock = clock;
+  plan.maxSeconds = options.limits.maxSeconds;
   plan.maxBytes = options.limits.maxBytes / 3;
   plan.lastBlockLast = false;
   std::vector<std::unique_ptr<BestFirstSearch>> searches;
@@ -79,11 +81,12 @@ SolveResult FindAny(const SearchLevel& level, const SolveOptions& options, Clock
 }
 
 // The greedy search's solution, then A* for one with fewer pushes.
-SolveResult Shorten(const SearchLevel& level, const SolveOptions& options, Clock::time_point deadline,
-                    SolveResult found) {
+SolveResult Shorten(const SearchLevel& level, const SolveOptions& options,
+                    const std::function<double()>& clock, SolveResult found) {
   SearchPlan plan;
   plan.pruning = options.pruning;
-  plan.deadline = deadline;
+  plan.clock = clock;
+  plan.maxSeconds = options.limits.maxSeconds;
   plan.maxBytes = options.limits.maxBytes;
   plan.fewerThan = found.pushes.size();
   const SolveResult fewer = SearchBestFirst(level, plan);
@@ -107,8 +110,13 @@ SolveResult Shorten(const SearchLevel& level, const SolveOptions& options, Clock
 
 }  // namespace
 
+std::function<double()> StartClock(const SolveLimits& limits) {
+  if (limits.clock) return limits.clock;
+  return [started = Clock::now()] { return std::chrono::duration<double>(Clock::now() - started).count(); };
+}
+
 SolveResult SolveLevel(const LevelData& level, const SolveOptions& options) {
-  const Clock::time_point started = Clock::now();
+  const std::function<double()> clock = StartClock(options.limits);
   SolveResult result;
   if (!HasWholeStart(level)) {
     result.outcome = SolveOutcome::kUnsupported;
@@ -117,7 +125,7 @@ SolveResult SolveLevel(const LevelData& level, const SolveOptions& options) {
   }
   const SearchLevel search(level);
   const auto finish = [&](SolveResult r) {
-    r.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    r.seconds = clock();
     return r;
   };
   if (search.targets == 0) {
@@ -128,15 +136,13 @@ SolveResult SolveLevel(const LevelData& level, const SolveOptions& options) {
   result.reason = HopelessReason(search, options.pruning);
   if (!result.reason.empty()) return finish(result);
 
-  const auto deadline = started + std::chrono::duration_cast<Clock::duration>(
-                                      std::chrono::duration<double>(options.limits.maxSeconds));
-  result = FindAny(search, options, deadline);
+  result = FindAny(search, options, clock);
   if (result.outcome == SolveOutcome::kUnsolvable)
     result.reason = "no sequence of pushes covers every target";
   if (result.outcome == SolveOutcome::kSolved) {
     result.optimal = result.pushes.size() == result.lowerBound;
     if (!result.optimal && options.mode == SolveMode::kFewestPushes) {
-      result = Shorten(search, options, deadline, result);
+      result = Shorten(search, options, clock, result);
     }
   }
   return finish(result);

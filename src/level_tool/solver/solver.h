@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,14 @@ namespace pw {
 struct SolveLimits {
   double maxSeconds = 60;
   size_t maxBytes = size_t{2} << 30;  // memory for the positions seen and waiting
+  // The seconds since the solve began, which maxSeconds is measured on;
+  // empty for the steady clock. A test gives a clock of its own, so that
+  // where a search stops never depends on the machine's speed.
+  std::function<double()> clock;
 };
+
+// The clock a solve reads: limits.clock, or the steady clock started now.
+std::function<double()> StartClock(const SolveLimits& limits);
 
 enum class SolveOutcome {
   kSolved,

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "level_tool/solver/row_hash.h"
+
 namespace pw {
 
 // The positions a search has seen: fixed-size rows of 16-bit words kept in
@@ -15,7 +17,7 @@ class StateTable {
  public:
   static constexpr uint32_t kNoParent = UINT32_MAX;
 
-  explicit StateTable(int words) : words_(words) { slots_.assign(1u << 16, 0); }
+  explicit StateTable(int words) : words_(words), index_(size_t{1} << 16) {}
 
   // Adds a row unless an equal one is present. Returns its index and
   // whether it was added.
@@ -30,14 +32,12 @@ class StateTable {
 
  private:
   uint64_t Hash(const uint16_t* row) const;
-  bool Equal(uint32_t index, const uint16_t* row) const;
-  void Grow();
 
   int words_;
   std::vector<uint16_t> rows_;
   std::vector<uint32_t> parents_;
   std::vector<uint16_t> moves_;
-  std::vector<uint64_t> slots_;  // 0 empty, else hash tag << 32 | (index + 1)
+  RowIndex index_;
 };
 
 }  // namespace pw
