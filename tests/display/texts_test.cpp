@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/golden_picture.h"
 #include "support/scripted_game.h"
 
 namespace pw {
 namespace {
+
+namespace fs = std::filesystem;
 
 using test::CellText;
 using test::RowText;
@@ -14,30 +17,15 @@ std::string Text(const Screen& screen, int row, int column, size_t length) {
   return CellText(screen.pixels(), row, column, static_cast<int>(length));
 }
 
-TEST(ShowHelp, PrintsEveryLineAtColumn54OfItsRow) {
+// The panel against its picture, looked at once: every glyph at its row and
+// column, the rows between blank, nothing drawn beside it. Rewritten only
+// with PUSHWRIGHT_UPDATE_GOLDEN=1.
+TEST(ShowHelp, DrawsThePanelOfTheGoldenPicture) {
   Screen screen;
   ShowHelp(screen);
-  const std::vector<std::pair<int, std::string>> expected = {
-      {2, "OPTIONS:"},
-      {4, " Game mode:"},
-      {5, "   arrow keys - move cursor"},
-      {6, "   r - Restart level"},
-      {7, "   l - Load level"},
-      {8, "   space - finish level:"},
-      {9, "   e - end game, quit"},
-      {10, "   alt+1,5,6 - Build mode"},
-      {12, " Build mode:"},
-      {13, "   space - put/change block"},
-      {14, "   s - save level"},
-      {15, "   l - load level"},
-      {16, "   n - jump to next level"},
-      {17, "   alt+1,5,6 - Game mode"},
-  };
-  for (const auto& [row, text] : expected) {
-    EXPECT_EQ(RowText(screen.pixels(), row), std::string(53, ' ') + text) << "row " << row;
-  }
-  for (const int blank : {1, 3, 11, 18}) EXPECT_EQ(RowText(screen.pixels(), blank), "") << blank;
-  EXPECT_EQ(screen.row(), 18);
+  EXPECT_TRUE(test::MatchesGolden(screen.pixels(), fs::path(PUSHWRIGHT_DISPLAY_GOLDEN) / "help-panel.png",
+                                  fs::path(PUSHWRIGHT_DISPLAY_ACTUAL) / "help-panel.png"));
+  EXPECT_EQ(screen.row(), 18) << "the last line is ended";
   EXPECT_EQ(screen.column(), 1);
 }
 

@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/framebuffer.h"
+#include "platform/keys.h"
 
 namespace pw {
 namespace {
@@ -40,8 +43,26 @@ class SdlBackendTest : public ::testing::Test {
     event.key.keysym.mod = mod;
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
   }
+  // A key pressed and let go, as the X server sends it.
+  void Press(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+    PushKey(SDL_KEYDOWN, key, mod, false);
+    PushKey(SDL_KEYUP, key, mod, false);
+  }
+  void PushText(const char* utf8) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, utf8, sizeof event.text.text);
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  }
   // Takes every queued event into `keys_`.
   void Poll() { backend_->Poll(screen_, keys_); }
+  // The keys taken since the last call.
+  std::vector<KeyText> Taken() {
+    Poll();
+    std::vector<KeyText> taken(keys_.begin(), keys_.end());
+    keys_.clear();
+    return taken;
+  }
   bool FullScreen() const { return (SDL_GetWindowFlags(backend_->window()) & SDL_WINDOW_FULLSCREEN) != 0; }
 
   std::unique_ptr<SdlBackend> backend_;
@@ -66,6 +87,107 @@ TEST_F(SdlBackendTest, HeldAltEnterSwitchesFullScreenOnceAndTypesNothing) {
   Poll();
   EXPECT_FALSE(FullScreen()) << "a second press did not switch back";
   EXPECT_TRUE(keys_.empty()) << "Alt+Enter reached the game as a key";
+}
+
+// The window's key for each key of the one vocabulary (platform/keys.h), by
+// the vocabulary's name. A key added to the header fails here until the
+// window maps it and this table says how.
+const std::map<std::string_view, SDL_Keycode, std::less<>> kWindowKeys = {
+    {"Enter", SDLK_RETURN},   {"Backspace", SDLK_BACKSPACE},
+    {"Escape", SDLK_ESCAPE},  {"Tab", SDLK_TAB},
+    {"ArrowUp", SDLK_UP},     {"ArrowDown", SDLK_DOWN},
+    {"ArrowLeft", SDLK_LEFT}, {"ArrowRight", SDLK_RIGHT},
+    {"Home", SDLK_HOME},      {"End", SDLK_END},
+    {"PageUp", SDLK_PAGEUP},  {"PageDown", SDLK_PAGEDOWN},
+    {"Insert", SDLK_INSERT},  {"Delete", SDLK_DELETE},
+    {"F1", SDLK_F1},          {"F2", SDLK_F2},
+    {"F3", SDLK_F3},          {"F4", SDLK_F4},
+    {"F5", SDLK_F5},          {"F6", SDLK_F6},
+    {"F7", SDLK_F7},          {"F8", SDLK_F8},
+    {"F9", SDLK_F9},          {"F10", SDLK_F10},
+};
+
+TEST_F(SdlBackendTest, EveryKeyOfTheVocabularyTypesItsKeyText) {
+  std::vector<std::pair<NamedKey, KeyText>> vocabulary;
+  for (const NamedKey& key : kCodeKeys) vocabulary.emplace_back(key, CharKey(key.code));
+  for (const NamedKey& key : kExtendedKeys) vocabulary.emplace_back(key, ExtendedKey(key.code));
+  for (const auto& [named, expected] : vocabulary) {
+    const auto window = kWindowKeys.find(named.name);
+    if (window == kWindowKeys.end()) {
+      ADD_FAILURE() << "no window key for " << named.name;
+      continue;
+    }
+    Press(window->second);
+    EXPECT_EQ(Taken(), std::vector<KeyText>{expected}) << named.name;
+  }
+}
+
+TEST_F(SdlBackendTest, OtherWindowKeysTypeTheVocabularysKeyTexts) {
+  const struct {
+    const char* what;
+    SDL_Keycode key;
+    Uint16 mod;
+    std::vector<KeyText> expected;
+  } cases[] = {
+      {"keypad Enter", SDLK_KP_ENTER, KMOD_NONE, {kEnterKey}},
+      {"keypad 8 without NumLock", SDLK_KP_8, KMOD_NONE, {kUpArrow}},
+      {"keypad 2 without NumLock", SDLK_KP_2, KMOD_NONE, {kDownArrow}},
+      {"keypad 4 without NumLock", SDLK_KP_4, KMOD_NONE, {kLeftArrow}},
+      {"keypad 6 without NumLock", SDLK_KP_6, KMOD_NONE, {kRightArrow}},
+      {"keypad 7 without NumLock", SDLK_KP_7, KMOD_NONE, {ExtendedKey(kHomeScan)}},
+      {"keypad 1 without NumLock", SDLK_KP_1, KMOD_NONE, {ExtendedKey(kEndScan)}},
+      {"keypad 9 without NumLock", SDLK_KP_9, KMOD_NONE, {ExtendedKey(kPageUpScan)}},
+      {"keypad 3 without NumLock", SDLK_KP_3, KMOD_NONE, {ExtendedKey(kPageDownScan)}},
+      {"keypad 0 without NumLock", SDLK_KP_0, KMOD_NONE, {ExtendedKey(kInsertScan)}},
+      {"keypad . without NumLock", SDLK_KP_PERIOD, KMOD_NONE, {ExtendedKey(kDeleteScan)}},
+      // With NumLock the keypad types its digit as text, which comes as
+      // its own event; the key itself types nothing.
+      {"keypad 8 with NumLock", SDLK_KP_8, KMOD_NUM, {}},
+      {"Ctrl+A", SDLK_a, KMOD_LCTRL, {CharKey(1)}},
+      {"Ctrl+Z", SDLK_z, KMOD_RCTRL, {CharKey(26)}},
+      {"a letter types through its text", SDLK_a, KMOD_NONE, {}},
+      {"F11 is no key of the game", SDLK_F11, KMOD_NONE, {}},
+  };
+  for (const auto& c : cases) {
+    Press(c.key, c.mod);
+    EXPECT_EQ(Taken(), c.expected) << c.what;
+  }
+}
+
+TEST_F(SdlBackendTest, AltAndDigitsTypeTheirCodeWhenAltIsLetGo) {
+  const struct {
+    const char* what;
+    std::vector<SDL_Keycode> digits;
+    KeyText expected;
+  } cases[] = {
+      {"Alt and 1, 5, 6 on the keypad", {SDLK_KP_1, SDLK_KP_5, SDLK_KP_6}, kModeKey},
+      {"Alt and 1, 5, 6 on the top row", {SDLK_1, SDLK_5, SDLK_6}, kModeKey},
+      {"a code above 255 is taken mod 256", {SDLK_3, SDLK_0, SDLK_0}, CharKey(300 % 256)},
+      {"Alt and 6, 5", {SDLK_KP_6, SDLK_KP_5}, CharKey('A')},
+  };
+  for (const auto& c : cases) {
+    PushKey(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT, false);
+    for (const SDL_Keycode digit : c.digits) Press(digit, KMOD_LALT);
+    EXPECT_TRUE(Taken().empty()) << c.what << ": typed before Alt was let go";
+    PushKey(SDL_KEYUP, SDLK_LALT, KMOD_NONE, false);
+    EXPECT_EQ(Taken(), std::vector<KeyText>{c.expected}) << c.what;
+  }
+}
+
+TEST_F(SdlBackendTest, TextTypesItsCharactersInTheScreensCodePage) {
+  const struct {
+    const char* utf8;
+    std::vector<KeyText> expected;
+  } cases[] = {
+      {"a", {CharKey('a')}},
+      {"A1", {CharKey('A'), CharKey('1')}},
+      {"\xc3\xa9", {CharKey(130)}},  // e acute
+      {"\xe2\x82\xac", {}},          // the euro sign has no place in the code page
+  };
+  for (const auto& c : cases) {
+    PushText(c.utf8);
+    EXPECT_EQ(Taken(), c.expected) << c.utf8;
+  }
 }
 
 }  // namespace

@@ -180,6 +180,19 @@ TEST(Soak, RandomSessionsKeepEveryInvariant) {
             << figures.solved << " after a solved level), " << figures.savesWritten
             << " saves written and read back, " << figures.savesRefused << " saves refused, "
             << figures.checks << " invariant checks\n";
+
+  // The invariants hold only as far as the keys reached: a full session
+  // loads levels, solves some, and saves under names taken and refused, and
+  // each pass, load and save was checked. A shorter run (a quick try with
+  // PUSHWRIGHT_SOAK_KEYS) may miss a path and asserts none of this.
+  if (total < kSessionKeys) return;
+  EXPECT_GT(figures.passes, 0);
+  EXPECT_GT(figures.loads, 0) << "no level was loaded";
+  EXPECT_GT(figures.solved, 0) << "no level was solved";
+  EXPECT_GT(figures.savesWritten, 0) << "no save was written";
+  EXPECT_GT(figures.savesRefused, 0) << "no save was refused";
+  EXPECT_GE(figures.checks, figures.passes + figures.loads + figures.savesWritten + figures.savesRefused)
+      << "a pass, load or save went unchecked";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "platform/headless/dump.h"
+#include "support/golden_picture.h"
 #include "support/png_image.h"
 #include "support/scripted_game.h"
 
@@ -61,7 +62,7 @@ TEST_P(GoldenReplay, DumpsMatchTheGoldenPictures) {
   if (scenario.fixedDirectory) fs::remove_all(levels);
 
   const fs::path golden = kSource / "golden" / scenario.name;
-  const bool update = std::getenv("PUSHWRIGHT_UPDATE_GOLDEN") != nullptr;
+  const bool update = UpdatingGoldens();
   if (update) {
     fs::remove_all(golden);
     fs::create_directories(golden);
@@ -71,25 +72,9 @@ TEST_P(GoldenReplay, DumpsMatchTheGoldenPictures) {
     if (entry.path().extension() != ".idx") continue;
     ++pictures;
     const std::string stem = entry.path().stem().string();
-    const Framebuffer actual = ReadIndexDump(entry.path().string());
-    const fs::path expectedPng = golden / (stem + ".png");
-    if (update) {
-      fs::copy_file(out / (stem + ".png"), expectedPng);
-      continue;
-    }
-    ASSERT_TRUE(fs::exists(expectedPng)) << "no golden picture " << expectedPng;
-    const Framebuffer expected = ReadIndexedPng(expectedPng.string());
-    int differences = 0;
-    for (int y = 0; y < kScreenHeight; ++y) {
-      for (int x = 0; x < kScreenWidth; ++x) differences += actual.Get(x, y) != expected.Get(x, y);
-    }
-    if (differences != 0) {
-      fs::create_directories(kActual / scenario.name);
-      fs::copy_file(out / (stem + ".png"), kActual / scenario.name / (stem + ".png"),
-                    fs::copy_options::overwrite_existing);
-    }
-    EXPECT_EQ(differences, 0) << scenario.name << "/" << stem << " differs; see "
-                              << (kActual / scenario.name);
+    EXPECT_TRUE(MatchesGolden(ReadIndexDump(entry.path().string()), golden / (stem + ".png"),
+                              kActual / scenario.name / (stem + ".png")))
+        << scenario.name << "/" << stem;
   }
   if (!update) {
     EXPECT_EQ(pictures, std::distance(fs::directory_iterator(golden), {}))
