@@ -7,7 +7,7 @@
 # the web backend, the foreign libraries never in the os layer; board
 # reaches no interactive platform part even through other headers; the
 # game's programs include nothing of the level tool, and the pushwright
-# command nothing of the game.
+# command nothing of the game; its library no system header.
 #
 # usage: check_layering.sh [SOURCE_DIR]   (src/ beside this script by default)
 set -uo pipefail
@@ -79,6 +79,11 @@ if [[ -d os ]]; then
   hits=$(grep -rnE '#include\s*<(SDL|emscripten|png|gif_lib|X11|gtest|gmock|benchmark)' os)
   [[ -z $hits ]] || report "os includes a foreign library" "$hits"
 fi
+
+# The pushwright command's library reaches the system only through the os
+# layer: no C or POSIX header of its own (<unistd.h>, <sys/stat.h>, ...).
+hits=$(grep -rnHE '#include\s*<[^>]*\.h>' app/play)
+[[ -z $hits ]] || report "app/play includes a system header (the system is reached through os/)" "$hits"
 
 # board/ is data and formats only: nothing it includes, directly or through
 # other headers, prints, prompts, waits for keys or draws.

@@ -25,8 +25,10 @@
 
 #include "board/level_file.h"
 #include "game/game.h"
+#include "os/error.h"
+#include "os/files.h"
+#include "os/replacement.h"
 #include "platform/file_system.h"
-#include "platform/file_system_posix.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/png_writer.h"
 #include "platform/palette.h"
@@ -172,7 +174,7 @@ std::optional<std::vector<Request>> ParseRequests(int argc, char** argv) {
 
 void WritePng(const Image& image, const fs::path& path) {
   const auto* rgb = reinterpret_cast<const uint8_t*>(image.pixels.data());
-  pw::ReplaceFile(path.string(), pw::EncodePng(pw::PngPicture{image.size, image.size, rgb, {}}));
+  pw::os::ReplaceFile(path.string(), pw::EncodePng(pw::PngPicture{image.size, image.size, rgb, {}}));
 }
 
 // The icon as the definitions that src/platform/sdl/window_icon.h declares.
@@ -189,7 +191,7 @@ void WriteSource(const Image& image, const fs::path& path) {
             ", " + std::to_string(pixel.b) + ",";
   }
   text += "\n};\n\n}  // namespace pw\n";
-  pw::ReplaceFile(path.string(), text);
+  pw::os::ReplaceFile(path.string(), text);
 }
 
 }  // namespace

@@ -20,9 +20,11 @@
 
 #include "command_line/command_line.h"
 #include "game/game.h"
+#include "os/error.h"
+#include "os/files.h"
+#include "os/replacement.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
-#include "platform/file_system_posix.h"
 #include "platform/headless/animation.h"
 #include "platform/headless/dump.h"
 #include "platform/headless/headless_backend.h"
@@ -146,8 +148,8 @@ class RunProblem : public std::runtime_error {
 constexpr size_t kScriptLimit = 16 * 1024 * 1024;
 
 pw::ParsedScript ReadScript(const std::string& path) {
-  const std::string text = path == "-" ? pw::ReadStream(0, "standard input", kScriptLimit)
-                                       : pw::ReadRegularFile(path, kScriptLimit);
+  const std::string text = path == "-" ? pw::os::ReadStream(0, "standard input", kScriptLimit)
+                                       : pw::os::ReadRegularFile(path, kScriptLimit);
   try {
     return pw::ParseScriptText(text);
   } catch (const pw::ScriptError& error) {
@@ -182,7 +184,7 @@ void WriteAnimation(const std::string& path, const std::string& bytes) {
   if (path == "-") {
     std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   } else {
-    pw::ReplaceFile(path, bytes);
+    pw::os::ReplaceFile(path, bytes);
   }
 }
 
@@ -190,7 +192,7 @@ void WriteAnimation(const std::string& path, const std::string& bytes) {
 // with its animation.
 void CheckAnimationIsNotTheScript(const Options& options) {
   if (options.animate && options.script != "-" && *options.animate != "-" &&
-      pw::IsSameFile(options.script, *options.animate)) {
+      pw::os::IsSameFile(options.script, *options.animate)) {
     throw RunProblem("cannot write " + *options.animate + ": it is the script");
   }
 }
@@ -208,7 +210,7 @@ void CheckDumpCount(const Options& options, const pw::ParsedScript& script) {
   }
 }
 
-// Plays the script; a dump that cannot be written ends the run (FileError).
+// Plays the script; a dump that cannot be written ends the run (os::Error).
 int Replay(const Options& options) {
   CheckAnimationIsNotTheScript(options);
   pw::ParsedScript script = ReadScript(options.script);
@@ -271,7 +273,7 @@ int main(int argc, char** argv) {
     std::cerr << kProgram << ": out of memory\n";
   } catch (const std::exception& problem) {
     // A script or a directory that cannot be used, a dump that cannot be
-    // written (FileError names the file and the reason).
+    // written (os::Error names the file and the reason).
     std::cerr << kProgram << ": " << problem.what() << "\n";
   }
   return 2;

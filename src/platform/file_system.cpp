@@ -1,20 +1,15 @@
 #include "platform/file_system.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
+#include "os/directory.h"
+#include "os/error.h"
+#include "os/files.h"
+#include "os/replacement.h"
 #include "platform/error.h"
-#include "platform/file_system_posix.h"
 
 namespace pw {
 namespace {
@@ -24,49 +19,38 @@ constexpr std::string_view kForbidden = "+,:;<=>[]|*?\"\\";
 // The longest file or directory name, in bytes, that Linux file systems take.
 constexpr size_t kLongestName = 255;
 
-std::string ParentOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-bool IsDirectory(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 [[noreturn]] void RaiseErrno(int err, const std::string& path) {
   Raise(ErrorCodeFromErrno(err, path));
 }
 
 class PosixInputFile : public InputFile {
  public:
-  PosixInputFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  ~PosixInputFile() override { ::close(fd_); }
+  PosixInputFile(os::Descriptor fd, std::string path, os::System& system)
+      : fd_(std::move(fd)), path_(std::move(path)), system_(system) {}
 
   size_t Read(char* buffer, size_t capacity) override {
     for (;;) {
-      const ssize_t got = ::read(fd_, buffer, capacity);
+      const ssize_t got = system_.Read(fd_.get(), buffer, capacity);
       if (got >= 0) return static_cast<size_t>(got);
       if (errno != EINTR) RaiseErrno(errno, path_);
     }
   }
 
  private:
-  int fd_;
+  os::Descriptor fd_;
   std::string path_;
+  os::System& system_;
 };
 
-// The game's side of a FileReplacement: its failures become error codes.
+// The game's side of a replacement: its failures become error codes.
 class ReplacingOutputFile : public OutputFile {
  public:
-  explicit ReplacingOutputFile(std::unique_ptr<FileReplacement> file) : file_(std::move(file)) {}
+  explicit ReplacingOutputFile(std::unique_ptr<os::FileReplacement> file) : file_(std::move(file)) {}
 
   void Write(std::string_view bytes) override {
     try {
       file_->Write(bytes);
-    } catch (const FileError& e) {
+    } catch (const os::Error& e) {
       RaiseErrno(e.err(), file_->target());
     }
   }
@@ -74,13 +58,13 @@ class ReplacingOutputFile : public OutputFile {
   void Commit() override {
     try {
       file_->Commit();
-    } catch (const FileError& e) {
+    } catch (const os::Error& e) {
       RaiseErrno(e.err(), file_->target());
     }
   }
 
  private:
-  std::unique_ptr<FileReplacement> file_;
+  std::unique_ptr<os::FileReplacement> file_;
 };
 
 }  // namespace
@@ -115,7 +99,7 @@ void CheckFileName(std::string_view name) {
 
 int ErrorCodeFromErrno(int err, const std::string& path) {
   switch (err) {
-    case ENOENT: return IsDirectory(ParentOf(path)) ? kFileNotFound : kPathNotFound;
+    case ENOENT: return os::IsDirectory(os::ParentOf(path)) ? kFileNotFound : kPathNotFound;
     case ENOTDIR: return kPathNotFound;
     case EACCES:
     case EPERM:
@@ -128,8 +112,8 @@ int ErrorCodeFromErrno(int err, const std::string& path) {
   }
 }
 
-PosixFileSystem::PosixFileSystem(std::string root, std::optional<int64_t> freeBytes)
-    : root_(root.empty() ? "." : std::move(root)), freeBytes_(freeBytes) {}
+PosixFileSystem::PosixFileSystem(std::string root, std::optional<int64_t> freeBytes, os::System& system)
+    : root_(root.empty() ? "." : std::move(root)), freeBytes_(freeBytes), system_(system) {}
 
 std::string PosixFileSystem::PathOf(std::string_view name) const {
   return SystemPath(SystemName(name));
@@ -145,9 +129,12 @@ std::unique_ptr<InputFile> PosixFileSystem::OpenRead(std::string_view name) {
   CheckFileName(name);
   const std::string path = PathOf(name);
   try {
-    // A FIFO, a device or a directory of that name is refused (75).
-    return std::make_unique<PosixInputFile>(OpenRegularFile(path), path);
-  } catch (const FileError& e) {
+    // Behaviour: Level name rules
+    // Only regular files are levels: a FIFO, a device or a directory of
+    // that name is refused (75).
+    return std::make_unique<PosixInputFile>(os::OpenRegularFile(path, true, os::kWorkingDirectory, system_),
+                                            path, system_);
+  } catch (const os::Error& e) {
     if (e.err() == 0) Raise(kPathFileAccessError);
     RaiseErrno(e.err(), path);
   }
@@ -157,42 +144,38 @@ std::unique_ptr<OutputFile> PosixFileSystem::OpenReplace(std::string_view name) 
   CheckFileName(name);
   const std::string path = PathOf(name);
   try {
-    return std::make_unique<ReplacingOutputFile>(std::make_unique<FileReplacement>(path));
-  } catch (const FileError& e) {
+    // Behaviour: Atomic saves
+    return std::make_unique<ReplacingOutputFile>(
+        std::make_unique<os::FileReplacement>(path, os::ReplaceRule{}, system_));
+  } catch (const os::Error& e) {
     RaiseErrno(e.err(), path);
   }
 }
 
 std::string PosixFileSystem::DirectoryPath() {
-  char resolved[PATH_MAX];
-  if (::realpath(root_.c_str(), resolved) == nullptr) return root_;
-  return resolved;
+  return os::RealPath(root_).value_or(root_);
 }
 
 std::vector<DirectoryEntry> PosixFileSystem::ListDirectory() {
   std::vector<DirectoryEntry> entries;
-  DIR* dir = ::opendir(root_.c_str());
-  if (dir == nullptr) RaiseErrno(errno, root_ + "/.");
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    bool isDirectory = entry->d_type == DT_DIR;
-    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) isDirectory = IsDirectory(SystemPath(name));
-    entries.push_back({GameName(name), isDirectory});
+  try {
+    for (const os::Entry& entry : os::ListDirectory(root_)) {
+      bool isDirectory = entry.kind == os::Entry::Kind::kDirectory;
+      if (entry.kind == os::Entry::Kind::kUnknown || entry.kind == os::Entry::Kind::kLink)
+        isDirectory = os::IsDirectory(SystemPath(entry.name));
+      entries.push_back({GameName(entry.name), isDirectory});
+    }
+  } catch (const os::Error& e) {
+    RaiseErrno(e.err(), root_ + "/.");
   }
-  ::closedir(dir);
   return entries;
 }
 
 int64_t PosixFileSystem::FreeBytes() {
   if (freeBytes_) return *freeBytes_;
-  struct statvfs info {};
-  if (::statvfs(root_.c_str(), &info) != 0) return 0;
   // Behaviour: Listing order and width
   // The space available to the user.
-  const unsigned long long bytes =
-      static_cast<unsigned long long>(info.f_bavail) * static_cast<unsigned long long>(info.f_frsize);
-  return bytes > static_cast<unsigned long long>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(bytes);
+  return os::FreeBytes(root_).value_or(0);
 }
 
 }  // namespace pw

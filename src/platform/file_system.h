@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "os/system.h"
+
 namespace pw {
 
 // A file open for reading, front to back.
@@ -92,8 +94,10 @@ int ErrorCodeFromErrno(int err, const std::string& path);
 class PosixFileSystem : public FileSystem {
  public:
   // `root` is the working directory (""/"." the current one); a set
-  // `freeBytes` replaces the real free space in listings.
-  explicit PosixFileSystem(std::string root = ".", std::optional<int64_t> freeBytes = std::nullopt);
+  // `freeBytes` replaces the real free space in listings. Files are read
+  // and replaced through `system` (a backend's own, or a test's double).
+  explicit PosixFileSystem(std::string root = ".", std::optional<int64_t> freeBytes = std::nullopt,
+                           os::System& system = os::RealSystem());
 
   std::unique_ptr<InputFile> OpenRead(std::string_view name) override;
   std::unique_ptr<OutputFile> OpenReplace(std::string_view name) override;
@@ -116,6 +120,7 @@ class PosixFileSystem : public FileSystem {
 
   std::string root_;
   std::optional<int64_t> freeBytes_;
+  os::System& system_;
 };
 
 }  // namespace pw

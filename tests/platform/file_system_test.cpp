@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
+#include "os/replacement.h"
 #include "platform/error.h"
-#include "platform/file_system_posix.h"
 #include "platform/headless/memory_file_system.h"
 #include "support/scripted_game.h"
 
@@ -173,8 +173,8 @@ TEST_F(PosixFiles, EveryAllowedNameLengthSaves) {
 }
 
 TEST_F(PosixFiles, TemporaryNamesAreShortHiddenAndRandom) {
-  const std::string first = TemporaryNameIn(dir_.path().string());
-  const std::string second = TemporaryNameIn(dir_.path().string());
+  const std::string first = os::TemporaryNameIn(dir_.path().string());
+  const std::string second = os::TemporaryNameIn(dir_.path().string());
   EXPECT_NE(first, second);
   for (const std::string& name : {first, second}) {
     const std::string base = std::filesystem::path(name).filename();
@@ -183,17 +183,17 @@ TEST_F(PosixFiles, TemporaryNamesAreShortHiddenAndRandom) {
     EXPECT_EQ(base.substr(13), ".tmp");
   }
   // In the current directory the name has no directory part.
-  EXPECT_EQ(TemporaryNameIn("").size(), 17u);
-  EXPECT_EQ(TemporaryNameIn(".").size(), 17u);
+  EXPECT_EQ(os::TemporaryNameIn("").size(), 17u);
+  EXPECT_EQ(os::TemporaryNameIn(".").size(), 17u);
 }
 
 // A save killed before its rename leaves its temporary file; a later save
 // that draws the same name must neither fail nor touch that file.
 TEST_F(PosixFiles, ALeftoverTemporaryFileNeverCollides) {
-  RestartTemporaryNames(12345);
-  const std::string drawn = TemporaryNameIn(dir_.path().string());
+  os::RestartTemporaryNames(12345);
+  const std::string drawn = os::TemporaryNameIn(dir_.path().string());
   test::WriteBytes(drawn, "leftover");
-  RestartTemporaryNames(12345);
+  os::RestartTemporaryNames(12345);
   auto out = files_.OpenReplace("level.brd");
   out->Write("saved");
   out->Commit();

@@ -13,6 +13,8 @@
 #include <sstream>
 
 #include "app/play/shipped_versions.h"
+#include "os/replacement.h"
+#include "support/faulty_system.h"
 #include "support/level_picture.h"
 #include "support/scripted_game.h"
 
@@ -64,9 +66,9 @@ class CopyLevels : public testing::Test {
     }
   }
 
-  std::string Copy() {
+  std::string Copy(os::System& system = os::RealSystem()) {
     std::ostringstream notes;
-    UpdateShippedLevels(shipped_.string(), player_.string(), notes);
+    UpdateShippedLevels(shipped_.string(), player_.string(), notes, system);
     return notes.str();
   }
 
@@ -203,6 +205,45 @@ TEST_F(UpdateLevels, CopiesLeftAsShippedBeforeAreBroughtUpToDate) {
   EXPECT_EQ(Copy(), "");
   EXPECT_EQ(Inode("level1.brd"), level1);
   EXPECT_EQ(Inode(".shipped"), record);
+}
+
+// The longest name a file may have leaves the temporary name no room to
+// be built from it.
+TEST_F(UpdateLevels, ALevelOfTheLongestNameIsCopiedAndBroughtUpToDate) {
+  const std::string longest = std::string(251, 'x') + ".brd";
+  WriteBytes(shipped_ / longest, "shipped, with a long name\r\n");
+  EXPECT_EQ(Copy(), "");
+  EXPECT_EQ(ReadBytes(player_ / longest), Shipped(longest));
+
+  WriteBytes(shipped_ / longest, "shipped again, with a long name\r\n");
+  EXPECT_EQ(Copy(), "");
+  EXPECT_EQ(ReadBytes(player_ / longest), Shipped(longest)) << "the copy left as shipped follows";
+  EXPECT_EQ(PlayerNames().size(), 6u) << "no temporary file is left";
+}
+
+// A game playing in the directory saves level1 just as the update has
+// found it as shipped, before the new copy is put in place or just after:
+// the save is kept either way.
+TEST_F(UpdateLevels, ASaveThatLandsDuringTheUpdateIsKept) {
+  const std::string save = "the player's save\r\n";
+  const struct {
+    FaultySystem::Call before;
+    std::string notes;
+  } moments[] = {
+      {FaultySystem::Call::kRenameExchange,
+       "pushwright: level1.brd not brought up to date in " + player_.string() + ": it changed meanwhile\n"},
+      {FaultySystem::Call::kUnlink, ""},
+  };
+  for (const auto& moment : moments) {
+    WriteBytes(player_ / "level1.brd", Earlier("level1.brd"));
+    FaultySystem system;
+    system.Before(moment.before, 1, [&] { os::ReplaceFile((player_ / "level1.brd").string(), save); });
+    EXPECT_EQ(Copy(system), moment.notes);
+    EXPECT_EQ(ReadBytes(player_ / "level1.brd"), save);
+    EXPECT_EQ(PlayerNames(),
+              (std::set<std::string>{".shipped", "empty.brd", "level1.brd", "level2.brd", "level3.brd"}))
+        << "no temporary file is left";
+  }
 }
 
 TEST_F(UpdateLevels, WhatAnEarlierStartCopiedFollowsALocalBuild) {

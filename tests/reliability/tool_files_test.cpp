@@ -16,7 +16,7 @@
 
 #include "fault_game.h"
 #include "level_tool/commands/commands.h"
-#include "platform/file_system_posix.h"
+#include "os/replacement.h"
 #include "tiny_disk.h"
 
 namespace pw::test {
@@ -127,7 +127,7 @@ TEST(ToolFiles, AKilledWriteLosesNothing) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    FileReplacement file(out.string());
+    os::FileReplacement file(out.string());
     file.Write("half of a new fi");
     ::kill(::getpid(), SIGKILL);
   }

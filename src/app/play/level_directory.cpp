@@ -1,18 +1,16 @@
 #include "app/play/level_directory.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
 
-#include "app/play/level_files.h"
 #include "app/play/shipped_versions.h"
+#include "os/directory.h"
+#include "os/error.h"
+#include "os/files.h"
+#include "os/replacement.h"
+#include "os/user.h"
 
 namespace pw {
 namespace {
@@ -37,25 +35,28 @@ bool IsAbsolute(const std::optional<std::string>& path) {
   return path && !path->empty() && (*path)[0] == '/';
 }
 
-bool ReadLevel(int dirFd, const std::string& path, int flags, ReadFile& level, std::string& error) {
-  if (ReadBounded(dirFd, path, flags, kMaxLevelBytes, level, error)) return true;
-  if (error == kTooLarge) error += " for a level";
-  return false;
+// Why a file was not used, as the notes say it.
+std::string Reason(const os::Error& e) {
+  switch (e.err()) {
+    case 0:
+    case EISDIR: return "not a regular file";
+    case ELOOP: return "a symbolic link";
+    case EFBIG: return "too large";
+    default: return e.reason();
+  }
+}
+
+os::ReadFile ReadLevel(int dirFd, const std::string& path, bool followLinks) {
+  return os::ReadBounded(path, kMaxLevelBytes, followLinks, dirFd);
 }
 
 // The names NAME.brd in `shipped` (hidden names left out), sorted.
-std::optional<std::vector<std::string>> ShippedNames(const std::string& shipped, std::string& error) {
-  DIR* dir = ::opendir(shipped.c_str());
-  if (dir == nullptr) {
-    error = Reason(errno);
-    return std::nullopt;
-  }
+std::vector<std::string> ShippedNames(const std::string& shipped) {
   std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.size() > 4 && name[0] != '.' && name.ends_with(".brd")) names.push_back(name);
+  for (const os::Entry& entry : os::ListDirectory(shipped)) {
+    if (entry.name.size() > 4 && entry.name[0] != '.' && entry.name.ends_with(".brd"))
+      names.push_back(entry.name);
   }
-  ::closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -67,23 +68,23 @@ struct VersionsFile {
   bool replaceable = true;
 };
 
-// Reads the list `path` of `dirFd` (shown as `shown`; `noFollow` is
-// O_NOFOLLOW or 0). One that is missing lists nothing; one that cannot be
-// read or is damaged lists nothing too, with a note, so that it never gets
-// a level replaced.
-VersionsFile ReadVersions(int dirFd, const std::string& path, int noFollow, const std::string& shown,
+// Reads the list `path` of `dirFd` (shown as `shown`), following links or
+// not. One that is missing lists nothing; one that cannot be read or is
+// damaged lists nothing too, with a note, so that it never gets a level
+// replaced.
+VersionsFile ReadVersions(int dirFd, const std::string& path, bool followLinks, const std::string& shown,
                           std::ostream& notes) {
   VersionsFile file;
-  struct stat entry {};
-  const int statFlags = noFollow != 0 ? AT_SYMLINK_NOFOLLOW : 0;
-  if (::fstatat(dirFd, path.c_str(), &entry, statFlags) != 0 && errno == ENOENT) return file;
-  file.replaceable = S_ISREG(entry.st_mode);
-  ReadFile read;
   std::string error;
   std::optional<LevelVersions> versions;
-  if (ReadBounded(dirFd, path, noFollow, kMaxVersionsBytes, read, error)) {
-    versions = ParseLevelVersions(read.bytes);
+  try {
+    const std::optional<os::FileStatus> entry = os::StatusOf(path, followLinks, dirFd);
+    if (!entry) return file;
+    file.replaceable = entry->IsRegular();
+    versions = ParseLevelVersions(os::ReadBounded(path, kMaxVersionsBytes, followLinks, dirFd).bytes);
     if (!versions) error = "not a list of level versions";
+  } catch (const os::Error& e) {
+    error = Reason(e);
   }
   if (versions) {
     file.versions = std::move(*versions);
@@ -97,9 +98,12 @@ VersionsFile ReadVersions(int dirFd, const std::string& path, int noFollow, cons
 // "". A dangling link would be taken for a missing level by a later copy
 // (which must not write through it) and by the game alike.
 std::string InTheWay(int dirFd, const std::string& name) {
-  struct stat target {};
-  if (::fstatat(dirFd, name.c_str(), &target, 0) != 0)
-    return "a symbolic link to a missing file is in its place";
+  constexpr char kDangling[] = "a symbolic link to a missing file is in its place";
+  try {
+    if (!os::StatusOf(name, true, dirFd)) return kDangling;
+  } catch (const os::Error&) {
+    return kDangling;
+  }
   return "";
 }
 
@@ -113,44 +117,53 @@ struct LevelOutcome {
 
 // Brings the player's copy `name` up to date with `shipped` when it is one
 // of the `known` versions the game shipped, and leaves it alone otherwise.
+// Raises os::Error when it cannot be replaced.
 void BringUpToDate(int dirFd, const std::string& name, const std::string& shipped,
-                   const std::set<uint64_t>& known, LevelOutcome& outcome) {
-  ReadFile copy;
-  std::string unread;
-  if (!ReadLevel(dirFd, name, O_NOFOLLOW, copy, unread)) return;  // no version the game shipped
+                   const std::set<uint64_t>& known, LevelOutcome& outcome, os::System& system) {
+  os::ReadFile copy;
+  try {
+    copy = ReadLevel(dirFd, name, false);
+  } catch (const os::Error&) {
+    return;  // no version the game shipped
+  }
   const uint64_t digest = LevelDigest(copy.bytes);
   if (copy.bytes != shipped && !known.contains(digest)) return;  // the player's level
   outcome.asShipped = digest;
   if (copy.bytes == shipped) return;  // up to date
   // A level made read-only is kept, as the game's saves keep it.
-  if (::faccessat(dirFd, name.c_str(), W_OK, 0) != 0 && errno == EACCES) return;
-  outcome.error = WriteOverUnchanged(dirFd, name, shipped, copy.info);
-  if (!outcome.error.empty()) return;
+  if (!os::MayWrite(name, dirFd) && errno == EACCES) return;
+  // A save by a game playing meanwhile is never lost to the update: the
+  // replacement leaves a file that is no longer the version read.
+  const os::ReplaceRule rule{os::ReplaceRule::Over::kOnlyIfUnchanged, copy.status, false, dirFd};
+  if (!os::ReplaceFile(name, shipped, rule, system)) {
+    outcome.error = "it changed meanwhile";
+    return;
+  }
   outcome.asShipped = LevelDigest(shipped);
   outcome.wrote = true;
 }
 
 LevelOutcome UpdateLevel(const std::string& shippedPath, int dirFd, const std::string& name,
-                         const std::set<uint64_t>& known) {
+                         const std::set<uint64_t>& known, os::System& system) {
   LevelOutcome outcome;
-  struct stat entry {};
-  const bool present = ::fstatat(dirFd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
-  if (!present && errno != ENOENT) {
-    outcome.error = Reason(errno);
-    return outcome;
+  try {
+    const std::optional<os::FileStatus> entry = os::StatusOf(name, false, dirFd);
+    if (entry && entry->IsLink()) outcome.error = InTheWay(dirFd, name);
+    if (entry && !entry->IsRegular()) return outcome;  // a link or a folder: never touched
+    outcome.replacing = entry.has_value();
+    const os::ReadFile shipped = ReadLevel(os::kWorkingDirectory, shippedPath, true);
+    if (entry) {
+      BringUpToDate(dirFd, name, shipped.bytes, known, outcome, system);
+      return outcome;
+    }
+    // Made meanwhile (a save by a game playing already): theirs, and kept.
+    const os::ReplaceRule rule{os::ReplaceRule::Over::kOnlyIfAbsent, {}, false, dirFd};
+    outcome.wrote = os::ReplaceFile(name, shipped.bytes, rule, system);
+    if (outcome.wrote) outcome.asShipped = LevelDigest(shipped.bytes);
+  } catch (const os::Error& e) {
+    outcome.error = Reason(e);
+    if (outcome.error == "too large") outcome.error += " for a level";
   }
-  if (present && S_ISLNK(entry.st_mode)) outcome.error = InTheWay(dirFd, name);
-  if (present && !S_ISREG(entry.st_mode)) return outcome;  // a link or a folder: never touched
-  outcome.replacing = present;
-  ReadFile shipped;
-  if (!ReadLevel(AT_FDCWD, shippedPath, 0, shipped, outcome.error)) return outcome;
-  if (present) {
-    BringUpToDate(dirFd, name, shipped.bytes, known, outcome);
-    return outcome;
-  }
-  outcome.error = WriteNew(dirFd, name, shipped.bytes);
-  outcome.wrote = outcome.error.empty();
-  if (outcome.wrote) outcome.asShipped = LevelDigest(shipped.bytes);
   return outcome;
 }
 
@@ -167,11 +180,7 @@ std::set<uint64_t> KnownVersions(const LevelVersions& shipped, const LevelVersio
 }  // namespace
 
 UserEnvironment CurrentUserEnvironment() {
-  UserEnvironment environment{Variable("XDG_DATA_HOME"), Variable("HOME"), std::nullopt};
-  if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir != nullptr) {
-    environment.passwordHome = user->pw_dir;
-  }
-  return environment;
+  return UserEnvironment{Variable("XDG_DATA_HOME"), Variable("HOME"), os::UserDatabaseHome()};
 }
 
 std::optional<std::string> PlayerLevelDirectory(const UserEnvironment& environment) {
@@ -189,46 +198,32 @@ std::optional<std::string> PlayerLevelDirectory(const UserEnvironment& environme
   return (*home == "/" ? "" : *home) + "/.local/share/pushwright";
 }
 
-bool MakeDirectories(const std::string& dir, std::string& error) {
-  size_t slash = 0;
-  do {
-    slash = dir.find('/', slash + 1);
-    if (::mkdir(dir.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST) {
-      error = Reason(errno);
-      return false;
-    }
-  } while (slash != std::string::npos);
-  struct stat info {};
-  if (::stat(dir.c_str(), &info) != 0) {
-    error = Reason(errno);
-    return false;
-  }
-  if (!S_ISDIR(info.st_mode)) error = "not a directory";
-  return S_ISDIR(info.st_mode);
-}
-
 // Behaviour: Your own level directory
-void UpdateShippedLevels(const std::string& shipped, const std::string& dir, std::ostream& notes) {
-  std::string error;
-  const std::optional<std::vector<std::string>> names = ShippedNames(shipped, error);
-  if (!names) {
-    notes << "pushwright: no shipped levels copied from " << shipped << ": " << error << "\n";
+void UpdateShippedLevels(const std::string& shipped, const std::string& dir, std::ostream& notes,
+                         os::System& system) {
+  std::vector<std::string> names;
+  try {
+    names = ShippedNames(shipped);
+  } catch (const os::Error& e) {
+    notes << "pushwright: no shipped levels copied from " << shipped << ": " << e.reason() << "\n";
     return;
   }
-  Descriptor dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dirFd.get() < 0) {
-    notes << "pushwright: no shipped levels copied into " << dir << ": " << Reason(errno) << "\n";
+  os::Descriptor dirFd;
+  try {
+    dirFd = os::OpenDirectory(dir);
+  } catch (const os::Error& e) {
+    notes << "pushwright: no shipped levels copied into " << dir << ": " << e.reason() << "\n";
     return;
   }
   const std::string versionsPath = shipped + "/" + kVersionsName;
-  const LevelVersions earlier = ReadVersions(AT_FDCWD, versionsPath, 0, versionsPath, notes).versions;
-  const VersionsFile record =
-      ReadVersions(dirFd.get(), kRecordName, O_NOFOLLOW, dir + "/" + kRecordName, notes);
+  const LevelVersions earlier =
+      ReadVersions(os::kWorkingDirectory, versionsPath, true, versionsPath, notes).versions;
+  const VersionsFile record = ReadVersions(dirFd.get(), kRecordName, false, dir + "/" + kRecordName, notes);
   LevelVersions standing;  // the record to be: each level that is there as the game shipped it
   bool wrote = false;
-  for (const std::string& name : *names) {
-    const LevelOutcome outcome =
-        UpdateLevel(shipped + "/" + name, dirFd.get(), name, KnownVersions(earlier, record.versions, name));
+  for (const std::string& name : names) {
+    const LevelOutcome outcome = UpdateLevel(shipped + "/" + name, dirFd.get(), name,
+                                             KnownVersions(earlier, record.versions, name), system);
     if (!outcome.error.empty()) {
       notes << "pushwright: " << name
             << (outcome.replacing ? " not brought up to date in " : " not copied into ") << dir << ": "
@@ -237,16 +232,17 @@ void UpdateShippedLevels(const std::string& shipped, const std::string& dir, std
     if (outcome.asShipped) standing[name].insert(*outcome.asShipped);
     wrote = wrote || outcome.wrote;
   }
-  if (wrote) ::fsync(dirFd.get());  // the new names last, too
   if (standing == record.versions || !record.replaceable) return;
-  error = WriteOver(dirFd.get(), kRecordName, FormatLevelVersions(standing));
-  if (error.empty()) {
-    ::fsync(dirFd.get());
-  } else if (wrote) {
+  try {
+    os::ReplaceFile(kRecordName, FormatLevelVersions(standing),
+                    {os::ReplaceRule::Over::kAny, {}, false, dirFd.get()}, system);
+  } catch (const os::Error& e) {
     // Only then does the record matter now: a directory that took nothing
     // (a read-only one) says nothing more about it.
-    notes << "pushwright: the levels copied into " << dir << " are not recorded in " << kRecordName << ": "
-          << error << "\n";
+    if (wrote) {
+      notes << "pushwright: the levels copied into " << dir << " are not recorded in " << kRecordName << ": "
+            << e.reason() << "\n";
+    }
   }
 }
 
@@ -254,9 +250,14 @@ std::string PreparePlayerDirectory(const UserEnvironment& environment, const std
                                    std::ostream& notes) {
   const std::optional<std::string> dir = PlayerLevelDirectory(environment);
   std::string error = "HOME is not set, nor is a home directory in the user database";
-  if (dir && MakeDirectories(*dir, error)) {
-    UpdateShippedLevels(shipped, *dir, notes);
-    return *dir;
+  if (dir) {
+    try {
+      os::MakeDirectories(*dir, 0700);
+      UpdateShippedLevels(shipped, *dir, notes);
+      return *dir;
+    } catch (const os::Error& e) {
+      error = e.reason();
+    }
   }
   notes << "pushwright: no level directory of your own";
   if (dir) notes << " (" << *dir << ")";

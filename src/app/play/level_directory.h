@@ -10,6 +10,8 @@
 #include <ostream>
 #include <string>
 
+#include "os/system.h"
+
 namespace pw {
 
 // What the level directory depends on, read once from the process.
@@ -25,10 +27,6 @@ UserEnvironment CurrentUserEnvironment();
 // when no home directory is known.
 std::optional<std::string> PlayerLevelDirectory(const UserEnvironment& environment);
 
-// Makes `dir` and any missing parent, private to the user as data
-// directories are. False with `error` set when it cannot be made.
-bool MakeDirectories(const std::string& dir, std::string& error);
-
 // Brings the shipped levels (the regular files NAME.brd of `shipped`) into
 // `dir`. One that has no entry of its name there is copied in. One whose
 // copy there is byte for byte a version the game shipped before (listed in
@@ -39,8 +37,10 @@ bool MakeDirectories(const std::string& dir, std::string& error);
 // cannot be copied or replaced is skipped with a note on `notes`; every
 // file is written under a temporary name and put in place whole, so that a
 // failure leaves what was there as it was. A damaged list or record is a
-// note, and gets nothing replaced.
-void UpdateShippedLevels(const std::string& shipped, const std::string& dir, std::ostream& notes);
+// note, and gets nothing replaced. A save that lands while a copy is
+// brought up to date is kept. `system` makes the system calls of the writes.
+void UpdateShippedLevels(const std::string& shipped, const std::string& dir, std::ostream& notes,
+                         os::System& system = os::RealSystem());
 
 // The directory to start the game in when the player names none: the
 // player's level directory with the shipped levels brought in, or, when

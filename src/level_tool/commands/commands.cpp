@@ -17,7 +17,7 @@
 #include "level_tool/solver/solution.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
-#include "platform/file_system_posix.h"
+#include "os/files.h"
 #include "platform/headless/dump.h"
 #include "platform/platform.h"
 
@@ -195,7 +195,7 @@ int Solve(const Arguments& a, ToolIo& io) {
   if (script == "-" && animation == "-")
     throw UsageError("--script and --animate cannot both be standard output");
   // The second would replace the first ("--script s.txt --animate s.<Tab>").
-  if (script && animation && *script != "-" && *animation != "-" && IsSameFile(*script, *animation)) {
+  if (script && animation && *script != "-" && *animation != "-" && os::IsSameFile(*script, *animation)) {
     throw UsageError("--script and --animate name the same file");
   }
   const LevelSource source = io.ReadLevelFile(path);

@@ -8,18 +8,20 @@
 #include <cstring>
 #include <iostream>
 
-#include "platform/file_system_posix.h"
+#include "os/error.h"
+#include "os/files.h"
+#include "os/replacement.h"
 
 namespace pw {
 
 std::string ToolIo::Read(const std::string& path, size_t limit) {
   if (path != "-") {
     try {
-      std::string bytes = ReadRegularFile(path, limit);
+      std::string bytes = os::ReadRegularFile(path, limit);
       struct stat info {};
       if (::stat(path.c_str(), &info) == 0) inputs_.emplace_back(info.st_dev, info.st_ino);
       return bytes;
-    } catch (const FileError& e) {
+    } catch (const os::Error& e) {
       throw ToolFileError(e.what());
     }
   }
@@ -29,8 +31,8 @@ std::string ToolIo::Read(const std::string& path, size_t limit) {
   // empty input.
   if (&in_ == &std::cin) {
     try {
-      return ReadStream(STDIN_FILENO, "standard input", limit);
-    } catch (const FileError& e) {
+      return os::ReadStream(STDIN_FILENO, "standard input", limit);
+    } catch (const os::Error& e) {
       throw ToolFileError(e.what());
     }
   }
@@ -39,7 +41,7 @@ std::string ToolIo::Read(const std::string& path, size_t limit) {
   while (in_.read(piece, sizeof piece) || in_.gcount() > 0) {
     const auto got = static_cast<size_t>(in_.gcount());
     if (bytes.size() + got > limit) {
-      throw ToolFileError("cannot read standard input: it holds more than " + SizeText(limit));
+      throw ToolFileError("cannot read standard input: it holds more than " + os::SizeText(limit));
     }
     bytes.append(piece, got);
   }
@@ -77,8 +79,8 @@ void ToolIo::Write(const std::string& path, std::string_view bytes) {
     throw ToolFileError("cannot write " + path + ": it is the input file");
   }
   try {
-    ReplaceFile(path, bytes);
-  } catch (const FileError& e) {
+    os::ReplaceFile(path, bytes);
+  } catch (const os::Error& e) {
     throw ToolFileError(e.what());
   }
 }

@@ -4,8 +4,10 @@
 #include <filesystem>
 
 #include "board/level_file.h"
+#include "os/error.h"
+#include "os/files.h"
+#include "os/replacement.h"
 #include "platform/error.h"
-#include "platform/file_system_posix.h"
 
 namespace pw {
 namespace {
@@ -27,9 +29,9 @@ bool ReadLevelSource(const std::string& path, LevelSource& source, std::string& 
   source.path = path;
   source.name = LevelNameOf(path);
   try {
-    source.bytes = ReadRegularFile(path, kLevelFileLimit);
+    source.bytes = os::ReadRegularFile(path, kLevelFileLimit);
     return true;
-  } catch (const FileError& e) {
+  } catch (const os::Error& e) {
     error = e.what();
     return false;
   }

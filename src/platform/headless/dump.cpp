@@ -4,7 +4,9 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "platform/file_system_posix.h"
+#include "os/error.h"
+#include "os/files.h"
+#include "os/replacement.h"
 #include "platform/headless/png_writer.h"
 #include "platform/palette.h"
 
@@ -16,15 +18,15 @@ constexpr size_t kDumpBytes = static_cast<size_t>(kScreenWidth) * kScreenHeight;
 }  // namespace
 
 void WriteIndexDump(const Framebuffer& screen, const std::string& path) {
-  ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(screen.data()), kDumpBytes));
+  os::ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(screen.data()), kDumpBytes));
 }
 
 Framebuffer ReadIndexDump(const std::string& path) {
   // One byte more than a dump, so that a longer file is told from one.
   std::string bytes;
   try {
-    bytes = ReadRegularFile(path, kDumpBytes + 1);
-  } catch (const FileError& e) {
+    bytes = os::ReadRegularFile(path, kDumpBytes + 1);
+  } catch (const os::Error& e) {
     if (e.err() != EFBIG) throw;
   }
   if (bytes.size() != kDumpBytes) throw std::runtime_error(path + " is not a screen dump");
@@ -42,7 +44,7 @@ std::string EncodePng(const Framebuffer& screen) {
 }
 
 void WritePng(const Framebuffer& screen, const std::string& path) {
-  ReplaceFile(path, EncodePng(screen));
+  os::ReplaceFile(path, EncodePng(screen));
 }
 
 }  // namespace pw

@@ -8,8 +8,8 @@ namespace pw {
 
 // Screen dumps: an .idx file is the 307200 palette indices, row by row from
 // the top; the .png is the same picture as an 8-bit indexed PNG with the
-// 16-colour palette. Both replace the file atomically (FileReplacement) and
-// raise FileError, a std::runtime_error, when writing fails.
+// 16-colour palette. Both replace the file atomically (os::FileReplacement) and
+// raise os::Error, a std::runtime_error, when writing fails.
 void WriteIndexDump(const Framebuffer& screen, const std::string& path);
 void WritePng(const Framebuffer& screen, const std::string& path);
 

@@ -42,6 +42,20 @@ EM_ASYNC_JS(double, PageStorageFree, (), {
 namespace pw {
 namespace {
 
+// The browser's file system is memory, and its fsync would write the whole
+// level directory through to the browser's storage, over what the game's
+// other pages saved since; each saved file is written through by itself
+// (PersistingOutputFile).
+class PageSystem : public os::System {
+ public:
+  int Sync(int) override { return 0; }
+};
+
+os::System& ThePageSystem() {
+  static PageSystem system;
+  return system;
+}
+
 // A save written through to the browser's storage on Commit: that file
 // alone, since other pages of the game may have saved others meanwhile
 // (page/level_storage.js).
@@ -63,7 +77,7 @@ class PersistingOutputFile : public OutputFile {
 }  // namespace
 
 WebFileSystem::WebFileSystem(std::string dir, std::optional<int64_t> freeBytes)
-    : PosixFileSystem(dir), dir_(std::move(dir)), freeBytes_(freeBytes) {}
+    : PosixFileSystem(dir, std::nullopt, ThePageSystem()), dir_(std::move(dir)), freeBytes_(freeBytes) {}
 
 bool WebFileSystem::Mount() {
   storageWorks_ = PageMountLevels(dir_.c_str()) != 0;

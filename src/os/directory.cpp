@@ -1,0 +1,69 @@
+#include "os/directory.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "os/error.h"
+
+namespace pw::os {
+namespace {
+
+Entry::Kind KindOf(unsigned char type) {
+  switch (type) {
+    case DT_REG: return Entry::Kind::kRegular;
+    case DT_DIR: return Entry::Kind::kDirectory;
+    case DT_LNK: return Entry::Kind::kLink;
+    case DT_UNKNOWN: return Entry::Kind::kUnknown;
+    default: return Entry::Kind::kOther;
+  }
+}
+
+}  // namespace
+
+DirectoryStream::DirectoryStream(const std::string& path) : dir_(::opendir(path.c_str())) {
+  if (dir_ == nullptr) Fail(errno, "list", path);
+}
+
+DirectoryStream::~DirectoryStream() {
+  ::closedir(static_cast<DIR*>(dir_));
+}
+
+std::optional<Entry> DirectoryStream::Next() {
+  while (const dirent* entry = ::readdir(static_cast<DIR*>(dir_))) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") return Entry{name, KindOf(entry->d_type)};
+  }
+  return std::nullopt;
+}
+
+std::vector<Entry> ListDirectory(const std::string& path) {
+  DirectoryStream stream(path);
+  std::vector<Entry> entries;
+  while (std::optional<Entry> entry = stream.Next()) entries.push_back(std::move(*entry));
+  return entries;
+}
+
+Descriptor OpenDirectory(const std::string& path) {
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) Fail(errno, "open", path);
+  return fd;
+}
+
+bool SyncDirectory(int fd) {
+  return ::fsync(fd) == 0;
+}
+
+std::optional<int64_t> FreeBytes(const std::string& path) {
+  struct statvfs info {};
+  if (::statvfs(path.c_str(), &info) != 0) return std::nullopt;
+  const unsigned long long bytes =
+      static_cast<unsigned long long>(info.f_bavail) * static_cast<unsigned long long>(info.f_frsize);
+  return bytes > static_cast<unsigned long long>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(bytes);
+}
+
+}  // namespace pw::os

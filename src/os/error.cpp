@@ -1,0 +1,26 @@
+#include "os/error.h"
+
+#include <cstring>
+#include <utility>
+
+namespace pw::os {
+
+std::string ErrnoText(int err) {
+  return std::strerror(err);
+}
+
+Error::Error(int err, std::string path, const std::string& doing, std::string reason)
+    : std::runtime_error("cannot " + doing + " " + path + ": " + reason),
+      err_(err),
+      path_(std::move(path)),
+      reason_(std::move(reason)) {}
+
+void Fail(int err, const std::string& doing, const std::string& path) {
+  throw Error(err, path, doing, ErrnoText(err));
+}
+
+void Refuse(const std::string& doing, const std::string& path, const std::string& reason) {
+  throw Error(0, path, doing, reason);
+}
+
+}  // namespace pw::os

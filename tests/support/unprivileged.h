@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace pw::test {
+
+// What a body run by RunUnprivileged found: nothing when it ran and held,
+// the reason it failed, or (skipped) why it could not run at all.
+struct UnprivilegedRun {
+  bool skipped = false;
+  std::string failure;  // "" when it held
+};
+
+// Runs `body` as a user without root's rights over files: in this process
+// when it is such a user, else in a child that drops to "nobody", with
+// `dir` given to that user first. `body` returns "" when it held, else
+// what went wrong.
+UnprivilegedRun RunUnprivileged(const std::filesystem::path& dir, const std::function<std::string()>& body);
+
+}  // namespace pw::test
