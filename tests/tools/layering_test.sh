@@ -32,6 +32,8 @@ cases=(
   'passes | app/play/planted.cpp            | #include "os/planted.h"'
   'passes | app/play/planted.cpp            | #include "command_line/command_line.h"'
   'fails  | app/play/planted.cpp            | #include "platform/numbers.h"'
+  'fails  | app/play/planted.cpp            | #include <unistd.h>'
+  'passes | app/play/planted.cpp            | #include <string>'
   'fails  | app/play_main.cpp               | #include "game/game.h"'
   'fails  | app/game_main.cpp               | #include "level_tool/commands/commands.h"'
   'fails  | command_line/planted.cpp        | #include "platform/numbers.h"'

@@ -15,9 +15,9 @@
 #include "level_tool/core/describe.h"
 #include "level_tool/notation/notation.h"
 #include "level_tool/solver/solution.h"
+#include "os/files.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
-#include "os/files.h"
 #include "platform/headless/dump.h"
 #include "platform/platform.h"
 
