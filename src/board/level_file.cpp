@@ -1,5 +1,6 @@
 #include "board/level_file.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -40,8 +41,10 @@ std::string FormatLevelFile(float startX, float startY, const Board& board) {
 
 int ItemReader::Peek() {
   if (position_ == length_) {
-    if (ended_) return -1;
-    length_ = file_.Read(buffer_, sizeof buffer_);
+    // Behaviour: Level files end at 64 KiB
+    if (ended_ || taken_ == kLevelFileBound) return -1;
+    length_ = file_.Read(buffer_, std::min(sizeof buffer_, kLevelFileBound - taken_));
+    taken_ += length_;
     position_ = 0;
     if (length_ == 0) {
       ended_ = true;

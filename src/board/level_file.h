@@ -15,14 +15,21 @@ namespace pw {
 
 inline constexpr int kLevelFileItems = 2 + kFieldSize * (kFieldSize + 1);
 
+// The most bytes the reader takes from a level file: some thirty times the
+// 2060 bytes of a saved level. The data ends there as at the end of the
+// file, so a level whose items lie within the bound reads as ever (the text
+// after its last item is never read) and one that needs bytes past it
+// fails as a file cut short (62), after at most this many bytes read.
+inline constexpr size_t kLevelFileBound = 64 * 1024;
+
 // The text of a level file: the start position, then the field with its
 // edge written as Wall. The caller marks the targets on the Board first.
 std::string FormatLevelFile(float startX, float startY, const Board& board);
 
 // Reads a level file item by item. Items are separated by spaces, commas
 // and line ends (CR LF, a lone CR or a lone LF); an empty item reads 0; NUL
-// bytes are dropped; the data ends at the end of the file or at the first
-// Ctrl-Z.
+// bytes are dropped; the data ends at the end of the file, at the first
+// Ctrl-Z or after kLevelFileBound bytes.
 class ItemReader {
  public:
   explicit ItemReader(InputFile& file) : file_(file) {}
@@ -43,6 +50,7 @@ class ItemReader {
   char buffer_[4096];
   size_t position_ = 0;
   size_t length_ = 0;
+  size_t taken_ = 0;  // bytes read from the file so far
   bool ended_ = false;
 };
 

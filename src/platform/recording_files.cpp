@@ -20,6 +20,11 @@ class RecordedInput : public InputFile {
       : recorder_(recorder), name_(std::move(name)), inner_(std::move(inner)) {
     writing_ = recorder_.Known(name_) == nullptr;
   }
+  // Once data was written, what the game met in the file is what it read:
+  // taken over once here, not copied at every read.
+  ~RecordedInput() override {
+    if (wroteData_) recorder_.SetKnown(name_, std::move(read_));
+  }
 
   size_t Read(char* buffer, size_t capacity) override {
     size_t got = 0;
@@ -56,11 +61,11 @@ class RecordedInput : public InputFile {
     if (!read_.empty()) Record(read_);
   }
 
-  // Writes bytes read as data; the data so far is then what the game knows.
+  // Writes bytes read as data; the data so far is then what the game knows
+  // (taken over when the file closes).
   void Record(std::string_view bytes) {
     recorder_.WriteData(bytes);
     wroteData_ = true;
-    recorder_.SetKnown(name_, read_);
   }
 
   SessionRecorder& recorder_;

@@ -275,5 +275,48 @@ TEST_F(LevelFiles, ShortFilesFailWith62AndExtraTextIsIgnored) {
   EXPECT_EQ(ReadCode(text.substr(0, 1000) + "\x1a" + text.substr(1000)), 62);
 }
 
+// A file of any size, counting the bytes the reader takes from it.
+class CountedInput : public InputFile {
+ public:
+  explicit CountedInput(const std::string& bytes) : file_(bytes) {}
+  size_t Read(char* buffer, size_t capacity) override {
+    const size_t got = file_.Read(buffer, capacity);
+    taken += got;
+    return got;
+  }
+  size_t taken = 0;
+
+ private:
+  MemoryInputFile file_;
+};
+
+TEST(LevelFileBound, TheReaderTakesAtMost64KiBAndItemsPastThemAreMissing) {
+  const std::string level = FormatLevelFile(3, 5, Board{});
+  const size_t bound = kLevelFileBound;
+  const struct {
+    const char* name;
+    std::string bytes;
+    int code;  // 0: the level reads
+  } cases[] = {
+      {"a level, then a megabyte of anything", level + std::string(1 << 20, '7'), 0},
+      {"a level ending at the bound", std::string(bound - level.size(), ' ') + level, 0},
+      {"a level whose last separator lies past it", std::string(bound - level.size() + 2, ' ') + level, 62},
+      {"a megabyte of spaces", std::string(1 << 20, ' '), 62},
+      {"a first item of a million digits", std::string(1000000, '1') + level, 62},
+  };
+  for (const auto& c : cases) {
+    CountedInput file(c.bytes);
+    int code = 0;
+    try {
+      const LevelData read = ReadLevelData(file);
+      EXPECT_EQ(read.startX, 3) << c.name;
+    } catch (const PlatformError& error) {
+      code = error.code();
+    }
+    EXPECT_EQ(code, c.code) << c.name;
+    EXPECT_LE(file.taken, bound) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace pw

@@ -127,6 +127,8 @@ TEST_F(Loading, EveryUnusableFileFallsBackToEmptyWithItsMessage) {
   std::filesystem::create_directory(dir_.path() / "dir.brd");
   const std::string full = ReadBytes(dir_.path() / "level1.brd");
   WriteBytes(dir_.path() / "short.brd", full.substr(0, 900));
+  // A level behind 64 KiB of spaces: its items lie past what is read.
+  WriteBytes(dir_.path() / "padded.brd", std::string(64 * 1024, ' ') + full);
   const struct {
     const char* name;
     const char* message;
@@ -136,6 +138,7 @@ TEST_F(Loading, EveryUnusableFileFallsBackToEmptyWithItsMessage) {
       {"nowhere/x", "unknown error:  76 "},
       {"dir", "unknown error:  75 "},
       {"short", "unknown error:  62 "},
+      {"padded", "unknown error:  62 "},
   };
   for (const auto& c : cases) {
     Play(std::string("key l\nline ") + c.name + "\nsnap\nkey x\n");

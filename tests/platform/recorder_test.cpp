@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "board/level_file.h"
 #include "game/game.h"
 #include "platform/error.h"
 #include "platform/headless/headless_backend.h"
@@ -69,6 +70,18 @@ TEST(SessionRecorder, WritesALevelFileOnlyWhenItIsNewOrChanged) {
   const std::string saved = Recorded("mode\nkey s\nline mine\nkey l\nline mine\n", files);
   EXPECT_EQ(Count(saved, "read mine.brd\n"), 1u) << saved;
   EXPECT_EQ(Count(saved, "data "), dataLines) << saved;
+}
+
+TEST(SessionRecorder, HoldsOfAHugeLevelFileOnlyTheBytesTheGameRead) {
+  MemoryFileSystem files;
+  files.Put("level1.brd", LevelBytes() + std::string(8 << 20, ' '));
+  files.Put("level2.brd", std::string(8 << 20, ' '));
+  const std::string text = Recorded("key l\nline level2\nmodifier\n", files);
+  // level1's data: the piece that holds its level; level2's: every byte up
+  // to 64 KiB and not one more.
+  EXPECT_LE(Count(text, "data "), (kLevelFileBound + 4096) / 56);
+  EXPECT_GE(Count(text, "data "), kLevelFileBound / 57);
+  EXPECT_LT(text.size(), 200u * 1024) << "the recording of two 8 MiB files";
 }
 
 // A file system whose second read of a file crashes the program, as a bug

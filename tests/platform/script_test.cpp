@@ -4,7 +4,11 @@
 
 #include <algorithm>
 
+#include "platform/headless/memory_file_system.h"
+#include "platform/headless/recorded_file_system.h"
 #include "platform/keys.h"
+#include "platform/script_format.h"
+#include "support/allocation_meter.h"
 
 namespace pw {
 namespace {
@@ -182,6 +186,46 @@ TEST(ParseScriptText, NamesTheLineOfAMisplacedOrBadRecordingLine) {
       EXPECT_EQ(error.line(), last) << lines;
     }
   }
+}
+
+// A recording of a session that read a big level file: its data lines,
+// then `reads` more reads of the same file without data (each one "the
+// bytes the game last read").
+std::string BigRecording(size_t bytes, int reads) {
+  std::string text = "read big.brd\n";
+  const std::string piece(57, 'x');
+  for (size_t at = 0; at < bytes; at += piece.size()) text += "data " + EncodeBase64(piece) + "\n";
+  for (int i = 0; i < reads; ++i) text += "read big.brd\n";
+  return text;
+}
+
+// What replaying a recording costs is measured in heap bytes, not seconds:
+// gathering a file's data lines, or opening the file again, must never copy
+// everything gathered before.
+TEST(ReplayedRecording, CostsMemoryInProportionToItsSize) {
+  constexpr size_t kData = 1024 * 1024;
+  const std::string text = BigRecording(kData, 200);
+  ParsedScript script;
+  const size_t parsing = test::BytesAllocatedBy([&] { script = ParseScriptText(text); });
+  ASSERT_EQ(script.recording.answers.size(), 201u);
+  ASSERT_TRUE(script.recording.answers[0].bytes);
+  EXPECT_EQ(script.recording.answers[0].bytes->size(), kData + 57 - kData % 57);
+  EXPECT_LT(parsing, 16 * text.size()) << "the data lines are copied over and over";
+
+  MemoryFileSystem nothing;
+  size_t replaying = 0;
+  {
+    RecordedFileSystem files(script.recording, nothing, nullptr);
+    replaying = test::BytesAllocatedBy([&] {
+      for (int i = 0; i < 201; ++i) {
+        std::unique_ptr<InputFile> file = files.OpenRead("big.brd");
+        char first[8];
+        ASSERT_EQ(file->Read(first, sizeof first), sizeof first);
+        EXPECT_EQ(first[0], 'x');
+      }
+    });
+  }
+  EXPECT_LT(replaying, 16 * text.size()) << "each open copies the whole file";
 }
 
 }  // namespace

@@ -9,22 +9,26 @@ namespace pw {
 namespace {
 
 using Stage = FileAnswer::Stage;
+using Bytes = std::shared_ptr<const std::string>;
 
 // The bytes the recorded session read, then the end or the recorded fault.
+// The bytes are shared with the file system's copy: an open costs what the
+// game reads of them, never a copy of the whole file.
 class AnsweredInput : public InputFile {
  public:
-  AnsweredInput(std::string bytes, int faultCode) : bytes_(std::move(bytes)), faultCode_(faultCode) {}
+  AnsweredInput(std::shared_ptr<const std::string> bytes, int faultCode)
+      : bytes_(std::move(bytes)), faultCode_(faultCode) {}
 
   size_t Read(char* buffer, size_t capacity) override {
-    const size_t count = std::min(capacity, bytes_.size() - position_);
+    const size_t count = std::min(capacity, bytes_->size() - position_);
     if (count == 0 && faultCode_ != 0) Raise(faultCode_);
-    std::memcpy(buffer, bytes_.data() + position_, count);
+    std::memcpy(buffer, bytes_->data() + position_, count);
     position_ += count;
     return count;
   }
 
  private:
-  std::string bytes_;
+  std::shared_ptr<const std::string> bytes_;
   size_t position_ = 0;
   int faultCode_;
 };
@@ -32,7 +36,7 @@ class AnsweredInput : public InputFile {
 // A save kept in memory, raising where the recorded save raised.
 class AnsweredOutput : public OutputFile {
  public:
-  AnsweredOutput(std::map<std::string, std::string>& known, std::string name, Stage stage, int code)
+  AnsweredOutput(std::map<std::string, Bytes>& known, std::string name, Stage stage, int code)
       : known_(known), name_(std::move(name)), stage_(stage), code_(code) {}
 
   void Write(std::string_view bytes) override {
@@ -41,11 +45,11 @@ class AnsweredOutput : public OutputFile {
   }
   void Commit() override {
     if (stage_ == Stage::kCommit) Raise(code_);
-    known_[name_] = std::move(bytes_);
+    known_[name_] = std::make_shared<const std::string>(std::move(bytes_));
   }
 
  private:
-  std::map<std::string, std::string>& known_;
+  std::map<std::string, Bytes>& known_;
   std::string name_;
   Stage stage_;
   int code_;
@@ -81,14 +85,15 @@ std::unique_ptr<InputFile> RecordedFileSystem::OpenRead(std::string_view name) {
     return fallback_.OpenRead(name);
   };
   if (answers.empty()) return fromDirectory("the recording lacks the level file " + key);
-  const FileAnswer answer = std::move(answers.front());
+  FileAnswer answer = std::move(answers.front());
   answers.pop_front();
   if (answer.faultStage == Stage::kOpen) Raise(answer.faultCode);
   const auto known = known_.find(key);
-  std::string bytes;
+  Bytes bytes;
   if (answer.bytes || answer.faultStage == Stage::kRead) {
-    bytes = answer.bytes.value_or("");
-    if (answer.bytes) known_[key] = bytes;
+    const bool given = answer.bytes.has_value();
+    bytes = std::make_shared<const std::string>(given ? std::move(*answer.bytes) : std::string());
+    if (given) known_[key] = bytes;
   } else if (known != known_.end()) {
     bytes = known->second;
   } else {

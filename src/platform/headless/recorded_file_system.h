@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -44,7 +45,9 @@ class RecordedFileSystem : public FileSystem {
   std::deque<int64_t> frees_;
   std::optional<int64_t> lastFree_;
   std::optional<std::string> directory_;
-  std::map<std::string, std::string> known_;
+  // What the game last read from or saved to each name, shared with the
+  // files open on it.
+  std::map<std::string, std::shared_ptr<const std::string>> known_;
   std::set<std::string> complained_;
   bool isRecording_ = false;
   FileSystem& fallback_;

@@ -164,7 +164,10 @@ class RecordingReader {
     FileAnswer& answer = Current(FileAnswer::Kind::kRead, "'data' belongs after a 'read' line");
     const std::optional<std::string> bytes = DecodeBase64(argument);
     if (!bytes) Fail("'data' needs base64");
-    answer.bytes = answer.bytes.value_or("") + *bytes;
+    // Appended in place: a file's data lines cost their own length, never a
+    // copy of everything gathered before them.
+    if (!answer.bytes) answer.bytes.emplace();
+    answer.bytes->append(*bytes);
   }
 
   void Entry(std::string name) {
