@@ -77,23 +77,28 @@ void SessionRecorder::ClockRead(const std::string& text) {
 }
 
 void SessionRecorder::KeyTaken(const KeyText& key) {
-  polled_ = true;  // no key is taken before the first poll
+  afterEmptyPoll_ = false;
   Write(KeyLine(key) + "\n");
 }
 
 void SessionRecorder::NothingPolled() {
-  // The first poll is the game's first look at the clock, which it sees as
-  // a change whatever the time. On replay, a poll ends empty only on a
-  // tick or a "poll" line: without this line the next tick would be fed
-  // at that first poll, and the start time would never be seen.
-  if (!polled_ && !clockChanged_) Write("poll\n");
-  polled_ = true;
+  // On replay a poll ends empty only on a tick or a "poll" line, so the
+  // replay's polls match the window's one for one, save that a run of
+  // empty polls seeing one clock text is one: after an empty poll, the
+  // next empty poll without a tick changes nothing the game holds. Every
+  // other empty poll may count a second: the session's first (the game's
+  // first look at the clock), and the first after a key, a prompt or a key
+  // wait during which the clock moved (the key loop counts that change at
+  // its first poll after them, empty or not).
+  if (!clockChanged_ && !afterEmptyPoll_) Write("poll\n");
+  afterEmptyPoll_ = true;
 }
 
 void SessionRecorder::KeyPressWaitEnded() {
   // Whatever key ended the wait: a character key is queued and recorded
   // when the game takes it, and on replay "modifier" ends the wait as
   // the press did.
+  afterEmptyPoll_ = false;
   Write("modifier\n");
 }
 

@@ -67,8 +67,8 @@ class SessionRecorder : public SessionObserver {
   RecordingSink& sink_;
   std::unique_ptr<FileSystem> files_;
   std::string lastClock_;
-  bool polled_ = false;        // the session's first poll has been recorded
-  bool clockChanged_ = false;  // at the latest keyboard read
+  bool afterEmptyPoll_ = false;  // the latest keyboard read was a poll that found no key
+  bool clockChanged_ = false;    // at the latest keyboard read
   std::string lastDirectory_;
   std::map<std::string, std::string> known_;
   bool finished_ = false;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <random>
 #include <string>
 
 #include "platform/error.h"
@@ -219,6 +220,60 @@ snap
 )",
      [](FileSystem& disk, const fs::path&) { return std::make_unique<FailingReads>(disk, "level2.brd"); },
      [](const fs::path& dir) { fs::remove(dir / "level1.brd"); }},
+    // The clock moves while a prompt or a key wait is open: the key loop
+    // counts that change at its first poll after it, which in a window is
+    // often an empty one, before the next change.
+    {"a load prompt held open across a clock change, then idle", R"(key l
+type lev
+tick
+type el1
+enter
+poll
+tick
+poll
+tick
+poll
+right
+space
+snap
+)",
+     nullptr, nullptr},
+    {"an error wait held open across clock changes, then idle", R"(key s
+line a:b
+tick
+tick 2
+modifier
+poll
+tick
+poll
+right
+space
+snap
+)",
+     nullptr, nullptr},
+    {"ticks in a finished level's wait and in a load prompt", R"(right
+space
+snap
+poll
+tick
+poll
+tick 3
+key x
+poll
+tick
+poll
+key l
+type lev
+tick
+line el1
+poll
+tick
+poll
+right
+space
+snap
+)",
+     nullptr, nullptr},
 };
 
 class RecordedSession : public testing::TestWithParam<std::tuple<Session, bool>> {};
@@ -258,6 +313,77 @@ INSTANTIATE_TEST_SUITE_P(Sessions, RecordedSession,
                            }
                            return name + (std::get<1>(param.param) ? "_window" : "_headless");
                          });
+
+// A window session made of chance: keys, prompts typed slowly, key waits,
+// empty polls and clock changes in any order, on the window-like backend.
+std::string RandomWindowSession(std::mt19937& random, int events) {
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const auto ticks = [&] {
+    std::string lines;
+    for (int i = pick(3); i > 0; --i)
+      lines += pick(4) == 0 ? "tick " + std::to_string(2 + pick(3)) + "\n" : "tick\n";
+    return lines;
+  };
+  // A name typed a piece at a time, the clock moving between the pieces.
+  const auto typed = [&](const std::string& name) {
+    std::string lines;
+    for (size_t at = 0; at < name.size();) {
+      const size_t piece = 1 + static_cast<size_t>(pick(3));
+      lines += "type " + name.substr(at, piece) + "\n" + ticks();
+      at += piece;
+    }
+    return lines + "enter\n";
+  };
+  const char* names[] = {"level1", "level2", "level4", "mine", "nosuch", "a:b"};
+  std::string script;
+  for (int i = 0; i < events; ++i) {
+    switch (pick(12)) {
+      case 0: script += "poll\n"; break;
+      case 1: script += ticks() + "poll\n"; break;
+      case 2: script += "right\n"; break;
+      case 3: script += pick(2) == 0 ? "left\n" : "down\n"; break;
+      case 4: script += "space\n"; break;
+      case 5: script += "modifier\n"; break;
+      case 6: script += "key x\n"; break;
+      case 7: script += "key l\n" + ticks() + typed(names[pick(6)]); break;
+      case 8: script += "key s\n" + ticks() + typed(names[3 + pick(3)]); break;
+      case 9: script += pick(2) == 0 ? "mode\n" : "key r\n"; break;
+      case 10: script += ticks(); break;
+      case 11: script += "snap\n"; break;
+    }
+  }
+  return script + "snap\n";
+}
+
+TEST(RecordedRandomSession, ReplaysToTheSameScreensInEveryInterleaving) {
+  const char* seedText = std::getenv("PUSHWRIGHT_RANDOM_SEED");
+  const unsigned first = seedText != nullptr ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : 1;
+  const unsigned sessions = seedText != nullptr ? 1 : 100;
+  for (unsigned seed = first; seed < first + sessions; ++seed) {
+    std::mt19937 random(seed);
+    const std::string script = RandomWindowSession(random, 120);
+    std::string recording;
+    Played live;
+    {
+      TempDir dir;
+      WriteLevels(dir.path());
+      PosixFileSystem disk(dir.path().string(), 7654321);
+      live = PlayRecorded(script, true, disk, {23, 59, 50, 0}, recording);
+    }
+    std::vector<std::string> complaints;
+    const Played replayed = Replay(recording, complaints);
+    const std::string again = "seed " + std::to_string(seed) +
+                              " (PUSHWRIGHT_RANDOM_SEED=" + std::to_string(seed) + " repeats it)\n";
+    EXPECT_TRUE(complaints.empty()) << again << complaints.front();
+    ASSERT_EQ(replayed.snaps.size(), live.snaps.size()) << again << script;
+    for (size_t i = 0; i < live.snaps.size(); ++i) {
+      ASSERT_TRUE(SameScreen(replayed.snaps[i], live.snaps[i])) << again << "snap " << i + 1 << " differs\n"
+                                                                << script << "---- recorded:\n"
+                                                                << recording;
+    }
+    ASSERT_TRUE(SameScreen(replayed.final, live.final)) << again << script;
+  }
+}
 
 int RunReplay(const fs::path& script, const fs::path& dir, const fs::path& out, std::string& log) {
   const fs::path logFile = out.parent_path() / "replay.log";
