@@ -11,7 +11,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "board/level_data.h"
+#include "board/level_file.h"
 #include "command_line/version.h"
 #include "game/game.h"
 #include "platform/error.h"
@@ -72,7 +75,13 @@ int main(int argc, char** argv) {
   if (!files.Mount())
     std::cerr << "pushwright: the browser keeps no files; saved levels last until the page closes\n";
   pw::WebBackend backend(options.clock);
-  pw::PageLevelFiles levelFiles(files, options.dir);
+  // An opened level file is read as a load would read it.
+  const pw::LevelReader reader{[](std::string_view bytes) {
+                                 pw::MemoryInputFile file(bytes);
+                                 return pw::CountLevelItems(file);
+                               },
+                               pw::kLevelFileItems};
+  pw::PageLevelFiles levelFiles(files, options.dir, reader);
   backend.SetPageWork(&levelFiles);
   std::unique_ptr<pw::PageRecordingSink> sink;
   std::unique_ptr<pw::SessionRecorder> recorder;

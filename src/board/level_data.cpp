@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/level_file.h"
+#include "platform/error.h"
 
 namespace pw {
 namespace {
@@ -36,6 +37,17 @@ LevelData ReadLevelData(InputFile& file) {
     reader.ReadItem();  // the separator line, whatever it holds
   }
   return level;
+}
+
+int CountLevelItems(InputFile& file) {
+  ItemReader reader(file);
+  int count = 0;
+  try {
+    for (; count < kLevelFileItems; ++count) reader.ReadItem();
+  } catch (const PlatformError& error) {
+    if (error.code() != kInputPastEnd) throw;
+  }
+  return count;
 }
 
 }  // namespace pw

@@ -24,4 +24,8 @@ LevelData ReadLevelFile(FileSystem& files, const std::string& name);
 // Reads the 422 items of a level file already open; raises 62.
 LevelData ReadLevelData(InputFile& file);
 
+// How many of the 422 items the reader finds in `file` before its data
+// ends: 422 for a file that loads, fewer for one whose load raises 62.
+int CountLevelItems(InputFile& file);
+
 }  // namespace pw

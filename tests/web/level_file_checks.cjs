@@ -81,6 +81,29 @@ async function checkLevelFiles(browser, args, base) {
     runReplay(args.replay, load, dir, path.join(work, 'load'));
     await playLines(page, load);
     await expectScreen(page, path.join(work, 'load', 'final.idx'), 'the opened level, loaded');
+    // A file the game's reader cannot load: said what is wrong with it and
+    // not stored, or stored as it is when the player says so; loading it
+    // then fails as it does in the replay.
+    const damaged = Buffer.from('10 10 \r\n1 \r\n2 \r\n');
+    const asked = [];
+    page.once('dialog', (dialog) => { asked.push(dialog.message()); dialog.dismiss(); });
+    const refusedDamaged = await open(page, 'bad.brd', damaged);
+    const wrong = "the game's reader finds 4 of the 422 numbers of a level in it, so loading it fails with error 62";
+    expect(refusedDamaged === `bad.brd was not opened: ${wrong}.`, `a damaged file: the page said "${refusedDamaged}"`);
+    expect(asked[0] === `bad.brd is damaged: ${wrong}. Keep it all the same?`, `a damaged file: asked "${asked[0]}"`);
+    expect(!(await pageLevels(page)).includes('bad.brd'), 'a damaged file was stored against the player\'s answer');
+    page.once('dialog', (dialog) => dialog.accept());
+    const keptDamaged = await open(page, 'bad.brd', damaged);
+    expect(keptDamaged === 'Opened bad.brd: press l and type bad to play it.', `a damaged file kept: the page said "${keptDamaged}"`);
+    fs.writeFileSync(path.join(dir, 'bad.brd'), damaged);
+    const loadDamaged = ['key l', 'line bad'];
+    // (its error is shown over the level on the screen, in build mode since
+    // the save above)
+    runReplay(args.replay, ['mode', ...load, ...loadDamaged], dir, path.join(work, 'load-damaged'));
+    await playLines(page, loadDamaged);
+    await expectScreen(page, path.join(work, 'load-damaged', 'final.idx'), 'a damaged file, loaded');
+    await playLines(page, ['space']);
+
     for (const renamed of kRenamed) {
       const answer = await open(page, renamed.name, level);
       expect(answer.startsWith(`Opened ${renamed.name}: press l and type ${renamed.kept.slice(0, -4)} `) &&
@@ -110,6 +133,26 @@ async function checkLevelFiles(browser, args, base) {
                                             Array.from(Module.FS.readFile(d + '/level1.brd'))], dir);
     expect(now[0] === level.length && Buffer.from(now[1]).equals(other),
            'a level was replaced against the player\'s answer, or not replaced with it');
+
+    // Several files at once: what became of each, in order, and of all.
+    await page.click('#files-button');
+    await page.setInputFiles('#level-file', [
+      { name: 'first.brd', mimeType: 'application/octet-stream', buffer: level },
+      { name: 'a:b.brd', mimeType: 'application/octet-stream', buffer: level },
+      { name: 'short.brd', mimeType: 'application/octet-stream', buffer: damaged },
+      { name: 'second.brd', mimeType: 'application/octet-stream', buffer: level },
+    ]);
+    await page.waitForFunction(() => document.getElementById('files-status').children.length === 4);
+    const lines = await page.$$eval('#files-status > *', (all) => all.map((e) => e.textContent));
+    const want = ['Opened first.brd: ', 'a:b.brd was not opened: its name', 'short.brd was not opened: the game\'s reader',
+                  'Opened second.brd: '];
+    // (a damaged file's line waits for the player's answer: it may come later)
+    expect(lines.length === want.length && want.every((start) => lines.filter((l) => l.startsWith(start)).length === 1),
+           `several files: the page listed ${JSON.stringify(lines)}`);
+    const notice = await page.textContent('#notice');
+    expect(notice === 'Opened 2 of the 4 files; Files says what became of each.', `several files: the notice says "${notice}"`);
+    await page.click('#files button[value="close"]');
+    await settle(page);
 
     // Kept in the browser's storage over a reload.
     await page.reload();

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <string>
 
+#include "board/level_data.h"
+#include "board/level_file.h"
 #include "platform/error.h"
 #include "platform/headless/memory_file_system.h"
 #include "support/faulty_file_system.h"
@@ -70,6 +72,55 @@ TEST(LevelImport, ReplacesALevelWholeOrNotAtAll) {
   files.StopFailing();
   EXPECT_EQ(ImportLevel(files, "mine.brd", kLevel), kImported);
   EXPECT_EQ(memory.Get("mine.brd"), kLevel);
+}
+
+// The game's reader, as the page hands it in.
+const LevelReader kGameReader{[](std::string_view bytes) {
+                                MemoryInputFile file(bytes);
+                                return CountLevelItems(file);
+                              },
+                              kLevelFileItems};
+
+std::string Items(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "0 \r\n";
+  return text;
+}
+
+struct ReadCase {
+  const char* what;
+  std::string bytes;
+  int result;
+};
+
+// A file the reader cannot load is refused before anything is written,
+// whatever else it holds; one it loads goes in, however odd its values.
+TEST(LevelImport, TheGameReaderDecides) {
+  const ReadCase cases[] = {
+      {"one item short", Items(kLevelFileItems - 1), kDamagedLevel},
+      {"text without separators", std::string(2060, '0'), kDamagedLevel},
+      {"the data ends at Ctrl-Z", Items(3) + "\x1a" + Items(kLevelFileItems), kDamagedLevel},
+      {"every item", Items(kLevelFileItems), kImported},
+      {"words read as 0, and more items than a level", std::string("x ") + Items(kLevelFileItems), kImported},
+  };
+  for (const ReadCase& c : cases) {
+    MemoryFileSystem files;
+    files.Put("mine.brd", "old");
+    EXPECT_EQ(ImportLevel(files, "mine.brd", c.bytes, &kGameReader), c.result) << c.what;
+    EXPECT_EQ(files.Get("mine.brd"), c.result == kImported ? c.bytes : "old") << c.what;
+  }
+}
+
+TEST(LevelImport, ADamagedFileKeptAsItIsOnlyWithoutTheReader) {
+  MemoryFileSystem files;
+  const std::string damaged = Items(3);
+  EXPECT_EQ(kGameReader.countItems(damaged), 3);
+  ASSERT_EQ(ImportLevel(files, "bad.brd", damaged, &kGameReader), kDamagedLevel);
+  EXPECT_EQ(files.FileNames(), std::vector<std::string>{});
+  ASSERT_EQ(ImportLevel(files, "bad.brd", damaged), kImported);
+  EXPECT_EQ(files.Get("bad.brd"), damaged);
+  // A name is refused before the reader is asked.
+  EXPECT_EQ(ImportLevel(files, "a+b.brd", damaged, &kGameReader), kBadFileName);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // The browser version's end-to-end test, in headless Chromium: the key
 // scripts played against pushwright-replay (replay_cases.cjs), the page on
 // every screen (layout_checks.cjs), the level files (level_file_checks.cjs),
+// the page's own controls (control_checks.cjs),
 // sessions recorded on the page and replayed (recording_checks.cjs) and the
 // figures of a first visit.
 //
@@ -14,6 +15,7 @@
 
 const fs = require('fs');
 const path = require('path');
+const { runControlChecks } = require('./control_checks.cjs');
 const { runLayoutChecks } = require('./layout_checks.cjs');
 const { runLevelFileChecks } = require('./level_file_checks.cjs');
 const { runRecordingChecks } = require('./recording_checks.cjs');
@@ -99,6 +101,7 @@ async function main() {
     await runCases(browser, args, base, report);
     await runLayoutChecks(browser, args, base, report);
     await runLevelFileChecks(browser, args, base, report);
+    await runControlChecks(browser, args, base, report);
     await runRecordingChecks(browser, args, base, report);
     await runOfflineChecks(profileLauncher(args.modules), args, base, server, report);
     await report('figures', () => measure(browser, args, base, server));

@@ -53,16 +53,7 @@ WrittenStart WrittenStartOf(const LevelSource& source) {
 
 int CountItems(const LevelSource& source) {
   MemoryInputFile file(source.bytes);
-  ItemReader reader(file);
-  int count = 0;
-  try {
-    while (count < kLevelFileItems) {
-      reader.ReadItem();
-      ++count;
-    }
-  } catch (const PlatformError&) {
-  }
-  return count;
+  return CountLevelItems(file);
 }
 
 }  // namespace pw

@@ -5,7 +5,8 @@
 namespace pw {
 
 // Behaviour: Opened level files
-int ImportLevel(FileSystem& files, std::string_view fileName, std::string_view bytes) {
+int ImportLevel(FileSystem& files, std::string_view fileName, std::string_view bytes,
+                const LevelReader* reader) {
   constexpr std::string_view kSuffix = ".brd";
   // A level is loaded by its name from the directory itself: a name with a
   // directory in it, or without the suffix, could never be loaded.
@@ -17,6 +18,9 @@ int ImportLevel(FileSystem& files, std::string_view fileName, std::string_view b
   if (bytes.size() > kLargestImportedLevel) return kLevelTooLarge;
   try {
     std::unique_ptr<OutputFile> file = files.OpenReplace(fileName);
+    // After the name rules, so that a name is refused before its contents;
+    // the uncommitted replacement leaves no trace.
+    if (reader != nullptr && reader->countItems(bytes) < reader->levelItems) return kDamagedLevel;
     file->Write(bytes);
     file->Commit();
   } catch (const PlatformError& error) {

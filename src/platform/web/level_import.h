@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 #include "platform/file_system.h"
@@ -19,14 +20,26 @@ enum ImportResult : int {
   kNotALevelName = 1,  // not "<name>.brd", or a path
   kEmptyLevel = 2,
   kLevelTooLarge = 3,
+  kDamagedLevel = 4,  // the game's reader finds too few items: loading it raises 62
+};
+
+// How the game's reader takes a file (the platform knows no level format:
+// the program hands it in): `countItems` gives how many items it finds in
+// the bytes, up to `levelItems`, the number a level holds.
+struct LevelReader {
+  std::function<int(std::string_view bytes)> countItems;
+  int levelItems = 0;
 };
 
 // Puts a level file from the player's device into the level directory of
 // `files` under `fileName`, as a save does: the file-name rules of the file
 // system, a replacement that is whole or absent (an existing level of that
 // name stays as it was unless the new one is complete), and a committed
-// write. Returns kImported, a refusal above, or the error code of the
-// failed write. Never raises.
-int ImportLevel(FileSystem& files, std::string_view fileName, std::string_view bytes);
+// write. With a `reader`, a file it cannot load is refused as damaged;
+// without one (the player chose to keep such a file) it is written as it
+// is. Returns kImported, a refusal above, or the error code of the failed
+// write. Never raises.
+int ImportLevel(FileSystem& files, std::string_view fileName, std::string_view bytes,
+                const LevelReader* reader = nullptr);
 
 }  // namespace pw

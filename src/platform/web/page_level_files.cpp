@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -13,26 +14,28 @@
 // Newlines inside EM_JS bodies become spaces, so they hold no // comments.
 
 // clang-format off
-EM_JS(void, PageSetLevelFiles, (const char* dir, int largest), {
-  Module.page.levelFiles.setDirectory(UTF8ToString(dir), largest);
+EM_JS(void, PageSetLevelFiles, (const char* dir, int largest, int levelItems), {
+  Module.page.levelFiles.setDirectory(UTF8ToString(dir), largest, levelItems);
 });
 EM_JS(int, PageNextImportSize, (), {
   const job = Module.page.levelFiles.nextImport();
   return job ? job.bytes.length : -1;
 });
 EM_JS(int, PageNextImportNameLength, (), { return Module.page.levelFiles.nextImport().name.length; });
+EM_JS(int, PageNextImportKeptAsItIs, (), { return Module.page.levelFiles.nextImport().asItIs ? 1 : 0; });
 EM_JS(void, PageCopyNextImport, (char32_t* name, uint8_t* bytes), {
   const job = Module.page.levelFiles.nextImport();
   for (let i = 0; i < job.name.length; ++i) HEAPU32[(name >> 2) + i] = job.name[i];
   HEAPU8.set(job.bytes, bytes);
 });
-EM_JS(void, PageImportDone, (int result), { Module.page.levelFiles.importDone(result); });
+EM_JS(void, PageImportDone, (int result, int items), { Module.page.levelFiles.importDone(result, items); });
 // clang-format on
 
 namespace pw {
 
-PageLevelFiles::PageLevelFiles(FileSystem& files, const std::string& dir) : files_(files) {
-  PageSetLevelFiles(dir.c_str(), static_cast<int>(kLargestImportedLevel));
+PageLevelFiles::PageLevelFiles(FileSystem& files, const std::string& dir, LevelReader reader)
+    : files_(files), reader_(std::move(reader)) {
+  PageSetLevelFiles(dir.c_str(), static_cast<int>(kLargestImportedLevel), reader_.levelItems);
 }
 
 void PageLevelFiles::Run() {
@@ -50,7 +53,9 @@ void PageLevelFiles::Run() {
       if (byte) name += static_cast<char>(*byte);
     }
     // A character that no key types makes a name the game cannot load.
-    PageImportDone(typable ? ImportLevel(files_, name, bytes) : kBadFileName);
+    const LevelReader* reader = PageNextImportKeptAsItIs() ? nullptr : &reader_;
+    const int result = typable ? ImportLevel(files_, name, bytes, reader) : kBadFileName;
+    PageImportDone(result, result == kDamagedLevel ? reader_.countItems(bytes) : 0);
   }
 }
 

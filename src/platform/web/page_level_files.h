@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/web/level_import.h"
 #include "platform/web/web_backend.h"
 
 namespace pw {
@@ -11,15 +12,19 @@ namespace pw {
 // level of the directory (the page reads it itself) or opens a level file
 // of the device, which this work writes into the directory with
 // ImportLevel, on the game's call stack, and reports back to the page.
+// An opened file is first read with the game's reader (`reader`): one it
+// cannot load is refused as damaged, with how far the reader got, unless
+// the player asked for it to be kept as it is.
 class PageLevelFiles : public PageWork {
  public:
   // Tells the page where the levels are and how large an opened file may be.
-  PageLevelFiles(FileSystem& files, const std::string& dir);
+  PageLevelFiles(FileSystem& files, const std::string& dir, LevelReader reader);
 
   void Run() override;
 
  private:
   FileSystem& files_;
+  LevelReader reader_;
 };
 
 }  // namespace pw

@@ -64,6 +64,12 @@ export class Controls {
     this.nameField.value = '';
   }
 
+  // The game's keys on the buttons work, or (once the game has ended) are
+  // shown to do nothing.
+  setEnabled(on) {
+    for (const button of document.querySelectorAll('.controls button[data-key]')) button.disabled = !on;
+  }
+
   // Whether a keyboard event belongs to the name field rather than the game.
   owns(target) {
     return target === this.nameField;

@@ -6,21 +6,39 @@
 
 import { refreshFiles } from './level_storage.js';
 
-// What the game answers for an opened file (level_import.h, error.h), said
-// of the file's name and the level's.
+// What the game answers for an opened file (level_import.h, error.h).
+export const kImported = 0;
+export const kDamagedLevel = 4;
+
+// What became of an opened file, said of the file's name `name` and the
+// level's `level`; `how` holds the largest file the game takes, the items
+// a level holds and the items the game's reader found in it.
 const kResults = {
   0: (name, level) => `Opened ${name}: press l and type ${level} to play it.`,
   1: (name) => `${name} was not opened: a level file is named by a level's name and .brd.`,
   2: (name) => `${name} was not opened: it is empty.`,
-  3: (name, level, largest) => `${name} was not opened: a level file is at most ${largest / 1024} KB.`,
+  3: (name, level, how) => `${name} was not opened: a level file is at most ${how.largest / 1024} KB.`,
+  4: (name, level, how) => `${name} was not opened: ${damage(how)}.`,
   64: (name) => `${name} was not opened: its name breaks the rules for file names.`,
   61: (name) => `${name} was not opened: the browser's storage is full.`,
 };
 
+// What the game's reader finds wrong with a file it cannot load.
+const damage = (how) =>
+  `the game's reader finds ${how.items} of the ${how.levelItems} numbers of a level in it, ` +
+  'so loading it fails with error 62';
+
+// What an opened file's result says, in one line.
+export function resultText(result, name, level, how) {
+  const say = kResults[result] ||
+    ((file) => `${file} was not opened: the browser's storage refused it (error ${result}).`);
+  return say(name, level, how);
+}
+
 // The name an opened file is kept under: its accents composed, as a
 // player types them (a Mac names files with the accent apart), and its
 // ending as the game writes it (the picker offers .BRD files too).
-function levelFileName(name) {
+export function levelFileName(name) {
   const composed = name.normalize('NFC');
   return /\.brd$/i.test(composed) ? composed.slice(0, -4) + '.brd' : composed;
 }
@@ -43,7 +61,10 @@ export class LevelFiles {
     this.page = page;
     this.dir = null;           // the level directory, once the game has mounted it
     this.largest = 0;          // the largest file the game takes
-    this.imports = [];         // files waiting for the game: { name (code points), label, level, bytes }
+    this.levelItems = 0;       // the items of a level file
+    // Files waiting for the game: { name (code points), label, level,
+    // bytes, asItIs (kept even if the reader cannot load it), batch }.
+    this.imports = [];
     this.dialog = document.getElementById('files');
     this.list = document.getElementById('level-list');
     this.status = document.getElementById('files-status');
@@ -59,20 +80,34 @@ export class LevelFiles {
 
   // --- Called by the game ---
 
-  setDirectory(dir, largest) {
+  setDirectory(dir, largest, levelItems) {
     this.dir = dir;
     this.largest = largest;
+    this.levelItems = levelItems;
   }
 
   nextImport() {
     return this.imports.length > 0 ? this.imports[0] : null;
   }
 
-  importDone(result) {
+  importDone(result, items) {
     const job = this.imports.shift();
-    const say = kResults[result] || ((name) => `${name} was not opened: the browser's storage refused it (error ${result}).`);
-    this.tell(say(job.label, job.level, this.largest));
+    const how = { largest: this.largest, levelItems: this.levelItems, items };
     if (this.dialog.open) this.fillList();
+    if (result !== kDamagedLevel) {
+      this.finish(job, result === kImported, resultText(result, job.label, job.level, how));
+      return;
+    }
+    // The player may keep it all the same: the game then handles it as
+    // it handles any file it cannot load. Asked once the game goes on.
+    setTimeout(() => {
+      if (!confirm(`${job.label} is damaged: ${damage(how)}. Keep it all the same?`)) {
+        this.finish(job, false, resultText(result, job.label, job.level, how));
+        return;
+      }
+      this.imports.push({ ...job, asItIs: true });
+      this.page.requestWork();
+    });
   }
 
   // --- The player's side ---
@@ -121,23 +156,38 @@ export class LevelFiles {
   async openPicked() {
     const files = [...this.picker.files];
     this.picker.value = '';
+    if (files.length === 0) return;
     const existing = new Set(this.levels());
+    const batch = { files: files.length, done: 0, opened: 0 };
+    this.status.replaceChildren();
     for (const file of files) {
       const stored = levelFileName(file.name);
       const name = stored.slice(0, -4);
+      const job = { label: file.name, level: name, batch };
       // Behaviour: Opened level files
       if (existing.has(stored) && !confirm(`Replace the level ${name} with the file?`)) {
-        this.tell(`${file.name} was not opened: the level ${name} stays as it was.`);
+        this.finish(job, false, `${file.name} was not opened: the level ${name} stays as it was.`);
         continue;
       }
       const bytes = new Uint8Array(await file.slice(0, this.largest + 1).arrayBuffer());
-      this.imports.push({ name: [...stored].map((ch) => ch.codePointAt(0)), label: file.name, level: name, bytes });
+      this.imports.push({ ...job, name: [...stored].map((ch) => ch.codePointAt(0)), bytes, asItIs: false });
     }
     if (this.imports.length > 0) this.page.requestWork();
   }
 
-  tell(text) {
-    this.status.textContent = text;
-    this.page.notice(text);
+  // One file of a batch is done: its line goes under the list, and the
+  // notice line says it, or once the batch is done, what became of all.
+  finish(job, opened, text) {
+    const line = document.createElement('div');
+    line.textContent = text;
+    this.status.append(line);
+    line.scrollIntoView({ block: 'nearest' });
+    const { batch } = job;
+    ++batch.done;
+    if (opened) ++batch.opened;
+    if (batch.files === 1) this.page.notice(text);
+    else if (batch.done === batch.files) {
+      this.page.notice(`Opened ${batch.opened} of the ${batch.files} files; Files says what became of each.`);
+    }
   }
 }

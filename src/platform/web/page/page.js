@@ -100,7 +100,6 @@ class Page {
     this.recording = [];
     const button = document.getElementById('save-replay');
     button.hidden = false;
-    button.addEventListener('mousedown', (e) => e.preventDefault());  // the game keeps the keyboard
     button.addEventListener('click', () => this.saveReplay());
     this.fit();
   }
@@ -125,6 +124,7 @@ class Page {
     this.isEnded = true;
     this.controls.setPrompt(false);
     this.controls.stopRepeat();
+    this.controls.setEnabled(false);
     this.showOverlay('The game has ended.' + (message ? ' ' + message : ''));
   }
 
@@ -166,13 +166,23 @@ class Page {
   }
 
   // Whether a keyboard event belongs to the page rather than the game: the
-  // name field's, or a dialog's.
+  // name field's, a dialog's, or one of a page control that the keyboard
+  // reached (a pointer never gives them the focus).
   ownsKey(e) {
-    return this.controls.owns(e.target) || (e.target instanceof Element && e.target.closest('dialog') !== null);
+    if (this.controls.owns(e.target)) return true;
+    return e.target instanceof Element && e.target.closest('dialog, .page-control') !== null;
   }
 
   onKeyDown(e) {
-    if (this.isEnded || this.ownsKey(e) || e.isComposing) return;
+    if (this.isEnded || e.isComposing) return;
+    if (this.ownsKey(e)) {
+      // Escape on a control hands the keys back to the game.
+      if (e.key === 'Escape' && e.target.closest('.page-control') !== null) {
+        e.preventDefault();
+        document.getElementById('screen').focus();
+      }
+      return;
+    }
     const event = this.keyReader.keyDown(e);
     if (event === 'fullscreen') {
       e.preventDefault();
@@ -197,6 +207,11 @@ class Page {
     window.addEventListener('resize', () => this.fit());
     document.addEventListener('fullscreenchange', () => this.fit());
     this.againButton.addEventListener('click', () => location.reload());
+    // The page's controls take the focus only from the keyboard, so that
+    // after a click the keys still go to the game.
+    for (const control of document.querySelectorAll('.page-control')) {
+      control.addEventListener('mousedown', (e) => e.preventDefault());
+    }
     // The game resumes from timers and promises: what it throws lands here.
     window.addEventListener('error', (e) => this.failed(e.message));
     window.addEventListener('unhandledrejection', (e) => this.failed(String(e.reason)));
@@ -237,6 +252,7 @@ class Page {
   failed(what) {
     this.isEnded = true;
     this.controls.stopRepeat();
+    this.controls.setEnabled(false);
     this.showOverlay('The game stopped: ' + what);
   }
 

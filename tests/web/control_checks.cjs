@@ -1,0 +1,115 @@
+'use strict';
+// The page's own controls: a keyboard path to them that takes no key from
+// the game, and how they look once the game has ended.
+
+const fs = require('fs');
+const path = require('path');
+const { playLines } = require('./replay_cases.cjs');
+const { expect, expectNoProblems, expectScreen, gameUrl, openPage, runReplay, settle } = require('./support.cjs');
+
+// The page's Tab order: what Tab walks through, by id (the browser's rule
+// for elements without a positive tabindex: document order).
+const tabOrder = (page) => page.evaluate(() =>
+  [...document.querySelectorAll('button, input, canvas, [tabindex]')]
+    .filter((e) => e.tabIndex >= 0 && !e.disabled && e.getClientRects().length > 0)
+    .map((e) => e.id || e.dataset.key));
+
+const focused = (page) => page.evaluate(() => document.activeElement && document.activeElement.id);
+const gameInput = (page) => page.evaluate(() => ({ presses: Module.page.presses, keys: Module.page.keys.length }));
+
+// From the browser's address bar Tab enters the page at the first control
+// (Files), and Shift+Tab at the game's screen; on a control the keys are
+// the page's: Tab and Shift+Tab walk, Enter presses, Escape hands the keys
+// back to the game. None of them reaches the game, whose pictures are then
+// those of the replay of the keys it was given.
+async function checkKeyboardPath(browser, args, base) {
+  const work = path.join(args.work, 'keyboard-path');
+  const dir = path.join(work, 'levels');
+  fs.rmSync(work, { recursive: true, force: true });
+  fs.cpSync(args.levels, dir, { recursive: true });
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true });
+  const page = await openPage(context);
+  try {
+    await page.goto(gameUrl(base, dir) + '&record');
+    await settle(page);
+    const order = await tabOrder(page);
+    expect(JSON.stringify(order) === JSON.stringify(['files-button', 'save-replay', 'screen']),
+           `the Tab order is ${order.join(', ')}`);
+    const before = await gameInput(page);
+    // (the test's browser has no address bar: the focus is put where Tab from it lands)
+    await page.focus('#files-button');
+    const walk = [['Tab', 'save-replay'], ['Shift+Tab', 'files-button'], ['Enter', 'files-button']];
+    for (const [key, then] of walk) {
+      await page.keyboard.press(key);
+      if (key !== 'Enter') expect((await focused(page)) === then, `${key} on a control: the focus is on ${await focused(page)}`);
+    }
+    expect(await page.evaluate(() => document.getElementById('files').open), 'Enter on Files opened no dialog');
+    await page.keyboard.press('Escape');
+    expect(!(await page.evaluate(() => document.getElementById('files').open)), 'Escape left the dialog open');
+    expect((await focused(page)) === 'files-button', `after the dialog the focus is on ${await focused(page)}`);
+    await page.keyboard.press('Tab');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Enter')]);
+    expect(/^pushwright-.*\.txt$/.test(download.suggestedFilename()), 'Enter on "Save replay" saved nothing');
+    await page.keyboard.press('Escape');
+    expect((await focused(page)) === 'screen', `Escape on a control left the focus on ${await focused(page)}`);
+    const after = await gameInput(page);
+    expect(after.presses === before.presses && after.keys === 0, 'a key pressed on a control reached the game');
+    // The game has the keys again, every one of them: Tab included.
+    const session = ['key l', 'line solveme', 'right'];
+    runReplay(args.replay, ['code 9', ...session], dir, path.join(work, 'session'));
+    await page.keyboard.press('Tab');
+    await settle(page);
+    expect((await focused(page)) === 'screen', 'Tab with the game focused moved the focus');
+    await playLines(page, session);
+    await expectScreen(page, path.join(work, 'session', 'final.idx'), 'the game after the walk through the controls');
+    // Tab, l, the name and Enter, the arrow
+    expect((await gameInput(page)).presses === before.presses + 3 + 'solveme'.length + 1, 'the game missed a key');
+    // A click on a control leaves the keys with the game.
+    await page.click('#files-button');
+    await page.click('#files button[value="close"]');
+    expect((await focused(page)) !== 'files-button', 'a click on Files took the keys from the game');
+    expectNoProblems(page, 'keyboard path');
+  } finally {
+    await context.close();
+  }
+}
+
+// Once "e" has ended the game, its keys on the buttons are disabled and
+// look it, Files still works, and "Start again" is thumb-sized, on a
+// phone and on a desktop.
+async function checkEnded(browser, args, base) {
+  for (const [width, height, touch] of [[390, 844, true], [1280, 800, false]]) {
+    const label = `${width}x${height}`;
+    const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: touch ? 3 : 1,
+                                               isMobile: touch, hasTouch: touch });
+    const page = await openPage(context);
+    try {
+      await page.goto(gameUrl(base, path.join(args.work, 'ended', label)));
+      await settle(page);
+      await page.keyboard.press('e');
+      await page.waitForSelector('#again:not([hidden])');
+      const looks = await page.evaluate(() => ({
+        keys: [...document.querySelectorAll('.controls button[data-key]')].map((b) => ({
+          name: b.dataset.key, disabled: b.disabled, opacity: Number(getComputedStyle(b).opacity) })),
+        files: document.getElementById('files-button').disabled,
+        again: document.getElementById('again').getBoundingClientRect(),
+      }));
+      for (const key of looks.keys) {
+        expect(key.disabled && key.opacity < 0.6, `${label}: after "e" the button ${key.name} still looks active`);
+      }
+      expect(!looks.files, `${label}: after "e" Files is disabled`);
+      expect(looks.again.width >= 44 && looks.again.height >= 44,
+             `${label}: "Start again" is ${looks.again.width} x ${looks.again.height}`);
+      expectNoProblems(page, label);
+    } finally {
+      await context.close();
+    }
+  }
+}
+
+async function runControlChecks(browser, args, base, report) {
+  await report('keyboard path to the controls', () => checkKeyboardPath(browser, args, base));
+  await report('controls after the end', () => checkEnded(browser, args, base));
+}
+
+module.exports = { runControlChecks };
