@@ -43,7 +43,10 @@ async function checkKeyboardPath(browser, args, base) {
       await page.keyboard.press(key);
       if (key !== 'Enter') expect((await focused(page)) === then, `${key} on a control: the focus is on ${await focused(page)}`);
     }
-    expect(await page.evaluate(() => document.getElementById('files').open), 'Enter on Files opened no dialog');
+    // (the dialog opens once the levels other pages saved are read in)
+    const opened = await page.waitForFunction(() => document.getElementById('files').open, null, { timeout: 5000 })
+      .then(() => true, () => false);
+    expect(opened, 'Enter on Files opened no dialog');
     await page.keyboard.press('Escape');
     expect(!(await page.evaluate(() => document.getElementById('files').open)), 'Escape left the dialog open');
     expect((await focused(page)) === 'files-button', `after the dialog the focus is on ${await focused(page)}`);
