@@ -42,11 +42,17 @@ TEST(NotationPlacing, CentresTheLevelAndMapsEveryCharacter) {
   EXPECT_EQ(placed.board.At(9, 10), kTargetMark);  // '+': the start on a target
   EXPECT_EQ(placed.board.At(11, 10), kBlock);
   EXPECT_EQ(placed.board.At(9, 11), kEmpty);   // '-' floor
-  EXPECT_EQ(placed.board.At(10, 11), kBlock);  // '*' keeps its block, loses its target
+  EXPECT_EQ(placed.board.At(10, 11), kBlock);  // '*': its block, and its square noted as covered
+  EXPECT_EQ(placed.covered, (std::vector<std::pair<int, int>>{{10, 11}}));
   EXPECT_EQ(placed.board.At(12, 11), kTargetMark);
   EXPECT_EQ(placed.board.At(7, 9), kEmpty);  // outside the level
-  ASSERT_EQ(placed.notes.size(), 1u);
-  EXPECT_NE(placed.notes[0].find("block on a target"), std::string::npos);
+  // As the game would play it: the covered target kept under its block,
+  // the targets in the loader's order (column by column, each from the top).
+  const LevelData level = PlacedLevelData(placed);
+  EXPECT_EQ(level.field.At(9, 10), kEmpty);
+  EXPECT_EQ(level.field.At(10, 11), kBlock);
+  EXPECT_EQ(level.field.At(1, 1), kWall);  // the field edge as the game's writer puts it
+  EXPECT_EQ(level.targets, (std::vector<TargetList::Entry>{{9, 10}, {10, 11}, {12, 11}}));
 }
 
 TEST(NotationPlacing, ReadsTheSpareCharacterOnlyWhenAsked) {

@@ -122,10 +122,17 @@ void EdgeFindings(const LevelData& level, std::vector<std::string>& out) {
 
 void MovementFindings(const LevelData& level, std::vector<std::string>& out) {
   const LevelAnalysis a = AnalyseLevel(level);
+  // A counting block on a target (a collection's '*', never a level file's)
+  // has done its work: it may stay for good, and its target needs no visit.
+  std::vector<bool> covered(kCellCount, false);
+  for (const int t : a.targets) {
+    const Position p = CellPosition(t);
+    covered[t] = level.field.At(p.x, p.y) == kBlock;
+  }
   {
     SquareList list(out);
     for (int cell = 0; cell < kCellCount; ++cell) {
-      if (a.role[cell] != SquareRole::kObject || !a.frozen[cell]) continue;
+      if (a.role[cell] != SquareRole::kObject || !a.frozen[cell] || covered[cell]) continue;
       const Position p = CellPosition(cell);
       list.Add(BlockName(level.field.At(p.x, p.y)) + " at " + SquareText(p.x, p.y) + " can never move");
     }
@@ -134,7 +141,7 @@ void MovementFindings(const LevelData& level, std::vector<std::string>& out) {
     SquareList list(out);
     for (const int t : a.targets) {
       const Position p = CellPosition(t);
-      if (!a.reachable[t]) list.Add("the cursor can never reach the target " + SquareText(p.x, p.y));
+      if (!a.reachable[t] && !covered[t]) list.Add("the cursor can never reach the target " + SquareText(p.x, p.y));
     }
   }
   size_t liveBlocks = 0;
@@ -173,12 +180,21 @@ CheckReport CheckLevel(const LevelSource& source, bool solve, const SolveLimits&
                               " items; the game reports error 62 and cannot load it");
     return report;
   }
-  const LevelData level = ReadLevel(source);
   const WrittenStart start = WrittenStartOf(source);
+  CheckReport board = CheckLevelData(ReadLevel(source), start.x, start.y, solve, limits);
+  for (std::string& finding : board.findings) report.findings.push_back(std::move(finding));
+  report.notes = std::move(board.notes);
+  report.solve = std::move(board.solve);
+  return report;
+}
+
+CheckReport CheckLevelData(const LevelData& level, float writtenStartX, float writtenStartY, bool solve,
+                           const SolveLimits& limits) {
+  CheckReport report;
   if (level.targets.empty()) {
     report.notes.push_back("no targets: the first space key in game mode reports the level solved");
   }
-  for (std::string& finding : BoardFindings(level, start.x, start.y))
+  for (std::string& finding : BoardFindings(level, writtenStartX, writtenStartY))
     report.findings.push_back(std::move(finding));
   if (!solve) return report;
   SolveOptions options;

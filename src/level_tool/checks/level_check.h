@@ -31,4 +31,9 @@ struct CheckReport {
 // solved (an unsolved level is a finding).
 CheckReport CheckLevel(const LevelSource& source, bool solve, const SolveLimits& limits = {});
 
+// The same for a level held as the game would load it (a level of a
+// collection): the board's findings, the notes and the solve.
+CheckReport CheckLevelData(const LevelData& level, float writtenStartX, float writtenStartY, bool solve,
+                           const SolveLimits& limits = {});
+
 }  // namespace pw

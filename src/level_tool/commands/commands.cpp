@@ -1,15 +1,24 @@
 #include "level_tool/commands/commands.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <new>
 
+#include "board/level_file.h"
 #include "command_line/command_line.h"
 #include "level_tool/checks/level_check.h"
+#include "level_tool/checks/solution_check.h"
 #include "level_tool/commands/command_options.h"
 #include "level_tool/commands/generate.h"
+#include "level_tool/commands/level_report.h"
+#include "level_tool/commands/level_runs.h"
+#include "level_tool/commands/level_set.h"
 #include "level_tool/commands/render.h"
 #include "level_tool/commands/tool_io.h"
 #include "level_tool/core/describe.h"
@@ -137,6 +146,22 @@ LevelData Loaded(const LevelSource& source) {
   }
 }
 
+// The level file the game would load for a level: its own, or the one
+// import writes of a collection's level, which must not lose a target.
+LevelSource LoadableSource(const ToolLevel& level) {
+  if (level.source) {
+    LevelDataOf(level);  // raises for a file the game cannot load
+    return *level.source;
+  }
+  if (!level.placed) throw ToolFileError(level.label + ": " + level.refusal);
+  if (!level.placed->covered.empty()) {
+    throw ToolFileError(level.label +
+                        ": the game cannot load it: a level file cannot hold its blocks on targets at " +
+                        CoveredSquaresText(*level.placed));
+  }
+  return LevelSource{level.path, LevelNameOf(level.path), PlacedLevelFile(*level.placed)};
+}
+
 std::string Seconds(double seconds) {
   char text[32];
   std::snprintf(text, sizeof text, "%.2f s", seconds);
@@ -147,92 +172,432 @@ std::string Searched(const SolveResult& r) {
   return "(" + std::to_string(r.states) + " positions searched in " + Seconds(r.seconds) + ")";
 }
 
+// -j N, --json and --quiet: how a command runs over several levels.
+struct RunOptions {
+  unsigned jobs = 1;
+  bool json = false;
+  bool quiet = false;
+};
+
+RunOptions RunOptionsOf(const Arguments& a) {
+  RunOptions run;
+  run.jobs = DefaultJobs();
+  if (const std::optional<long> jobs = CountOf(a, "jobs", 1, "a number of levels at once from 1")) {
+    run.jobs = static_cast<unsigned>(std::min<long>(*jobs, 1024));
+  }
+  run.json = a.Has("json");
+  run.quiet = a.Has("quiet");
+  if (run.json && run.quiet) throw UsageError("--json and --quiet cannot be given together");
+  return run;
+}
+
+size_t CountingBlocks(const LevelData& level) {
+  size_t blocks = 0;
+  for (int x = 1; x <= kFieldSize; ++x) {
+    for (int y = 1; y <= kFieldSize; ++y) blocks += level.field.At(x, y) == kBlock;
+  }
+  return blocks;
+}
+
+// What check says of a collection's level whose blocks on targets a level
+// file cannot hold.
+std::string CoveredNote(const PlacedLevel& placed) {
+  return "blocks on targets at " + CoveredSquaresText(placed) +
+         ": a level file cannot hold them, so import refuses the level (--drop-covered-targets imports them "
+         "as plain blocks without their targets, a different puzzle)";
+}
+
+// The moves of a solved level; a solution that cannot be played is a fault
+// of the tool, reported as the level's error.
+void AddArrows(const LevelData& level, LevelOutcome& outcome) {
+  if (!outcome.Solved()) return;
+  try {
+    outcome.arrows = ArrowsForPushes(level, outcome.solve->pushes);
+  } catch (const std::logic_error& e) {
+    outcome.error = std::string("the solution found cannot be played: ") + e.what();
+  }
+}
+
+LevelOutcome CheckOne(const ToolLevel& level, bool solve, const SolveLimits& limits) {
+  LevelOutcome outcome;
+  if (level.source && HoldsNotation(level.source->bytes)) {
+    outcome.findings.push_back(ImportItFirst(level.path).substr(level.path.size() + 1));
+    return outcome;
+  }
+  if (!level.refusal.empty()) {
+    outcome.findings.push_back(level.refusal);
+    return outcome;
+  }
+  CheckReport report;
+  LevelData data;
+  if (level.source) {
+    report = CheckLevel(*level.source, solve, limits);
+    if (CountItems(*level.source) >= kLevelFileItems) data = ReadLevel(*level.source);
+  } else {
+    data = PlacedLevelData(*level.placed);
+    report = CheckLevelData(data, data.startX, data.startY, solve, limits);
+    if (!level.placed->covered.empty()) report.notes.push_back(CoveredNote(*level.placed));
+  }
+  outcome.findings = std::move(report.findings);
+  outcome.notes = std::move(report.notes);
+  outcome.solve = std::move(report.solve);
+  outcome.blocks = CountingBlocks(data);
+  AddArrows(data, outcome);
+  return outcome;
+}
+
+LevelOutcome SolveOne(const ToolLevel& level, const SolveOptions& options) {
+  LevelOutcome outcome;
+  try {
+    const LevelData data = LevelDataOf(level);
+    outcome.blocks = CountingBlocks(data);
+    outcome.solve = SolveLevel(data, options);
+    AddArrows(data, outcome);
+  } catch (const ToolFileError& e) {
+    outcome.error = e.what();
+  }
+  return outcome;
+}
+
+// Runs `one` on every level, `run.jobs` at once, printing each level's
+// lines with `print` in the levels' order; then, for several levels, the
+// table (when `table`) and the closing counts line, or the JSON summary.
+template <typename One, typename Print>
+std::vector<LevelOutcome> RunOver(const LevelSet& set, const RunOptions& run, ToolIo& io, bool solved,
+                                  bool findings, bool table, One one, Print print) {
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<LevelOutcome> outcomes(set.levels.size());
+  RunLevels(
+      set.levels.size(), run.jobs, io.progress,
+      [&](size_t i) {
+        try {
+          outcomes[i] = one(set.levels[i]);
+        } catch (const std::bad_alloc&) {
+          outcomes[i].error = "out of memory";
+        } catch (const std::exception& e) {
+          outcomes[i].error = e.what();
+        }
+      },
+      [&](size_t i) {
+        if (run.json) {
+          io.out << LevelJson(set.levels[i], outcomes[i], findings) << "\n";
+        } else {
+          print(set.levels[i], outcomes[i]);
+        }
+        return outcomes[i].Solved();
+      });
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (run.json) {
+    io.out << SummaryJson(outcomes, solved, findings, seconds) << "\n";
+  } else if (set.levels.size() > 1 && !run.quiet) {
+    if (table) WriteSummaryTable(io.out, set.levels, outcomes);
+    io.out << CountsLine(outcomes, solved, findings) << "\n";
+  }
+  return outcomes;
+}
+
+int ReportUnreadable(const LevelSet& set, ToolIo& io) {
+  for (const std::string& line : set.unreadable) io.err << kProgram << ": " << line << "\n";
+  return set.unreadable.empty() ? kToolFine : kToolBadInput;
+}
+
 int Check(const Arguments& a, ToolIo& io) {
   const SolveLimits limits = SolveOptionsOf(a).limits;
+  const RunOptions run = RunOptionsOf(a);
+  const bool solve = a.Has("solve");
+  const LevelSet set = GatherLevels(a.operands, a.Value("level"), NotationOf(a), io);
+  int status = ReportUnreadable(set, io);
+  const std::vector<LevelOutcome> outcomes = RunOver(
+      set, run, io, solve, true, solve,
+      [&](const ToolLevel& level) { return CheckOne(level, solve, limits); },
+      [&](const ToolLevel& level, const LevelOutcome& o) {
+        const std::string& path = level.label;
+        if (!o.error.empty()) {
+          io.err << kProgram << ": " << path << ": " << o.error << "\n";
+          return;
+        }
+        if (run.quiet && o.findings.empty()) return;
+        for (const std::string& finding : o.findings) io.out << path << ": " << finding << "\n";
+        if (run.quiet) return;
+        for (const std::string& note : o.notes) io.out << path << ": note: " << note << "\n";
+        const std::string solvable = o.Solved() ? "solvable in " +
+                                                      CountText(o.solve->pushes.size(), "push", "pushes") +
+                                                      " (" + FewestText(*o.solve) + ")"
+                                                : "";
+        // A level with findings may still be meant as it is: the solution
+        // is worth knowing.
+        if (!o.findings.empty()) {
+          if (o.Solved()) io.out << path << ": " << solvable << "\n";
+          return;
+        }
+        io.out << path << ": ok" << (o.Solved() ? ", " + solvable : "") << "\n";
+      });
+  for (const LevelOutcome& o : outcomes) {
+    if (!o.findings.empty() || !o.error.empty()) status = std::max(status, kToolLevelProblem);
+  }
+  return status;
+}
+
+// The solution line of a solved level and its moves, or why it is not solved.
+void PrintSolve(std::ostream& report, std::ostream& err, const std::string& path, const LevelOutcome& o,
+                bool quiet) {
+  if (!o.error.empty()) {
+    err << kProgram << ": " << o.error << "\n";
+    return;
+  }
+  const SolveResult& result = *o.solve;
+  switch (result.outcome) {
+    case SolveOutcome::kSolved: break;
+    case SolveOutcome::kUnsolvable:
+      report << path << ": unsolvable: " << result.reason << " " << Searched(result) << "\n";
+      return;
+    case SolveOutcome::kTimeLimit:
+    case SolveOutcome::kMemoryLimit:
+      report << path << ": no solution found before the search reached its "
+             << (result.outcome == SolveOutcome::kTimeLimit ? "time" : "memory") << " limit "
+             << Searched(result) << "\n";
+      return;
+    case SolveOutcome::kUnsupported: report << path << ": cannot solve: " << result.reason << "\n"; return;
+  }
+  if (quiet) return;
+  report << path << ": " << CountText(result.pushes.size(), "push", "pushes") << " (" << FewestText(result)
+         << "), " << CountText(o.arrows.size(), "move", "moves") << " " << Searched(result) << "\n"
+         << ArrowText(o.arrows) << "\n";
+}
+
+// The pushes and moves of a collection's solution that plays, or nothing.
+std::optional<std::pair<size_t, size_t>> PlayedSolution(const ToolLevel& level) {
+  if (level.solution.empty() || !level.placed) return std::nullopt;
+  std::vector<Arrow> arrows;
+  std::string error;
+  if (!ParseSolutionLetters(level.solution, arrows, error)) return std::nullopt;
+  const SolutionCheck check = VerifySolution(PlacedLevelData(*level.placed), arrows);
+  if (!check.solves) return std::nullopt;
+  return std::pair(check.pushes, check.moves);
+}
+
+// Writes each solved level's solution into its collection, unless the
+// collection already carries one for it that plays and is no worse (fewer
+// pushes, then fewer moves). Returns the exit status.
+int WriteSolutions(const LevelSet& set, const std::vector<LevelOutcome>& outcomes, ToolIo& io,
+                   std::ostream& report) {
   int status = kToolFine;
-  for (const std::string& path : a.operands) {
-    LevelSource source;
+  for (size_t c = 0; c < set.collections.size(); ++c) {
+    const Collection& collection = set.collections[c];
+    std::vector<std::pair<size_t, std::string>> solutions;
+    size_t kept = 0;
+    for (size_t i = 0; i < set.levels.size(); ++i) {
+      const ToolLevel& level = set.levels[i];
+      if (level.source || level.collection != c || !outcomes[i].Solved()) continue;
+      const std::pair<size_t, size_t> found{outcomes[i].solve->pushes.size(), outcomes[i].arrows.size()};
+      if (const auto carried = PlayedSolution(level); carried && *carried <= found) {
+        ++kept;
+        continue;
+      }
+      solutions.emplace_back(static_cast<size_t>(level.number - 1), ArrowText(outcomes[i].arrows));
+    }
+    if (solutions.empty()) {
+      report << "wrote no solution into " << collection.path
+             << (kept > 0 ? " (" + CountText(kept, "level carries", "levels carry") + " one as good already)"
+                          : "")
+             << "\n";
+      continue;
+    }
     try {
-      source = io.ReadLevelFile(path);
+      // A designer may have edited the file while the levels were solved:
+      // that edit is never lost.
+      if (io.Read(collection.path, kCollectionLimit) != collection.text) {
+        throw ToolFileError("cannot write the solutions into " + collection.path +
+                            ": it changed while the levels were solved");
+      }
+      io.Write(collection.path, WithSolutions(collection.text, collection.levels, solutions),
+               ToolIo::kReplacesInput);
+      report << "wrote " << CountText(solutions.size(), "solution", "solutions") << " into "
+             << collection.path << (kept > 0 ? " (" + std::to_string(kept) + " kept as good already)" : "")
+             << "\n";
     } catch (const ToolFileError& e) {
       io.err << kProgram << ": " << e.what() << "\n";
       status = kToolBadInput;
-      continue;
     }
-    const CheckReport report = CheckLevel(source, a.Has("solve"), limits);
-    for (const std::string& finding : report.findings) io.out << path << ": " << finding << "\n";
-    for (const std::string& note : report.notes) io.out << path << ": note: " << note << "\n";
-    const bool solved = report.solve && report.solve->outcome == SolveOutcome::kSolved;
-    const std::string solvable = solved ? "solvable in " +
-                                              CountText(report.solve->pushes.size(), "push", "pushes") +
-                                              " (" + FewestText(*report.solve) + ")"
-                                        : "";
-    if (!report.findings.empty()) {
-      // A level with findings may still be meant as it is: the solution is
-      // worth knowing.
-      if (solved) io.out << path << ": " << solvable << "\n";
-      status = std::max(status, kToolLevelProblem);
-      continue;
-    }
-    io.out << path << ": ok" << (solved ? ", " + solvable : "") << "\n";
   }
   return status;
 }
 
 int Solve(const Arguments& a, ToolIo& io) {
-  const std::string& path = a.operands[0];
   const SolveOptions options = SolveOptionsOf(a);
+  const RunOptions run = RunOptionsOf(a);
   const std::optional<std::string> script = a.Value("script");
   const std::optional<std::string> animation = a.Value("animate");
   AnimationPace pace;
   pace.speed = SpeedOf(a);
   if (a.Value("speed") && !animation) throw UsageError("--speed needs --animate");
-  // The script loads the level by its name, which standard input lacks.
-  if (script && path == "-") throw UsageError("--script needs the level's file, not standard input");
-  if (script && !LoadableByTypedName(path)) {
-    throw UsageError("--script needs a level file NAME.brd whose NAME the game loads when it is typed");
-  }
   if (script == "-" && animation == "-")
     throw UsageError("--script and --animate cannot both be standard output");
   // The second would replace the first ("--script s.txt --animate s.<Tab>").
   if (script && animation && *script != "-" && *animation != "-" && os::IsSameFile(*script, *animation)) {
     throw UsageError("--script and --animate name the same file");
   }
-  const LevelSource source = io.ReadLevelFile(path);
-  const LevelData level = Loaded(source);
-  const SolveResult result = SolveLevel(level, options);
+  const bool writeSolutions = a.Has("write-solutions");
+  const LevelSet set = GatherLevels(a.operands, a.Value("level"), NotationOf(a), io);
+  if ((script || animation) && set.levels.size() + set.unreadable.size() != 1) {
+    throw UsageError(std::string(script ? "--script" : "--animate") +
+                     " needs a single level (pick one of a collection with --level N)");
+  }
+  if (writeSolutions && set.collections.empty()) {
+    throw UsageError(
+        "--write-solutions needs a collection in the notation (a level file has no room for one)");
+  }
+  if (script) {
+    const std::string& path = a.operands[0];
+    // The script loads the level by its name, which standard input lacks.
+    if (path == "-") throw UsageError("--script needs the level's file, not standard input");
+    if (!set.levels.empty() && !set.levels[0].source) throw ToolFileError(ImportItFirst(path));
+    if (!LoadableByTypedName(path)) {
+      throw UsageError("--script needs a level file NAME.brd whose NAME the game loads when it is typed");
+    }
+  }
+  int status = ReportUnreadable(set, io);
+  if (!set.unreadable.empty() && set.levels.empty()) return status;
+  // With one of the command's outputs on standard output, its report goes
+  // to standard error; so do the notes of a JSON run.
   std::ostream& report = io.ReportStream(script == "-" ? "-" : animation.value_or(""));
-  switch (result.outcome) {
-    case SolveOutcome::kSolved: break;
-    case SolveOutcome::kUnsolvable:
-      report << path << ": unsolvable: " << result.reason << " " << Searched(result) << "\n";
-      return kToolLevelProblem;
-    case SolveOutcome::kTimeLimit:
-    case SolveOutcome::kMemoryLimit:
-      report << path << ": no solution found before the search reached its "
-             << (result.outcome == SolveOutcome::kTimeLimit ? "time" : "memory") << " limit "
-             << Searched(result) << "\n";
-      return kToolLevelProblem;
-    case SolveOutcome::kUnsupported:
-      report << path << ": cannot solve: " << result.reason << "\n";
-      return kToolLevelProblem;
+  const std::vector<LevelOutcome> outcomes = RunOver(
+      set, run, io, true, false, true, [&](const ToolLevel& level) { return SolveOne(level, options); },
+      [&](const ToolLevel& level, const LevelOutcome& o) {
+        PrintSolve(report, io.err, level.label, o, run.quiet);
+      });
+  for (const LevelOutcome& o : outcomes) {
+    if (!o.Solved()) status = std::max(status, o.error.empty() ? kToolLevelProblem : kToolBadInput);
   }
-  const std::vector<Arrow> arrows = ArrowsForPushes(level, result.pushes);
-  report << path << ": " << CountText(result.pushes.size(), "push", "pushes") << " (" << FewestText(result)
-         << "), " << CountText(arrows.size(), "move", "moves") << " " << Searched(result) << "\n"
-         << ArrowText(arrows) << "\n";
-  if (script) io.Write(*script, SolutionScript(source.name, arrows, result.pushes.size()));
-  if (animation) {
-    io.Write(*animation, AnimateSolution(source, arrows, pace));
+  if (writeSolutions)
+    status = std::max(status, WriteSolutions(set, outcomes, io, run.json ? io.err : report));
+  if (set.levels.size() != 1 || !outcomes[0].Solved()) return status;
+  const ToolLevel& level = set.levels[0];
+  const LevelOutcome& solved = outcomes[0];
+  if (script) {
+    io.Write(*script, SolutionScript(level.source->name, solved.arrows, solved.solve->pushes.size()));
   }
-  return kToolFine;
+  if (animation) io.Write(*animation, AnimateSolution(LoadableSource(level), solved.arrows, pace));
+  return status;
+}
+
+// A SOLUTION operand: the letters themselves when it holds nothing else,
+// otherwise a file of them.
+std::string SolutionText(const std::string& operand, ToolIo& io) {
+  if (!operand.empty() && operand.find_first_not_of("lrudLRUD0123456789 ") == std::string::npos) {
+    return operand;
+  }
+  return io.Read(operand, kCollectionLimit);
+}
+
+int Verify(const Arguments& a, ToolIo& io) {
+  const RunOptions run = RunOptionsOf(a);
+  const LevelSet set = GatherLevels({a.operands[0]}, a.Value("level"), NotationOf(a), io);
+  int status = ReportUnreadable(set, io);
+  if (set.levels.empty()) return status;
+  std::optional<std::string> given;
+  if (a.operands.size() > 1) {
+    if (set.levels.size() > 1) {
+      throw UsageError(
+          "a SOLUTION is for one level: pick it with --level N, or leave it out to verify the "
+          "solutions the collection carries");
+    }
+    given = SolutionText(a.operands[1], io);
+  } else if (set.levels[0].source) {
+    throw UsageError("verify needs a SOLUTION for a level file");
+  }
+  size_t verified = 0;
+  size_t failed = 0;
+  size_t without = 0;
+  for (const ToolLevel& level : set.levels) {
+    const std::string letters = given.value_or(level.solution);
+    if (letters.empty() && !given) {
+      ++without;
+      continue;
+    }
+    std::string json = "{\"level\":" + JsonString(level.label) + ",\"title\":" + JsonString(level.title);
+    std::string line;
+    bool solves = false;
+    try {
+      std::vector<Arrow> arrows;
+      std::string error;
+      const LevelData data = LevelDataOf(level);
+      if (!ParseSolutionLetters(letters, arrows, error)) {
+        line = "not a solution: " + error;
+        json += ",\"status\":\"failed\",\"reason\":" + JsonString(line);
+      } else {
+        const SolutionCheck check = VerifySolution(data, arrows);
+        solves = check.solves;
+        const std::string counts =
+            CountText(check.pushes, "push", "pushes") + ", " + CountText(check.moves, "move", "moves");
+        line = check.solves ? "the solution solves it in " + counts
+                            : "the solution fails: " + check.failure +
+                                  (check.failedMove > 0 ? " (after " + counts + ")" : "");
+        json += std::string(",\"status\":\"") + (check.solves ? "solves" : "failed") +
+                "\",\"pushes\":" + std::to_string(check.pushes) + ",\"moves\":" + std::to_string(check.moves);
+        if (!check.solves) {
+          json += ",\"failed_move\":" + std::to_string(check.failedMove) +
+                  ",\"reason\":" + JsonString(check.failure);
+        }
+      }
+    } catch (const ToolFileError& e) {
+      line = e.what();
+      json += ",\"status\":\"error\",\"reason\":" + JsonString(line);
+    }
+    solves ? ++verified : ++failed;
+    if (run.json) {
+      io.out << json << "}\n";
+    } else if (!(run.quiet && solves)) {
+      io.out << level.label << ": " << line << "\n";
+    }
+  }
+  if (run.json) {
+    io.out << "{\"summary\":{\"levels\":" << set.levels.size() << ",\"solves\":" << verified
+           << ",\"failed\":" << failed << ",\"without_solution\":" << without << "}}\n";
+  } else if (!run.quiet && (set.levels.size() > 1 || without > 0)) {
+    io.out << CountText(set.levels.size(), "level", "levels") << ": " << verified
+           << " solved by their solution, " << failed << " not, " << without << " without a solution\n";
+  }
+  if (verified + failed == 0) {
+    io.err << kProgram << ": " << a.operands[0] << ": no level carries a solution to verify\n";
+    return std::max(status, kToolLevelProblem);
+  }
+  return std::max(status, failed > 0 ? kToolLevelProblem : kToolFine);
+}
+
+// The picture of a level rendered into a directory: "pack-3.png" for level
+// 3 of pack.txt, "level1.png" for level1.brd.
+std::string PictureName(const ToolLevel& level, const std::string& directory) {
+  const std::string stem = std::filesystem::path(level.path).stem().string();
+  return (std::filesystem::path(directory) /
+          (stem + (level.number > 0 ? "-" + std::to_string(level.number) : "") + ".png"))
+      .string();
 }
 
 int Render(const Arguments& a, ToolIo& io) {
-  const LevelSource source = io.ReadLevelFile(a.operands[0]);
-  Loaded(source);
-  io.Write(a.operands[1], EncodePng(RenderLevel(source)));
-  return kToolFine;
+  const LevelSet set = GatherLevels({a.operands[0]}, a.Value("level"), NotationOf(a), io);
+  if (!set.unreadable.empty()) throw ToolFileError(set.unreadable[0]);
+  const std::string& out = a.operands[1];
+  std::error_code error;
+  const bool intoDirectory = std::filesystem::is_directory(out, error);
+  if (set.levels.size() > 1 && !intoDirectory) {
+    throw UsageError("rendering " + std::to_string(set.levels.size()) +
+                     " levels needs a directory for the pictures (or --level N)");
+  }
+  int status = kToolFine;
+  for (const ToolLevel& level : set.levels) {
+    try {
+      const LevelSource source = LoadableSource(level);
+      const std::string picture = intoDirectory ? PictureName(level, out) : out;
+      io.Write(picture, EncodePng(RenderLevel(source)));
+      if (set.levels.size() > 1) io.out << level.label << ": " << picture << "\n";
+    } catch (const ToolFileError& e) {
+      if (set.levels.size() == 1) throw;
+      io.err << kProgram << ": " << e.what() << "\n";
+      status = kToolBadInput;
+    }
+  }
+  return status;
 }
 
 int LevelNumberOf(const Arguments& a) {
@@ -260,11 +625,26 @@ int Import(const Arguments& a, ToolIo& io) {
     }
     const NotationLevel& level = levels[number - 1];
     const PlacedLevel placed = PlaceLevel(level, options);
-    for (const std::string& note : placed.notes) io.err << kProgram << ": note: " << note << "\n";
+    const std::string named =
+        "level " + std::to_string(number) + (level.title.empty() ? "" : " (\"" + Shown(level.title) + "\")");
+    // A level file cannot hold a block on a target: dropping the target
+    // makes another puzzle, so it is done only when asked.
+    if (!placed.covered.empty() && !a.Has("drop-covered-targets")) {
+      throw NotationError(named + " has blocks on targets at " + CoveredSquaresText(placed) +
+                          ", which a level file cannot hold; --drop-covered-targets imports them as plain "
+                          "blocks without their targets (a different puzzle)");
+    }
     io.Write(output, PlacedLevelFile(placed));
     std::ostream& report = io.ReportStream(output);
+    if (!placed.covered.empty()) {
+      report << "dropped the targets under the " << CountText(placed.covered.size(), "block", "blocks")
+             << " at " << CoveredSquaresText(placed) << ": plain blocks now, with "
+             << CountText(PlacedLevelData(placed).targets.size() - placed.covered.size(), "target", "targets")
+             << " left to fill\n";
+    }
     report << "imported level " << number << " of " << levels.size();
-    if (!level.title.empty()) report << " (\"" << level.title << "\")";
+    if (!level.title.empty()) report << " (\"" << Shown(level.title) << "\")";
+    if (!level.author.empty()) report << " by " << Shown(level.author);
     report << " from " << path << " into " << output << "\n";
   } catch (const NotationError& e) {
     io.err << kProgram << ": " << path << ": " << e.what() << "\n";
@@ -291,10 +671,17 @@ int Export(const Arguments& a, ToolIo& io) {
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"check",
-       {{"solve"}, {"max-seconds", true}, {"max-memory", true}},
+       {{"solve"},
+        {"max-seconds", true},
+        {"max-memory", true},
+        {"level", true},
+        {"spare", true},
+        {"jobs", true, 'j'},
+        {"json"},
+        {"quiet", false, 'q'}},
        1,
        SIZE_MAX,
-       "one or more level files",
+       "one or more level files or collections",
        Check},
       {"solve",
        {{"any"},
@@ -302,12 +689,29 @@ const std::vector<Command>& Commands() {
         {"max-memory", true},
         {"script", true},
         {"animate", true},
-        {"speed", true}},
+        {"speed", true},
+        {"level", true},
+        {"spare", true},
+        {"jobs", true, 'j'},
+        {"json"},
+        {"quiet", false, 'q'},
+        {"write-solutions"}},
        1,
-       1,
-       "one level file",
+       SIZE_MAX,
+       "one or more level files or collections",
        Solve},
-      {"render", {}, 2, 2, "a level file and a PNG file", Render},
+      {"verify",
+       {{"level", true}, {"spare", true}, {"json"}, {"quiet", false, 'q'}},
+       1,
+       2,
+       "a level file or collection and at most one solution",
+       Verify},
+      {"render",
+       {{"level", true}, {"spare", true}},
+       2,
+       2,
+       "a level file or collection and a PNG file or directory",
+       Render},
       {"generate",
        {{"any"},
         {"level", true},
@@ -323,7 +727,7 @@ const std::vector<Command>& Commands() {
        "a notation file and at most one output file",
        Generate},
       {"import",
-       {{"level", true}, {"spare", true}, {"open-edge"}},
+       {{"level", true}, {"spare", true}, {"open-edge"}, {"drop-covered-targets"}},
        2,
        2,
        "a notation file and a level file",
@@ -359,11 +763,12 @@ int RunCommand(const std::vector<std::string>& args, ToolIo& io) {
 
 }  // namespace
 
-int RunLevelTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                 std::ostream& err) {
+int RunLevelTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+                 bool progress) {
   std::vector<std::string> argv{kProgram};
   argv.insert(argv.end(), args.begin(), args.end());
   ToolIo io(in, out, err);
+  io.progress.shown = progress;
   try {
     return RunCommand(argv, io);
   } catch (const UsageError& e) {
@@ -382,7 +787,7 @@ int RunLevelTool(const std::vector<std::string>& args, std::istream& in, std::os
 }
 
 int RunLevelTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  return RunLevelTool(args, std::cin, out, err);
+  return RunLevelTool(args, std::cin, out, err, &err == &std::cerr && ::isatty(STDERR_FILENO) == 1);
 }
 
 }  // namespace pw

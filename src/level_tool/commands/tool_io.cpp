@@ -57,7 +57,7 @@ LevelSource ToolIo::ReadLevelFile(const std::string& path) {
   return source;
 }
 
-void ToolIo::Write(const std::string& path, std::string_view bytes) {
+void ToolIo::Write(const std::string& path, std::string_view bytes, InputUse use) {
   if (path == "-") {
     // Flushed here, so that a failure is reported before the command says
     // it is done, with the reason while errno still holds it.
@@ -74,7 +74,7 @@ void ToolIo::Write(const std::string& path, std::string_view bytes) {
   // A completed name ("render level1.brd level1.<Tab>") would replace the
   // input with the output.
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 &&
+  if (use == kKeepsInputs && ::stat(path.c_str(), &info) == 0 &&
       std::find(inputs_.begin(), inputs_.end(), std::pair(info.st_dev, info.st_ino)) != inputs_.end()) {
     throw ToolFileError("cannot write " + path + ": it is the input file");
   }

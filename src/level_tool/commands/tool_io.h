@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "level_tool/commands/level_runs.h"
 #include "level_tool/core/level_input.h"
 
 namespace pw {
@@ -27,7 +28,7 @@ class ToolFileError : public std::runtime_error {
 class ToolIo {
  public:
   ToolIo(std::istream& in, std::ostream& results, std::ostream& problems)
-      : out(results), err(problems), in_(in) {}
+      : out(results), err(problems), progress{false, &problems}, in_(in) {}
 
   // Reads a whole file, or standard input for "-", of at most `limit`
   // bytes; raises ToolFileError.
@@ -35,8 +36,10 @@ class ToolIo {
   // Reads a level file (at most kLevelFileLimit bytes); raises ToolFileError.
   LevelSource ReadLevelFile(const std::string& path);
   // Writes a whole output; raises ToolFileError, also for a file that was
-  // read as input (which would be lost).
-  void Write(const std::string& path, std::string_view bytes);
+  // read as input (which would be lost), unless the command means to
+  // replace it (solutions written into the collection they solve).
+  enum InputUse { kKeepsInputs, kReplacesInput };
+  void Write(const std::string& path, std::string_view bytes, InputUse use = kKeepsInputs);
 
   // Where a command's report goes: standard output, unless an output of the
   // command is standard output itself.
@@ -44,6 +47,8 @@ class ToolIo {
 
   std::ostream& out;
   std::ostream& err;
+  // The progress line of long commands: shown when stderr is a terminal.
+  ProgressLine progress;
 
  private:
   std::istream& in_;

@@ -4,6 +4,7 @@
 #include "board/level_file.h"
 #include "level_tool/core/describe.h"
 #include "level_tool/core/level_analysis.h"
+#include "level_tool/core/level_input.h"
 #include "level_tool/notation/notation.h"
 #include "platform/number_text.h"
 
@@ -117,7 +118,6 @@ PlacedLevel PlaceLevel(const NotationLevel& level, const NotationOptions& option
   const auto inside = Inside(grid, m.playerColumn, m.playerRow);
   PlacedLevel placed;
   placed.openEdge = options.openEdge;
-  int coveredTargets = 0;
   for (int r = m.box.top; r <= m.box.bottom; ++r) {
     for (int c = m.box.left; c <= m.box.right; ++c) {
       const char ch = grid.At(c, r);
@@ -131,16 +131,37 @@ PlacedLevel PlaceLevel(const NotationLevel& level, const NotationOptions& option
       }
       placed.board.At(x, y) = CodeOf(ch, options);
       if (IsPlayer(ch)) placed.startX = static_cast<float>(x), placed.startY = static_cast<float>(y);
-      coveredTargets += ch == '*';
+      if (ch == '*') placed.covered.emplace_back(x, y);
     }
   }
-  if (coveredTargets > 0) {
-    placed.notes.push_back(
-        std::to_string(coveredTargets) +
-        " block(s) on a target ('*') became plain blocks without their targets: a level file "
-        "cannot hold a block on a target");
-  }
   return placed;
+}
+
+LevelData PlacedLevelData(const PlacedLevel& placed) {
+  // What the game's reader makes of the file import writes, and the
+  // targets under the blocks, where the loader would have added them: it
+  // reads the field column by column, each from the top.
+  LevelData level = ReadLevel(LevelSource{"", "", PlacedLevelFile(placed)});
+  if (placed.covered.empty()) return level;
+  std::vector<TargetList::Entry> targets;
+  for (int x = 1; x <= kFieldSize; ++x) {
+    for (int y = 1; y <= kFieldSize; ++y) {
+      const TargetList::Entry here{static_cast<float>(x), static_cast<float>(y)};
+      const bool covered = std::find(placed.covered.begin(), placed.covered.end(), std::pair(x, y)) !=
+                           placed.covered.end();
+      if (covered || std::find(level.targets.begin(), level.targets.end(), here) != level.targets.end()) {
+        targets.push_back(here);
+      }
+    }
+  }
+  level.targets = std::move(targets);
+  return level;
+}
+
+std::string CoveredSquaresText(const PlacedLevel& level) {
+  std::string text;
+  for (const auto& [x, y] : level.covered) text += (text.empty() ? "" : ", ") + SquareText(x, y);
+  return text;
 }
 
 namespace {
@@ -267,7 +288,8 @@ bool ImportsBack(const std::string& text, const std::string& written, const Nota
 
 }  // namespace
 
-std::string ExportLevel(const LevelData& level, const std::string& name, const NotationOptions& options) {
+std::string ExportLevel(const LevelData& level, const std::string& name, const NotationOptions& options,
+                        const ExportInfo& info) {
   CheckExportable(level, options);
   std::vector<bool> target(kCellCount, false);
   for (const TargetList::Entry& t : level.targets)
@@ -278,7 +300,11 @@ std::string ExportLevel(const LevelData& level, const std::string& name, const N
   // the field edge; the whole field always does.
   for (const Box& box : {UsedPart(level, target), Box{1, 1, kFieldSize, kFieldSize}}) {
     const std::string text = header + Rows(level, target, box, options);
-    if (ImportsBack(text, written, options)) return text;
+    if (!ImportsBack(text, written, options)) continue;
+    std::string keys;
+    if (!info.title.empty()) keys += "Title: " + info.title + "\n";
+    if (!info.author.empty()) keys += "Author: " + info.author + "\n";
+    return text + keys;
   }
   throw NotationError("the level cannot be written so that it imports back to the same board");
 }

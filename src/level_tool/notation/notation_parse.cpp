@@ -141,45 +141,129 @@ std::string FieldKey(const std::string& line) {
   return line.substr(0, colon);
 }
 
+bool IsSolutionText(std::string_view text) {
+  return text.find_first_not_of("lrudLRUD0123456789 \t") == std::string_view::npos;
+}
+
+std::string WithoutSpaces(std::string_view text) {
+  std::string out;
+  for (const char ch : text) {
+    if (ch != ' ' && ch != '\t') out += ch;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<NotationLevel> ParseCollection(std::string_view text, const NotationOptions& options) {
   std::vector<NotationLevel> levels;
-  std::string pendingTitle;  // the last text line since the previous level
+  std::string pendingTitle;   // the last text line since the previous level
+  std::string pendingAuthor;  // an "Author:" line before the first level
   bool inLevel = false;
+  // The lines right below a level's rows that are "Key: value" lines still
+  // belong to it; a blank line, a comment or plain text ends them.
+  bool inLevelKeys = false;
+  bool inSolution = false;  // lines of solution letters go on the section
   int number = 0;
   while (!text.empty()) {
     ++number;
     const std::string_view line = TakeLine(text);
+    if (inSolution && !IsBlank(line) && IsSolutionText(line)) {
+      levels.back().solution += WithoutSpaces(line);
+      levels.back().solutionLastLine = number;
+      levels.back().lastLine = number;
+      continue;
+    }
+    inSolution = false;
     const LineKind kind = Classify(line, number, options);
     if (kind == LineKind::kRow) {
       if (!inLevel) {
-        levels.push_back({pendingTitle, number, {}, {}});
+        NotationLevel level;
+        level.title = pendingTitle;
+        level.author = pendingAuthor;
+        level.firstLine = number;
+        levels.push_back(std::move(level));
         pendingTitle.clear();
+        pendingAuthor.clear();
       }
       inLevel = true;
+      inLevelKeys = true;
+      levels.back().lastLine = number;
       RowCollector rows(levels.back());
       ExpandRow(line, number, rows);
       continue;
     }
     inLevel = false;
-    if (kind != LineKind::kText) continue;
+    if (kind != LineKind::kText) {
+      inLevelKeys = false;
+      continue;
+    }
     // "Title: ..." follows the level it names; a plain line of text names
     // the level after it; other "Key: value" lines name nothing.
     const std::string textLine = Trimmed(line);
     const std::string key = FieldKey(textLine);
-    if (key == "Title") {
-      const std::string title = Trimmed(std::string_view(textLine).substr(6));
-      if (levels.empty()) {
-        pendingTitle = title;
-      } else {
-        levels.back().title = title;
-      }
-    } else if (key.empty()) {
+    if (key.empty()) {
+      inLevelKeys = false;
       pendingTitle = textLine;
+      continue;
+    }
+    const std::string value = Trimmed(std::string_view(textLine).substr(key.size() + 1));
+    NotationLevel* owner = levels.empty() ? nullptr : &levels.back();
+    if (owner != nullptr && inLevelKeys) owner->lastLine = number;
+    if (key == "Title") {
+      if (owner == nullptr) {
+        pendingTitle = value;
+      } else {
+        owner->title = value;
+      }
+    } else if (key == "Author") {
+      if (owner == nullptr) {
+        pendingAuthor = value;
+      } else {
+        owner->author = value;
+      }
+    } else if (key == "Solution" && owner != nullptr && inLevelKeys && IsSolutionText(value)) {
+      owner->solution = WithoutSpaces(value);
+      owner->solutionFirstLine = number;
+      owner->solutionLastLine = number;
+      inSolution = true;
     }
   }
   return levels;
+}
+
+std::string WithSolutions(std::string_view text, const std::vector<NotationLevel>& levels,
+                          const std::vector<std::pair<size_t, std::string>>& solutions) {
+  const size_t firstEnd = text.find('\n');
+  const std::string lineEnd = firstEnd != std::string_view::npos && firstEnd > 0 && text[firstEnd - 1] == '\r'
+                                  ? "\r\n"
+                                  : "\n";
+  // By line number: the lines to leave out, and what to put after a line.
+  std::vector<std::pair<int, int>> dropped;
+  std::vector<std::pair<int, std::string>> inserted;
+  for (const auto& [index, letters] : solutions) {
+    const NotationLevel& level = levels.at(index);
+    if (level.solutionFirstLine > 0) dropped.emplace_back(level.solutionFirstLine, level.solutionLastLine);
+    inserted.emplace_back(level.lastLine, "Solution: " + letters);
+  }
+  std::string out;
+  int number = 0;
+  while (!text.empty()) {
+    ++number;
+    const size_t end = text.find('\n');
+    const std::string_view whole = text.substr(0, end == std::string_view::npos ? text.size() : end + 1);
+    text.remove_prefix(whole.size());
+    bool drop = false;
+    for (const auto& [first, last] : dropped) drop = drop || (number >= first && number <= last);
+    if (!drop) out += whole;
+    for (const auto& [after, line] : inserted) {
+      if (after != number) continue;
+      if (!out.empty() && out.back() != '\n') out += lineEnd;
+      out += line;
+      out += lineEnd;
+    }
+  }
+  return out;
 }
 
 }  // namespace pw

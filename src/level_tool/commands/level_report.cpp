@@ -1,0 +1,216 @@
+#include "level_tool/commands/level_report.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "level_tool/commands/command_options.h"
+#include "level_tool/core/describe.h"
+#include "platform/script_format.h"
+
+namespace pw {
+namespace {
+
+constexpr size_t kTitleWidth = 24;
+
+std::string Fixed(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
+// What the table says of the fewest pushes, or of a level not solved.
+std::string KnownText(const LevelOutcome& o) {
+  if (!o.error.empty()) return "not read";
+  if (!o.solve) return o.findings.empty() ? "ok" : "findings";
+  const SolveResult& r = *o.solve;
+  switch (r.outcome) {
+    case SolveOutcome::kSolved:
+      if (r.optimal) return "proven";
+      return r.lowerBound > 0 ? "at least " + std::to_string(r.lowerBound) : "not proven";
+    case SolveOutcome::kUnsolvable: return "unsolvable";
+    case SolveOutcome::kTimeLimit: return "time limit";
+    case SolveOutcome::kMemoryLimit: return "memory limit";
+    case SolveOutcome::kUnsupported: return "unsupported";
+  }
+  return "";
+}
+
+const char* StatusName(const LevelOutcome& o) {
+  if (!o.error.empty()) return "error";
+  if (!o.solve) return o.findings.empty() ? "ok" : "findings";
+  switch (o.solve->outcome) {
+    case SolveOutcome::kSolved: return "solved";
+    case SolveOutcome::kUnsolvable: return "unsolvable";
+    case SolveOutcome::kTimeLimit: return "time-limit";
+    case SolveOutcome::kMemoryLimit: return "memory-limit";
+    case SolveOutcome::kUnsupported: return "unsupported";
+  }
+  return "";
+}
+
+std::string JsonList(const std::vector<std::string>& items) {
+  std::string text = "[";
+  for (const std::string& item : items) text += (text.size() > 1 ? "," : "") + JsonString(item);
+  return text + "]";
+}
+
+// The UTF-8 sequence at `text[at]`: its length, or 0 when it is none.
+size_t Utf8Length(std::string_view text, size_t at) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  size_t length = lead < 0x80           ? 1
+                  : (lead >> 5) == 0x6  ? 2
+                  : (lead >> 4) == 0xE  ? 3
+                  : (lead >> 3) == 0x1E ? 4
+                                        : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+  }
+  // Overlong forms, surrogates and code points past U+10FFFF are no UTF-8.
+  const unsigned second = length > 1 ? byte(at + 1) : 0;
+  if ((lead == 0xC0 || lead == 0xC1) || (lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) ||
+      (lead == 0xF0 && second < 0x90) || lead > 0xF4 || (lead == 0xF4 && second >= 0x90)) {
+    return 0;
+  }
+  return length;
+}
+
+struct Counts {
+  size_t solved = 0, proven = 0, unsolvable = 0, unsettled = 0, findings = 0, errors = 0;
+};
+
+Counts CountOutcomes(const std::vector<LevelOutcome>& outcomes) {
+  Counts c;
+  for (const LevelOutcome& o : outcomes) {
+    if (!o.error.empty()) {
+      ++c.errors;
+      continue;
+    }
+    c.findings += !o.findings.empty();
+    if (!o.solve) continue;
+    if (o.Solved()) {
+      ++c.solved;
+      c.proven += o.solve->optimal;
+    } else if (o.solve->outcome == SolveOutcome::kUnsolvable) {
+      ++c.unsolvable;
+    } else {
+      ++c.unsettled;
+    }
+  }
+  return c;
+}
+
+}  // namespace
+
+std::string Shown(std::string_view text) {
+  return EscapeArgument(text);
+}
+
+void WriteSummaryTable(std::ostream& out, const std::vector<ToolLevel>& levels,
+                       const std::vector<LevelOutcome>& outcomes) {
+  std::vector<std::vector<std::string>> rows = {
+      {"level", "title", "blocks", "pushes", "moves", "fewest", "positions", "seconds"}};
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const LevelOutcome& o = outcomes[i];
+    std::string title = Shown(levels[i].title);
+    if (title.size() > kTitleWidth) title = title.substr(0, kTitleWidth - 3) + "...";
+    const bool solved = o.Solved();
+    rows.push_back({levels[i].label, title, o.error.empty() ? std::to_string(o.blocks) : "-",
+                    solved ? std::to_string(o.solve->pushes.size()) : "-",
+                    solved ? std::to_string(o.arrows.size()) : "-", KnownText(o),
+                    o.solve ? std::to_string(o.solve->states) : "-",
+                    o.solve ? Fixed(o.solve->seconds) : "-"});
+  }
+  std::vector<size_t> widths(rows[0].size(), 0);
+  for (const auto& row : rows) {
+    for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size());
+  }
+  for (const auto& row : rows) {
+    std::string line;
+    for (size_t c = 0; c < row.size(); ++c) {
+      // Names to the left, numbers to the right.
+      const bool left = c <= 1 || c == 5;
+      const std::string pad(widths[c] - row[c].size(), ' ');
+      line += (c > 0 ? "  " : "") + (left ? row[c] + pad : pad + row[c]);
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    out << line << "\n";
+  }
+}
+
+std::string CountsLine(const std::vector<LevelOutcome>& outcomes, bool solved, bool findings) {
+  const Counts c = CountOutcomes(outcomes);
+  std::string line = CountText(outcomes.size(), "level", "levels") + ":";
+  if (solved) {
+    line += " " + std::to_string(c.solved) + " solved (" + std::to_string(c.proven) +
+            " with the fewest pushes proven), " + std::to_string(c.unsolvable) + " unsolvable, " +
+            std::to_string(c.unsettled) + " not settled within the limits";
+    if (findings) line += "; " + std::to_string(c.findings) + " with findings";
+  } else {
+    line += " " + std::to_string(outcomes.size() - c.errors - c.findings) + " ok, " +
+            std::to_string(c.findings) + " with findings";
+  }
+  if (c.errors > 0) line += "; " + std::to_string(c.errors) + " not read";
+  return line;
+}
+
+std::string LevelJson(const ToolLevel& level, const LevelOutcome& o, bool withFindings) {
+  std::string json = "{\"level\":" + JsonString(level.label) + ",\"file\":" + JsonString(level.path) +
+                     ",\"number\":" + std::to_string(level.number) + ",\"title\":" + JsonString(level.title) +
+                     ",\"status\":\"" + StatusName(o) + "\"";
+  if (!o.error.empty()) return json + ",\"error\":" + JsonString(o.error) + "}";
+  json += ",\"blocks\":" + std::to_string(o.blocks);
+  if (withFindings) json += ",\"findings\":" + JsonList(o.findings) + ",\"notes\":" + JsonList(o.notes);
+  if (!o.solve) return json + "}";
+  const SolveResult& r = *o.solve;
+  if (o.Solved()) {
+    json += ",\"pushes\":" + std::to_string(r.pushes.size()) +
+            ",\"moves\":" + std::to_string(o.arrows.size()) +
+            ",\"optimal\":" + (r.optimal ? "true" : "false");
+  }
+  if (!r.optimal && r.lowerBound > 0) json += ",\"lower_bound\":" + std::to_string(r.lowerBound);
+  if (!r.reason.empty()) json += ",\"reason\":" + JsonString(r.reason);
+  json += ",\"positions\":" + std::to_string(r.states) + ",\"seconds\":" + Fixed(r.seconds);
+  if (o.Solved()) json += ",\"solution\":" + JsonString(ArrowText(o.arrows));
+  return json + "}";
+}
+
+std::string SummaryJson(const std::vector<LevelOutcome>& outcomes, bool solved, bool findings,
+                        double seconds) {
+  const Counts c = CountOutcomes(outcomes);
+  std::string json = "{\"summary\":{\"levels\":" + std::to_string(outcomes.size());
+  if (solved) {
+    json += ",\"solved\":" + std::to_string(c.solved) + ",\"proven\":" + std::to_string(c.proven) +
+            ",\"unsolvable\":" + std::to_string(c.unsolvable) +
+            ",\"unsettled\":" + std::to_string(c.unsettled);
+  }
+  if (findings) json += ",\"with_findings\":" + std::to_string(c.findings);
+  return json + ",\"errors\":" + std::to_string(c.errors) + ",\"seconds\":" + Fixed(seconds) + "}}";
+}
+
+std::string JsonString(std::string_view text) {
+  std::string json = "\"";
+  for (size_t i = 0; i < text.size();) {
+    const auto ch = static_cast<unsigned char>(text[i]);
+    if (ch == '"' || ch == '\\') {
+      json += '\\';
+      json += static_cast<char>(ch);
+      ++i;
+    } else if (ch < 0x20 || ch == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", ch);
+      json += escaped;
+      ++i;
+    } else if (const size_t length = Utf8Length(text, i); length > 0) {
+      json.append(text.substr(i, length));
+      i += length;
+    } else {
+      json += "\\ufffd";
+      ++i;
+    }
+  }
+  return json + "\"";
+}
+
+}  // namespace pw

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "level_tool/commands/level_set.h"
+#include "level_tool/solver/solution.h"
+#include "level_tool/solver/solver.h"
+
+namespace pw {
+
+// What check or solve found for one level.
+struct LevelOutcome {
+  std::string error;                  // the level could not be read or placed: one line
+  std::vector<std::string> findings;  // check's findings
+  std::vector<std::string> notes;
+  std::optional<SolveResult> solve;
+  std::vector<Arrow> arrows;  // solved: the moves
+  size_t blocks = 0;          // counting blocks (code 2)
+  double seconds = 0;
+
+  bool Solved() const { return solve && solve->outcome == SolveOutcome::kSolved; }
+};
+
+// Text from a file (a title, an author) as it may be shown on a terminal:
+// control characters and backslashes escaped.
+std::string Shown(std::string_view text);
+
+// The table of a run over several levels: level, title, blocks, pushes,
+// moves, what is known of the fewest, positions, seconds.
+void WriteSummaryTable(std::ostream& out, const std::vector<ToolLevel>& levels,
+                       const std::vector<LevelOutcome>& outcomes);
+
+// The closing line: "3 levels: 2 solved (1 proven fewest), 1 unsolvable";
+// with `findings`, also how many levels have findings.
+std::string CountsLine(const std::vector<LevelOutcome>& outcomes, bool solved, bool findings);
+
+// One JSON object on one line for a level, and the summary object.
+std::string LevelJson(const ToolLevel& level, const LevelOutcome& outcome, bool withFindings);
+std::string SummaryJson(const std::vector<LevelOutcome>& outcomes, bool solved, bool findings, double seconds);
+
+// A JSON string: quoted, escaped, and valid UTF-8 (a byte that is not is
+// replaced by U+FFFD).
+std::string JsonString(std::string_view text);
+
+}  // namespace pw
