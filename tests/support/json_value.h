@@ -19,7 +19,8 @@ namespace pw::test {
 struct JsonValue {
   using Object = std::map<std::string, JsonValue>;
   using Array = std::vector<JsonValue>;
-  std::variant<std::nullptr_t, bool, double, std::string, std::shared_ptr<Array>, std::shared_ptr<Object>> value;
+  std::variant<std::nullptr_t, bool, double, std::string, std::shared_ptr<Array>, std::shared_ptr<Object>>
+      value;
 
   bool IsObject() const { return std::holds_alternative<std::shared_ptr<Object>>(value); }
   const Object& object() const { return *std::get<std::shared_ptr<Object>>(value); }
@@ -49,7 +50,8 @@ class JsonReader {
     throw std::runtime_error("not JSON at " + std::to_string(at_) + ": " + why);
   }
   void Space() {
-    while (at_ < text_.size() && std::string_view(" \t\r\n").find(text_[at_]) != std::string_view::npos) ++at_;
+    while (at_ < text_.size() && std::string_view(" \t\r\n").find(text_[at_]) != std::string_view::npos)
+      ++at_;
   }
   bool Take(char ch) {
     Space();

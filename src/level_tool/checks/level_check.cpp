@@ -141,7 +141,8 @@ void MovementFindings(const LevelData& level, std::vector<std::string>& out) {
     SquareList list(out);
     for (const int t : a.targets) {
       const Position p = CellPosition(t);
-      if (!a.reachable[t] && !covered[t]) list.Add("the cursor can never reach the target " + SquareText(p.x, p.y));
+      if (!a.reachable[t] && !covered[t])
+        list.Add("the cursor can never reach the target " + SquareText(p.x, p.y));
     }
   }
   size_t liveBlocks = 0;

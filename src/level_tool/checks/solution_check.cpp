@@ -93,11 +93,11 @@ SolutionCheck VerifySolution(const LevelData& level, const std::vector<Arrow>& a
       failure = " pushes the block at " + SquareText(cursor.x, cursor.y) + ", but a step letter never pushes";
     } else if (!pushed && cursor == before) {
       const Position ahead{before.x + Dx(arrow.direction), before.y + Dy(arrow.direction)};
-      failure = " is refused: " + (ahead.x < 1 || ahead.x > kFieldSize || ahead.y < 1 || ahead.y > kFieldSize
-                                       ? "the field ends at " + SquareText(before.x, before.y)
-                                       : SquareText(ahead.x, ahead.y) + " holds " +
-                                             ContentText(board.At(ahead.x, ahead.y)) +
-                                             (arrow.push ? ", which does not move" : ""));
+      failure = " is refused: " +
+                (ahead.x < 1 || ahead.x > kFieldSize || ahead.y < 1 || ahead.y > kFieldSize
+                     ? "the field ends at " + SquareText(before.x, before.y)
+                     : SquareText(ahead.x, ahead.y) + " holds " + ContentText(board.At(ahead.x, ahead.y)) +
+                           (arrow.push ? ", which does not move" : ""));
     } else if (!pushed && arrow.push) {
       failure = " pushes nothing: the cursor walks onto " + SquareText(cursor.x, cursor.y);
     }

@@ -38,26 +38,35 @@ constexpr char kProgram[] = "pushwright-level";
 constexpr char kUsage[] =
     "usage: pushwright-level COMMAND [OPTION]... FILE...\n"
     "       pushwright-level --help | --version\n"
-    "Checks, solves, draws, makes and converts pushwright level files (.brd).\n"
-    "A FILE of '-' is standard input, an OUT of '-' standard output.\n"
+    "Checks, solves, verifies, draws, makes and converts pushwright levels:\n"
+    "level files (.brd) and collections in the notation (any other file with\n"
+    "board rows). A FILE of '-' is standard input, an OUT of '-' standard output.\n"
     "\n"
-    "  check [--solve] [--max-seconds S] [--max-memory M] FILE...\n"
+    "  check [--solve] [--max-seconds S] [--max-memory M] [LEVELS] FILE...\n"
     "      Reports what a level designer must know, one line per finding:\n"
     "      format deviations, the start, the targets, the blocks, the field\n"
     "      edge. --solve also proves each level solvable, and tells the\n"
     "      fewest pushes when it can prove them in the time left.\n"
     "  solve [--any] [--max-seconds S] [--max-memory M] [--script OUT]\n"
-    "        [--animate OUT [--speed F]] FILE\n"
+    "        [--animate OUT [--speed F]] [--write-solutions] [LEVELS] FILE...\n"
     "      Finds a solution with the fewest pushes under the game's rules and\n"
-    "      prints its pushes, moves and arrow keys (r l d u steps, R L D U\n"
+    "      prints its pushes, moves and letters (r l d u steps, R L D U\n"
     "      pushes), and whether no solution has fewer pushes. --any takes the\n"
     "      first solution found, which comes much sooner. --script writes a\n"
     "      pushwright-replay script that plays it from start-up and presses\n"
     "      space. --animate writes the game playing it from the loaded level\n"
     "      as an animated GIF, F times as fast as play (default 1). S\n"
-    "      defaults to 60 seconds, M to 2048 MiB.\n"
-    "  render FILE OUT.png\n"
-    "      Draws the screen the game shows right after loading the level.\n"
+    "      defaults to 60 seconds, M to 2048 MiB, each per level.\n"
+    "      --write-solutions writes each solution found into its collection\n"
+    "      as a 'Solution:' line below the level, unless it carries one as good.\n"
+    "  verify [LEVELS] FILE [SOLUTION]\n"
+    "      Plays SOLUTION (the letters, or a file of them) under the game's\n"
+    "      rules and tells whether it solves the level, or the first move that\n"
+    "      fails and why. Without SOLUTION, every level of the collection\n"
+    "      that carries one.\n"
+    "  render [--level N] FILE OUT.png|DIR\n"
+    "      Draws the screen the game shows right after loading the level;\n"
+    "      several levels of a collection go into DIR as NAME-N.png.\n"
     "  generate [--level N] [--blocks K] [--spares K] [--seed N] [--tries T]\n"
     "           [--any] [--max-seconds S] [--max-memory M] [--spare C]\n"
     "           ROOM [OUT]\n"
@@ -66,7 +75,8 @@ constexpr char kUsage[] =
     "      pulled away from their targets, so the level can always be solved.\n"
     "      Of T tries (default 10) the one with the most pushes is written in\n"
     "      the notation; --any solves each try for some solution only.\n"
-    "  import [--level N] [--spare C] [--open-edge] FILE OUT.brd\n"
+    "  import [--level N] [--spare C] [--open-edge] [--drop-covered-targets]\n"
+    "         FILE OUT.brd\n"
     "      Converts level N (default 1) of a text collection in the common\n"
     "      notation (# wall, space - _ floor, $ block, . target, * block on a\n"
     "      target, @ player, + player on a target; run-length rows with |)\n"
@@ -74,10 +84,21 @@ constexpr char kUsage[] =
     "      character C as a SpareBlock, which the notation lacks.\n"
     "      --open-edge lets the level lie on the field edge and keeps the edge\n"
     "      as drawn (a file the game reads, though it only ever writes Wall\n"
-    "      there).\n"
-    "  export [--spare C] [--open-edge] FILE.brd [OUT]\n"
+    "      there). A level file cannot hold a block on a target: such a level\n"
+    "      is refused, unless --drop-covered-targets makes those blocks plain\n"
+    "      blocks without their targets (another puzzle; it says which).\n"
+    "  export [--spare C] [--open-edge] [--title T] [--author A] FILE.brd [OUT]\n"
     "      Writes the level in the notation (to OUT, or standard output).\n"
-    "      --spare C writes SpareBlocks as C.\n"
+    "      --spare C writes SpareBlocks as C; --title and --author add the\n"
+    "      lines import reads back.\n"
+    "\n"
+    "LEVELS, for the commands that take collections:\n"
+    "  --level L          the levels of each collection: N, N-M or a list\n"
+    "                     N,M-K (default all); level files are taken whole\n"
+    "  -j, --jobs N       levels worked on at once (default: one a core)\n"
+    "  --json             one JSON object a line for each level, then a summary\n"
+    "  -q, --quiet        only what failed\n"
+    "  --spare C          the collection's character C is a SpareBlock\n"
     "\n"
     "Options may stand before or after the files; '--' ends them.\n"
     "Exit status: 0 fine, 1 the level has a problem, 2 bad usage, input that\n"
@@ -159,7 +180,9 @@ LevelSource LoadableSource(const ToolLevel& level) {
                         ": the game cannot load it: a level file cannot hold its blocks on targets at " +
                         CoveredSquaresText(*level.placed));
   }
-  return LevelSource{level.path, LevelNameOf(level.path), PlacedLevelFile(*level.placed)};
+  // Named after the collection, as the file import would write beside it.
+  return LevelSource{level.path, std::filesystem::path(level.path).stem().string(),
+                     PlacedLevelFile(*level.placed)};
 }
 
 std::string Seconds(double seconds) {
@@ -532,7 +555,7 @@ int Verify(const Arguments& a, ToolIo& io) {
             CountText(check.pushes, "push", "pushes") + ", " + CountText(check.moves, "move", "moves");
         line = check.solves ? "the solution solves it in " + counts
                             : "the solution fails: " + check.failure +
-                                  (check.failedMove > 0 ? " (after " + counts + ")" : "");
+                                  (check.failedMove > 1 ? " (after " + counts + ")" : "");
         json += std::string(",\"status\":\"") + (check.solves ? "solves" : "failed") +
                 "\",\"pushes\":" + std::to_string(check.pushes) + ",\"moves\":" + std::to_string(check.moves);
         if (!check.solves) {
@@ -656,15 +679,45 @@ int Import(const Arguments& a, ToolIo& io) {
 int Export(const Arguments& a, ToolIo& io) {
   const NotationOptions options = NotationOf(a);
   const LevelSource source = io.ReadLevelFile(a.operands[0]);
+  if (HoldsNotation(source.bytes)) throw ToolFileError(ImportItFirst(source.path));
   const LevelData level = Loaded(source);
+  ExportInfo info;
+  for (const auto& [name, text] : {std::pair{"title", &info.title}, {"author", &info.author}}) {
+    if (const std::optional<std::string> given = a.Value(name)) {
+      // One line of text, which import reads back as it stands.
+      if (given->find_first_of("\r\n") != std::string::npos ||
+          given->find_first_not_of(" \t") == std::string::npos) {
+        throw UsageError(std::string("--") + name + " needs one line of text");
+      }
+      *text = *given;
+    }
+  }
+  // The notation draws the field edge as the game saves it, as Wall; a
+  // level that uses an open edge needs --open-edge to keep it.
+  size_t open = 0;
+  for (int x = 1; x <= kFieldSize; ++x) {
+    for (int y = 1; y <= kFieldSize; ++y) open += IsFieldEdge(x, y) && level.field.At(x, y) != kWall;
+  }
+  const std::string openEdge = options.openEdge || open == 0
+                                   ? ""
+                                   : CountText(open, "square", "squares") +
+                                         " of the field edge not Wall: --open-edge writes the edge "
+                                         "as the file holds it";
   std::string text;
   try {
-    text = ExportLevel(level, source.name, options);
+    text = ExportLevel(level, source.name, options, info);
   } catch (const NotationError& e) {
-    io.err << kProgram << ": " << source.path << ": " << e.what() << "\n";
+    io.err << kProgram << ": " << source.path << ": " << e.what()
+           << (openEdge.empty() ? "" : " (" + openEdge + ")") << "\n";
     return kToolLevelProblem;
   }
-  io.Write(a.operands.size() < 2 ? "-" : a.operands[1], text);
+  const std::string output = a.operands.size() < 2 ? "-" : a.operands[1];
+  if (!openEdge.empty()) {
+    io.err << kProgram << ": note: " << source.path
+           << ": the export draws the field edge as Wall, as the game "
+           << "saves it; " << openEdge << "\n";
+  }
+  io.Write(output, text);
   return kToolFine;
 }
 
@@ -732,7 +785,12 @@ const std::vector<Command>& Commands() {
        2,
        "a notation file and a level file",
        Import},
-      {"export", {{"spare", true}, {"open-edge"}}, 1, 2, "a level file and at most one output file", Export},
+      {"export",
+       {{"spare", true}, {"open-edge"}, {"title", true}, {"author", true}},
+       1,
+       2,
+       "a level file and at most one output file",
+       Export},
   };
   return commands;
 }
@@ -741,7 +799,7 @@ int RunCommand(const std::vector<std::string>& args, ToolIo& io) {
   const CommandLine top =
       ParseCommandLine(args, {{"help", false, 'h'}, {"version"}}, Ordering::kStopAtOperand);
   if (top.Has("help") || (!top.operands.empty() && top.operands[0] == "help")) {
-    io.out << kUsage;
+    io.Write("-", kUsage);
     return kToolFine;
   }
   if (top.Has("version")) {
@@ -753,7 +811,7 @@ int RunCommand(const std::vector<std::string>& args, ToolIo& io) {
     if (top.operands[0] != command.name) continue;
     const Arguments parsed = ParseFor(command, top.operands);
     if (parsed.Has("help")) {
-      io.out << kUsage;
+      io.Write("-", kUsage);
       return kToolFine;
     }
     return command.run(parsed, io);

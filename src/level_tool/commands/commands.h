@@ -16,8 +16,8 @@ inline constexpr int kToolBadInput = 2;
 // a FILE of "-" reads `in`, results and an OUT of "-" go to `out`,
 // problems to `err`, and with `progress` a progress line of long commands
 // to `err` as well (for a terminal). Returns the exit code; never raises.
-int RunLevelTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                 std::ostream& err, bool progress = false);
+int RunLevelTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+                 bool progress = false);
 // The same with standard input; the progress line when `err` is the
 // program's stderr and that is a terminal.
 int RunLevelTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -104,7 +104,27 @@ Counts CountOutcomes(const std::vector<LevelOutcome>& outcomes) {
 }  // namespace
 
 std::string Shown(std::string_view text) {
-  return EscapeArgument(text);
+  // Control characters and backslashes as the scripts escape them; then
+  // every byte that is no UTF-8, and the C1 controls a terminal may obey,
+  // as \xNN too.
+  const std::string escaped = EscapeArgument(text);
+  std::string shown;
+  for (size_t i = 0; i < escaped.size();) {
+    const auto ch = static_cast<unsigned char>(escaped[i]);
+    const size_t length = Utf8Length(escaped, i);
+    const bool c1 = ch == 0xC2 && length == 2 && static_cast<unsigned char>(escaped[i + 1]) < 0xA0;
+    if (ch >= 0x80 && (length == 0 || c1)) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", ch);
+      shown += hex;
+      ++i;
+      continue;
+    }
+    const size_t take = std::max<size_t>(length, 1);
+    shown.append(escaped, i, take);
+    i += take;
+  }
+  return shown;
 }
 
 void WriteSummaryTable(std::ostream& out, const std::vector<ToolLevel>& levels,

@@ -40,7 +40,8 @@ std::string CountsLine(const std::vector<LevelOutcome>& outcomes, bool solved, b
 
 // One JSON object on one line for a level, and the summary object.
 std::string LevelJson(const ToolLevel& level, const LevelOutcome& outcome, bool withFindings);
-std::string SummaryJson(const std::vector<LevelOutcome>& outcomes, bool solved, bool findings, double seconds);
+std::string SummaryJson(const std::vector<LevelOutcome>& outcomes, bool solved, bool findings,
+                        double seconds);
 
 // A JSON string: quoted, escaped, and valid UTF-8 (a byte that is not is
 // replaced by U+FFFD).

@@ -23,7 +23,7 @@ struct ProgressLine {
 // every one before it are done: results come out in the levels' order
 // whatever finishes first. done(i) returns whether the level counts as
 // solved, for the progress line. work must not raise.
-void RunLevels(size_t count, unsigned jobs, const ProgressLine& progress, const std::function<void(size_t)>& work,
-               const std::function<bool(size_t)>& done);
+void RunLevels(size_t count, unsigned jobs, const ProgressLine& progress,
+               const std::function<void(size_t)>& work, const std::function<bool(size_t)>& done);
 
 }  // namespace pw

@@ -147,8 +147,8 @@ LevelData PlacedLevelData(const PlacedLevel& placed) {
   for (int x = 1; x <= kFieldSize; ++x) {
     for (int y = 1; y <= kFieldSize; ++y) {
       const TargetList::Entry here{static_cast<float>(x), static_cast<float>(y)};
-      const bool covered = std::find(placed.covered.begin(), placed.covered.end(), std::pair(x, y)) !=
-                           placed.covered.end();
+      const bool covered =
+          std::find(placed.covered.begin(), placed.covered.end(), std::pair(x, y)) != placed.covered.end();
       if (covered || std::find(level.targets.begin(), level.targets.end(), here) != level.targets.end()) {
         targets.push_back(here);
       }

@@ -235,9 +235,8 @@ std::vector<NotationLevel> ParseCollection(std::string_view text, const Notation
 std::string WithSolutions(std::string_view text, const std::vector<NotationLevel>& levels,
                           const std::vector<std::pair<size_t, std::string>>& solutions) {
   const size_t firstEnd = text.find('\n');
-  const std::string lineEnd = firstEnd != std::string_view::npos && firstEnd > 0 && text[firstEnd - 1] == '\r'
-                                  ? "\r\n"
-                                  : "\n";
+  const std::string lineEnd =
+      firstEnd != std::string_view::npos && firstEnd > 0 && text[firstEnd - 1] == '\r' ? "\r\n" : "\n";
   // By line number: the lines to leave out, and what to put after a line.
   std::vector<std::pair<int, int>> dropped;
   std::vector<std::pair<int, std::string>> inserted;
