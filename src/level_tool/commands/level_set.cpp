@@ -4,8 +4,8 @@
 
 #include "command_line/command_line.h"
 #include "level_tool/core/describe.h"
+#include "os/files.h"
 #include "platform/error.h"
-#include "platform/file_system_posix.h"
 
 namespace pw {
 namespace {
@@ -97,7 +97,8 @@ LevelSet GatherLevels(const std::vector<std::string>& operands, const std::optio
       if (!HoldsNotation(text)) {
         // No board rows: a level file by another name.
         if (text.size() > kLevelFileLimit) {
-          throw ToolFileError("cannot read " + path + ": it holds more than " + SizeText(kLevelFileLimit));
+          throw ToolFileError("cannot read " + path + ": it holds more than " +
+                              os::SizeText(kLevelFileLimit));
         }
         ToolLevel level;
         level.label = path;
