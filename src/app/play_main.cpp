@@ -84,9 +84,12 @@ int main(int argc, char** argv) {
     std::cerr << "pushwright: the game program is not where it was installed, nor beside this command\n";
     return 1;
   }
-  const std::string dir = command.directory ? *command.directory
-                                            : pw::PreparePlayerDirectory(pw::CurrentUserEnvironment(),
-                                                                         layout->shippedLevels, std::cerr);
+  const std::optional<std::string> prepared =
+      command.directory
+          ? command.directory
+          : pw::PreparePlayerDirectory(pw::CurrentUserEnvironment(), layout->shippedLevels, std::cerr);
+  if (!prepared) return 1;
+  const std::string& dir = *prepared;
   // The player's directory, for a relative --record FILE: the level
   // directory is entered first, so that a failure there leaves FILE alone.
   const int startDir = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);

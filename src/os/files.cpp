@@ -139,6 +139,12 @@ void MakeDirectories(const std::string& dir, uint32_t mode) {
   if (!S_ISDIR(info.st_mode)) Refuse("make", dir, "not a directory");
 }
 
+std::string MakePrivateDirectory(const std::string& parent, const std::string& prefix) {
+  std::string pattern = (parent.ends_with('/') ? parent : parent + "/") + prefix + "XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) Fail(errno, "make a directory in", parent);
+  return pattern;
+}
+
 std::string SizeText(size_t bytes) {
   if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0)
     return std::to_string(bytes / (1024 * 1024)) + " MiB";

@@ -73,6 +73,10 @@ bool IsExecutable(const std::string& path);
 // be made or `dir` is no directory.
 void MakeDirectories(const std::string& dir, uint32_t mode);
 
+// Makes a new directory private to the user (0700) in `parent`, named
+// `prefix` and six random characters; raises when it cannot.
+std::string MakePrivateDirectory(const std::string& parent, const std::string& prefix);
+
 // "1 MiB", or "N bytes" for a size that is no whole number of MiB.
 std::string SizeText(size_t bytes);
 

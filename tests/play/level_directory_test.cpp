@@ -341,7 +341,8 @@ TEST(PrepareDirectory, MakesThePlayersDirectoryPrivateAndFillsIt) {
   WriteBytes(shipped / "level1.brd", "one");
   std::ostringstream notes;
   const std::string dir =
-      PreparePlayerDirectory({std::nullopt, (work.path() / "home").string(), "/nowhere"}, shipped, notes);
+      PreparePlayerDirectory({std::nullopt, (work.path() / "home").string(), "/nowhere"}, shipped, notes)
+          .value_or("");
 
   EXPECT_EQ(dir, (work.path() / "home" / ".local/share/pushwright").string());
   EXPECT_EQ(notes.str(), "");
@@ -351,23 +352,61 @@ TEST(PrepareDirectory, MakesThePlayersDirectoryPrivateAndFillsIt) {
   }
 }
 
-TEST(PrepareDirectory, WithoutADirectoryOfTheirOwnThePlayerGetsTheShippedLevels) {
+// Saves go to a private copy: the install's levels are never written, nor
+// played in place (where every save would fail in a read-only install).
+TEST(PrepareDirectory, WithoutADirectoryOfTheirOwnThePlayerGetsAPrivateCopy) {
   TempDir work;
+  const fs::path shipped = work.path() / "shipped";
+  fs::create_directory(shipped);
+  WriteBytes(shipped / "level1.brd", "one");
   WriteBytes(work.path() / "file", "in the way of the directory");
+  fs::create_directory(work.path() / "runtime");
+  fs::create_directory(work.path() / "tmp");
+  const std::string runtime = work.File("runtime"), tmp = work.File("tmp");
   struct Case {
     UserEnvironment environment;
     std::string why;
+    std::string parent;
   } cases[] = {
-      {{std::nullopt, std::nullopt, std::nullopt},
-       "no level directory of your own: HOME is not set, nor is a home directory in the user database"},
-      {{(work.path() / "file").string(), std::nullopt, std::nullopt},
-       "no level directory of your own (" + work.File("file") + "/pushwright): Not a directory"},
+      {{std::nullopt, std::nullopt, std::nullopt, runtime, tmp},
+       "no level directory of your own: HOME is not set, nor is a home directory in the user database",
+       runtime},
+      {{work.File("file"), std::nullopt, std::nullopt, runtime, tmp},
+       "no level directory of your own (" + work.File("file") + "/pushwright): Not a directory",
+       runtime},
+      {{work.File("file"), std::nullopt, std::nullopt, "relative", tmp},
+       "no level directory of your own (" + work.File("file") + "/pushwright): Not a directory",
+       tmp},
   };
   for (const Case& c : cases) {
     std::ostringstream notes;
-    EXPECT_EQ(PreparePlayerDirectory(c.environment, "/shipped/levels", notes), "/shipped/levels");
-    EXPECT_EQ(notes.str(), "pushwright: " + c.why + "; playing the shipped levels in /shipped/levels\n");
+    const std::optional<std::string> dir = PreparePlayerDirectory(c.environment, shipped.string(), notes);
+    ASSERT_TRUE(dir) << notes.str();
+    EXPECT_EQ(fs::path(*dir).parent_path(), c.parent);
+    EXPECT_EQ(fs::path(*dir).filename().string().rfind("pushwright-levels-", 0), 0u) << *dir;
+    EXPECT_EQ(notes.str(),
+              "pushwright: " + c.why + "; playing a copy of the shipped levels in " + *dir + "\n");
+    EXPECT_EQ(ReadBytes(fs::path(*dir) / "level1.brd"), "one");
+    EXPECT_EQ(fs::status(*dir).permissions() & fs::perms::all, fs::perms::owner_all);
   }
+  EXPECT_EQ(std::distance(fs::directory_iterator(shipped), fs::directory_iterator()), 1)
+      << "the shipped ones written";
+  EXPECT_EQ(std::distance(fs::directory_iterator(work.path() / "runtime"), fs::directory_iterator()), 2)
+      << "each start a fresh copy";
+}
+
+TEST(PrepareDirectory, WithNoPlaceForACopyTheCommandSaysSoInOneLine) {
+  TempDir work;
+  WriteBytes(work.path() / "file", "in the way");
+  std::ostringstream notes;
+  EXPECT_EQ(
+      PreparePlayerDirectory({work.File("file"), std::nullopt, std::nullopt, work.File("file"), std::nullopt},
+                             "/shipped/levels", notes),
+      std::nullopt);
+  EXPECT_EQ(notes.str(),
+            "pushwright: no level directory of your own (" + work.File("file") +
+                "/pushwright): Not a directory; nor can a copy of the shipped levels be made in " +
+                work.File("file") + ": Not a directory\n");
 }
 
 }  // namespace

@@ -155,12 +155,17 @@ else
   expect_no_notes readonly-level
   cmp -s "$earlier_dir/level2.brd" "$work/earlier-level2.brd" || fail "a read-only level2 was replaced"
 
-  # HOME unset, and no home of one's own to be had: the shipped levels.
+  # HOME unset, and no home of one's own to be had: a private copy of the
+  # shipped levels, never the install's own.
   if [[ ${#unprivileged[@]} -gt 0 ]]; then
-    run nohome -- "${unprivileged[@]}"
+    mkdir "$work/runtime" && chmod 777 "$work/runtime"
+    run nohome XDG_RUNTIME_DIR="$work/runtime" -- "${unprivileged[@]}"
     expect_status nohome 0
-    expect_started_in nohome "$tree/levels"
-    expect_one_note nohome "playing the shipped levels in $tree/levels"
+    copy=$(sed -n 's/^cwd //p' "$work/nohome.log")
+    [[ $copy == "$work/runtime/pushwright-levels-"* ]] || fail "nohome: the game did not start in a copy: $copy"
+    expect_one_note nohome "playing a copy of the shipped levels in $copy"
+    same_as_shipped "$copy" level1.brd
+    [[ ! -e $tree/levels/.shipped ]] || fail "nohome: the shipped levels were written"
   fi
 fi
 # HOME unset with XDG_DATA_HOME set needs no home at all.

@@ -180,7 +180,8 @@ std::set<uint64_t> KnownVersions(const LevelVersions& shipped, const LevelVersio
 }  // namespace
 
 UserEnvironment CurrentUserEnvironment() {
-  return UserEnvironment{Variable("XDG_DATA_HOME"), Variable("HOME"), os::UserDatabaseHome()};
+  return UserEnvironment{Variable("XDG_DATA_HOME"), Variable("HOME"), os::UserDatabaseHome(),
+                         Variable("XDG_RUNTIME_DIR"), Variable("TMPDIR")};
 }
 
 std::optional<std::string> PlayerLevelDirectory(const UserEnvironment& environment) {
@@ -246,8 +247,8 @@ void UpdateShippedLevels(const std::string& shipped, const std::string& dir, std
   }
 }
 
-std::string PreparePlayerDirectory(const UserEnvironment& environment, const std::string& shipped,
-                                   std::ostream& notes) {
+std::optional<std::string> PreparePlayerDirectory(const UserEnvironment& environment,
+                                                  const std::string& shipped, std::ostream& notes) {
   const std::optional<std::string> dir = PlayerLevelDirectory(environment);
   std::string error = "HOME is not set, nor is a home directory in the user database";
   if (dir) {
@@ -261,8 +262,23 @@ std::string PreparePlayerDirectory(const UserEnvironment& environment, const std
   }
   notes << "pushwright: no level directory of your own";
   if (dir) notes << " (" << *dir << ")";
-  notes << ": " << error << "; playing the shipped levels in " << shipped << "\n";
-  return shipped;
+  notes << ": " << error;
+  // Behaviour: Your own level directory
+  // (the install's levels are never played in place: a save would replace
+  // them, or fail in a read-only install)
+  const std::string parent = IsAbsolute(environment.runtimeDir) ? *environment.runtimeDir
+                             : IsAbsolute(environment.tmpDir)   ? *environment.tmpDir
+                                                                : "/tmp";
+  std::string copy;
+  try {
+    copy = os::MakePrivateDirectory(parent, "pushwright-levels-");
+  } catch (const os::Error& e) {
+    notes << "; nor can a copy of the shipped levels be made in " << parent << ": " << e.reason() << "\n";
+    return std::nullopt;
+  }
+  notes << "; playing a copy of the shipped levels in " << copy << "\n";
+  UpdateShippedLevels(shipped, copy, notes);
+  return copy;
 }
 
 }  // namespace pw

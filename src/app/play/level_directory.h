@@ -16,9 +16,11 @@ namespace pw {
 
 // What the level directory depends on, read once from the process.
 struct UserEnvironment {
-  std::optional<std::string> xdgDataHome;   // $XDG_DATA_HOME
-  std::optional<std::string> home;          // $HOME
-  std::optional<std::string> passwordHome;  // the home directory in the user database
+  std::optional<std::string> xdgDataHome;                // $XDG_DATA_HOME
+  std::optional<std::string> home;                       // $HOME
+  std::optional<std::string> passwordHome;               // the home directory in the user database
+  std::optional<std::string> runtimeDir = std::nullopt;  // $XDG_RUNTIME_DIR
+  std::optional<std::string> tmpDir = std::nullopt;      // $TMPDIR
 };
 
 UserEnvironment CurrentUserEnvironment();
@@ -44,8 +46,11 @@ void UpdateShippedLevels(const std::string& shipped, const std::string& dir, std
 
 // The directory to start the game in when the player names none: the
 // player's level directory with the shipped levels brought in, or, when
-// there is no such directory to be had, the shipped levels themselves.
-std::string PreparePlayerDirectory(const UserEnvironment& environment, const std::string& shipped,
-                                   std::ostream& notes);
+// there is no such directory to be had, a fresh private copy of the
+// shipped levels in $XDG_RUNTIME_DIR or the temporary directory (named in
+// a note), so that the install's own levels are never written. Nothing,
+// after one line on `notes`, when not even that can be made.
+std::optional<std::string> PreparePlayerDirectory(const UserEnvironment& environment,
+                                                  const std::string& shipped, std::ostream& notes);
 
 }  // namespace pw
