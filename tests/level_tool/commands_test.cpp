@@ -132,7 +132,7 @@ TEST_F(LevelToolCommands, AnOutputThatIsTheInputFileIsRefusedAndTheInputKept) {
   // A completed name ("render level1.brd level1.<Tab>") would replace the
   // level with a picture of it.
   test::WriteBytes(File("pack.txt"), "#####\n#@$.#\n#####\n");
-  ::symlink(File("line.brd").c_str(), File("link.brd").c_str());
+  ASSERT_EQ(::symlink(File("line.brd").c_str(), File("link.brd").c_str()), 0);
   const std::string level = test::ReadBytes(File("line.brd"));
   const std::string pack = test::ReadBytes(File("pack.txt"));
   for (const std::vector<std::string>& args : {std::vector<std::string>{"render", "line.brd", "line.brd"},

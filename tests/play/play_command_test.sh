@@ -208,6 +208,26 @@ env -i PATH="$PATH" HOME="$home" "$work/alone/pushwright" >/dev/null 2>"$work/al
 expect_status alone 1
 expect_one_note alone "the game program is not"
 
+# wait_for SECONDS COMMAND...: true once COMMAND succeeds within SECONDS.
+wait_for() {
+  local tries=$(($1 * 10))
+  shift
+  for _ in $(seq "$tries"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# True once process PID catches SIGTERM. The game ends cleanly on a SIGTERM
+# only from then on: one sent earlier (after the exec, before the window
+# library has set its handler) kills it outright with status 143, so every
+# SIGTERM below waits for this sign first.
+catches_term() {
+  local mask
+  mask=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$1/status" 2>/dev/null)
+  [[ -n $mask ]] && (((16#$mask >> 14) & 1))
+}
+
 echo "-- the build tree's own command starts the built game"
 if [[ -x $build/pushwright-game ]]; then
   HOME="$work/real-home" SDL_VIDEODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "$built" >"$work/real.out" 2>&1 &
@@ -224,6 +244,7 @@ if [[ -x $build/pushwright-game ]]; then
   [[ -n $started ]] || fail "the build tree's pushwright did not start pushwright-game: $(cat "$work/real.out")"
   [[ $(readlink "/proc/$pid/cwd" 2>/dev/null) == "$work/real-home/.local/share/pushwright" ]] ||
     fail "the built game runs in $(readlink "/proc/$pid/cwd")"
+  wait_for 10 catches_term "$pid" || fail "the built game never set a handler for SIGTERM"
   kill -TERM "$pid" 2>/dev/null
   wait "$pid"
   status=$?
@@ -232,16 +253,6 @@ if [[ -x $build/pushwright-game ]]; then
 fi
 
 echo "-- the built game recording: replaced once the window is open; a reader that goes away"
-# wait_for SECONDS COMMAND...: true once COMMAND succeeds within SECONDS.
-wait_for() {
-  local tries=$(($1 * 10))
-  shift
-  for _ in $(seq "$tries"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 recording_started() { [[ $(head -c 14 "$1") == "# A session of" ]]; }
 recording_opened() { [[ -n $(find "/proc/$1/fd" -lname "$work/reader" 2>/dev/null) ]]; }
 if [[ -x $build/pushwright-game ]]; then
@@ -257,6 +268,7 @@ if [[ -x $build/pushwright-game ]]; then
   SDL_VIDEODRIVER=dummy "${real[@]}" --record "$recording" >"$work/replaced.out" 2>&1 &
   pid=$!
   wait_for 10 recording_started "$recording" || fail "the game did not record into $recording"
+  wait_for 10 catches_term "$pid" || fail "the recording game never set a handler for SIGTERM"
   kill -TERM "$pid" 2>/dev/null
   wait "$pid"
   status=$?
@@ -276,6 +288,7 @@ if [[ -x $build/pushwright-game ]]; then
   wait "$reader"
   sleep 2  # the clock's next tick is written into the closed pipe
   kill -0 "$pid" 2>/dev/null || fail "the game ended when the recording's reader went away"
+  wait_for 10 catches_term "$pid" || fail "the game never set a handler for SIGTERM"
   kill -TERM "$pid" 2>/dev/null
   wait "$pid"
   status=$?

@@ -1,6 +1,8 @@
 // Files and directories the player may not read or write, tried by
 // pushwright-replay as an unprivileged user (root passes every permission
-// check, so as root the program is started as "nobody").
+// check, so as root the program is started as "nobody"; as anyone else it
+// runs as the user who made the files, so every case shuts out the owner as
+// well).
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -98,8 +100,10 @@ TEST(Permissions, UnreadableLevelByNameFallsBackToEmpty) {
 TEST(Permissions, SaveIntoAnUnwritableDirectoryIsGivenUp) {
   TempDir work;
   const fs::path levels = LevelDirectory(work);
-  fs::permissions(levels, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                              fs::perms::others_read | fs::perms::others_exec);
+  // Writable by nobody, so that the save fails for its owner too (a run
+  // as an ordinary user owns the directory).
+  fs::permissions(levels, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   const std::set<std::string> before = NamesIn(levels);
   REPLAY_OR_SKIP(run, work, levels, "key s\nline fresh\nsnap\nmodifier\nsnap\n");
   ASSERT_EQ(run->snaps.size(), 2u);

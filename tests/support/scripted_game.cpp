@@ -17,10 +17,27 @@ TempDir::TempDir() {
   path_ = pattern;
 }
 
+namespace {
+
+// Gives the owner every permission on `dir` and the directories below it,
+// so that a test that shut a directory (as an ordinary user, its owner
+// included) still leaves nothing behind.
+void OpenForRemoval(const std::filesystem::path& dir) {
+  std::error_code ignored;
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                               ignored);
+  for (std::filesystem::directory_iterator entry(dir, ignored), end; !ignored && entry != end;
+       entry.increment(ignored)) {
+    std::error_code status;
+    if (entry->is_directory(status) && !entry->is_symlink(status)) OpenForRemoval(entry->path());
+  }
+}
+
+}  // namespace
+
 TempDir::~TempDir() {
   std::error_code ignored;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                               ignored);
+  OpenForRemoval(path_);
   std::filesystem::remove_all(path_, ignored);
 }
 
