@@ -23,6 +23,9 @@ bindir=$(cached CMAKE_INSTALL_BINDIR)
 share=$(cached CMAKE_INSTALL_DATAROOTDIR)
 gamedir=$(cached PUSHWRIGHT_GAME_DIR)
 datadir=$(cached PUSHWRIGHT_DATA_DIR)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
+# The date of the changelog's newest entry, as YYYY-MM-DD.
+man_date=$(sed -n 's/^ -- .*  \(.*\)$/\1/p' "$source/debian/changelog" | head -1 | xargs -0 -I{} date -u -d {} +%F)
 for dir in "$bindir" "$share" "$gamedir" "$datadir"; do
   [[ -n $dir && $dir != /* ]] || fail "install places must be relative to the prefix: '$dir'"
 done
@@ -38,7 +41,21 @@ for program in pushwright pushwright-replay pushwright-level; do
   [[ -x $prefix/$bindir/$program ]] || fail "not installed: $bindir/$program"
   expect_file "$prefix/$share/man/man6/$program.6"
   head -1 "$prefix/$share/man/man6/$program.6" | grep -q '^\.TH ' || fail "$program.6 is no man page"
+  # Dated by the changelog's newest entry, with the project's version.
+  [[ $(head -1 "$prefix/$share/man/man6/$program.6") == *" 6 \"$man_date\" \"pushwright $version\" "* ]] ||
+    fail "$program.6 is not dated $man_date for pushwright $version: $(head -1 "$prefix/$share/man/man6/$program.6")"
+  if command -v man >/dev/null; then
+    warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
+      "$prefix/$share/man/man6/$program.6" 2>&1 >/dev/null)
+    [[ -z $warnings ]] || fail "man --warnings on $program.6: $warnings"
+  fi
 done
+
+echo "-- the documentation: the README, the news, and every page and picture the README links to"
+docdir=$(cached CMAKE_INSTALL_DOCDIR)
+docdir=${docdir:-$share/doc/pushwright}
+expect_file "$prefix/$docdir/NEWS.md"
+"$source/tests/install/check_doc_links.sh" "$prefix/$docdir" || fail "a link of the installed documentation is broken"
 
 echo "-- the game program, the desktop entry and the AppStream data"
 game=$prefix/$gamedir/pushwright-game
