@@ -8,6 +8,9 @@ set -uo pipefail
 built=$1
 build=$(dirname "$built")
 
+# ARGS (below) is set per run; one from outside, such as the ARGS that make
+# hands down to ctest in a package build, must not reach the command.
+unset ARGS
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 chmod 755 "$work"
