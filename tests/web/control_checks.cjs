@@ -9,10 +9,10 @@ const { expect, expectNoProblems, expectScreen, gameUrl, openPage, runReplay, se
 
 // The page's Tab order: what Tab walks through, by id (the browser's rule
 // for elements without a positive tabindex: document order).
-const tabOrder = (page) => page.evaluate(() =>
-  [...document.querySelectorAll('button, input, canvas, [tabindex]')]
-    .filter((e) => e.tabIndex >= 0 && !e.disabled && e.getClientRects().length > 0)
-    .map((e) => e.id || e.dataset.key));
+const tabOrder = (page) => page.evaluate(
+    () => [...document.querySelectorAll('button, input, canvas, [tabindex]')]
+              .filter((e) => e.tabIndex >= 0 && !e.disabled && e.getClientRects().length > 0)
+              .map((e) => e.id || e.dataset.key));
 
 const focused = (page) => page.evaluate(() => document.activeElement && document.activeElement.id);
 const gameInput = (page) => page.evaluate(() => ({ presses: Module.page.presses, keys: Module.page.keys.length }));
@@ -33,19 +33,21 @@ async function checkKeyboardPath(browser, args, base) {
     await page.goto(gameUrl(base, dir) + '&record');
     await settle(page);
     const order = await tabOrder(page);
-    expect(JSON.stringify(order) === JSON.stringify(['files-button', 'save-replay', 'screen']),
-           `the Tab order is ${order.join(', ')}`);
+    expect(
+        JSON.stringify(order) === JSON.stringify(['files-button', 'save-replay', 'screen']),
+        `the Tab order is ${order.join(', ')}`);
     const before = await gameInput(page);
     // (the test's browser has no address bar: the focus is put where Tab from it lands)
     await page.focus('#files-button');
     const walk = [['Tab', 'save-replay'], ['Shift+Tab', 'files-button'], ['Enter', 'files-button']];
     for (const [key, then] of walk) {
       await page.keyboard.press(key);
-      if (key !== 'Enter') expect((await focused(page)) === then, `${key} on a control: the focus is on ${await focused(page)}`);
+      if (key !== 'Enter')
+        expect((await focused(page)) === then, `${key} on a control: the focus is on ${await focused(page)}`);
     }
     // (the dialog opens once the levels other pages saved are read in)
     const opened = await page.waitForFunction(() => document.getElementById('files').open, null, { timeout: 5000 })
-      .then(() => true, () => false);
+                       .then(() => true, () => false);
     expect(opened, 'Enter on Files opened no dialog');
     await page.keyboard.press('Escape');
     expect(!(await page.evaluate(() => document.getElementById('files').open)), 'Escape left the dialog open');
@@ -83,26 +85,28 @@ async function checkKeyboardPath(browser, args, base) {
 async function checkEnded(browser, args, base) {
   for (const [width, height, touch] of [[390, 844, true], [1280, 800, false]]) {
     const label = `${width}x${height}`;
-    const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: touch ? 3 : 1,
-                                               isMobile: touch, hasTouch: touch });
+    const context = await browser.newContext(
+        { viewport: { width, height }, deviceScaleFactor: touch ? 3 : 1, isMobile: touch, hasTouch: touch });
     const page = await openPage(context);
     try {
       await page.goto(gameUrl(base, path.join(args.work, 'ended', label)));
       await settle(page);
       await page.keyboard.press('e');
       await page.waitForSelector('#again:not([hidden])');
-      const looks = await page.evaluate(() => ({
-        keys: [...document.querySelectorAll('.controls button[data-key]')].map((b) => ({
-          name: b.dataset.key, disabled: b.disabled, opacity: Number(getComputedStyle(b).opacity) })),
-        files: document.getElementById('files-button').disabled,
-        again: document.getElementById('again').getBoundingClientRect(),
-      }));
+      const looks = await page.evaluate(
+          () => ({
+            keys: [...document.querySelectorAll('.controls button[data-key]')].map(
+                (b) => ({ name: b.dataset.key, disabled: b.disabled, opacity: Number(getComputedStyle(b).opacity) })),
+            files: document.getElementById('files-button').disabled,
+            again: document.getElementById('again').getBoundingClientRect(),
+          }));
       for (const key of looks.keys) {
         expect(key.disabled && key.opacity < 0.6, `${label}: after "e" the button ${key.name} still looks active`);
       }
       expect(!looks.files, `${label}: after "e" Files is disabled`);
-      expect(looks.again.width >= 44 && looks.again.height >= 44,
-             `${label}: "Start again" is ${looks.again.width} x ${looks.again.height}`);
+      expect(
+          looks.again.width >= 44 && looks.again.height >= 44,
+          `${label}: "Start again" is ${looks.again.width} x ${looks.again.height}`);
       expectNoProblems(page, label);
     } finally {
       await context.close();

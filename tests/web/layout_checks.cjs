@@ -1,6 +1,7 @@
 'use strict';
-// The page on every screen: the fit rule of layout.js as a table, the page
-// on desktops, phones and a small window (screenshots kept, the screen's
+// The page on every screen (the rule of layout.js itself is tried by the
+// unit tests, unit/layout.test.mjs): the page on desktops, phones and a
+// small window (screenshots kept, the screen's
 // size checked, the controls inside the window and clear of the screen,
 // thumb-sized, the arrows as a cross), a resize, and the arrows on a touch
 // screen.
@@ -8,36 +9,6 @@
 const fs = require('fs');
 const path = require('path');
 const { expect, expectNoProblems, gameUrl, openPage, settle } = require('./support.cjs');
-
-// fitScreen(width, height, ratio): the whole factor of device pixels when
-// it gives at least 7/8 of the fractional size, else the fractional fit
-// with whole device pixels across. Figures worked out by hand.
-const kFitCases = [
-  { area: [640, 480, 1], want: [640, 480, 1] },
-  { area: [1904, 1064, 1], want: [1280, 960, 2] },        // 2 of 2.22: 90 %
-  { area: [1000, 750, 1], want: [1000, 750, 0] },         // 1 of 1.56: too small
-  { area: [8 * 640 / 7, 8 * 480 / 7, 1], want: [640, 480, 1] },  // exactly 7/8
-  { area: [736, 552, 1], want: [736, 552, 0] },           // just past it
-  { area: [600, 400, 1], want: [533, 399, 0] },           // smaller than the screen
-  { area: [374, 600, 3], want: [374, 841 / 3, 0] },       // a phone's width, 3 device pixels each
-  { area: [1336, 848, 1.25], want: [1024, 768, 2] },      // 2 of 2.21 device pixels
-  { area: [700, 500, 2], want: [640, 480, 2] },
-  { area: [0, 480, 1], want: [0, 0, 0] },
-];
-
-async function checkFitRule(page) {
-  const got = await page.evaluate(async (cases) => {
-    const { fitScreen } = await import('./layout.js');
-    return cases.map((c) => fitScreen(...c.area));
-  }, kFitCases);
-  kFitCases.forEach((c, i) => {
-    const [width, height, factor] = c.want;
-    const g = got[i];
-    expect(Math.abs(g.width - width) < 0.01 && Math.abs(g.height - height) < 0.01 && g.factor === factor,
-           `fitScreen(${c.area.join(', ')}) is ${g.width} x ${g.height} factor ${g.factor}, ` +
-           `not ${width} x ${height} factor ${factor}`);
-  });
-}
 
 // The screens the page is made for (the screenshots of the first four are
 // kept in docs/images); the screen's size in each follows the
@@ -48,29 +19,61 @@ async function checkFitRule(page) {
 // the page scrolls down to the controls and never across.
 const kScreens = [
   // beside: 1904 - 12 - 156 wide, 1064 high: 2 of 2.22
-  { name: '1920x1080', viewport: [1920, 1080], ratio: 1, touch: false,
-    want: { arrangement: 'beside', width: 1280, height: 960, factor: 2 } },
+  {
+    name: '1920x1080',
+    viewport: [1920, 1080],
+    ratio: 1,
+    touch: false,
+    want: { arrangement: 'beside', width: 1280, height: 960, factor: 2 }
+  },
   // beside: 1096 x 784, 1.63: fractional
-  { name: '1280x800', viewport: [1280, 800], ratio: 1, touch: false,
-    want: { arrangement: 'beside', width: 1045, height: 783, factor: 0 } },
+  {
+    name: '1280x800',
+    viewport: [1280, 800],
+    ratio: 1,
+    touch: false,
+    want: { arrangement: 'beside', width: 1045, height: 783, factor: 0 }
+  },
   // below: the phone's width, 374, 3 device pixels each; the cross grown
-  { name: '390x844', viewport: [390, 844], ratio: 3, touch: true,
-    want: { arrangement: 'below', width: 374, height: 841 / 3, factor: 0 } },
+  {
+    name: '390x844',
+    viewport: [390, 844],
+    ratio: 3,
+    touch: true,
+    want: { arrangement: 'below', width: 374, height: 841 / 3, factor: 0 }
+  },
   // sides, the keys in two columns: 828 - 24 - 156 - 102 = 546 wide, 374
   // high: 2 of 2.34 device pixels is 86 %
-  { name: '844x390', viewport: [844, 390], ratio: 3, touch: true,
-    want: { arrangement: 'sides', width: 1496 / 3, height: 374, factor: 0 } },
+  {
+    name: '844x390',
+    viewport: [844, 390],
+    ratio: 3,
+    touch: true,
+    want: { arrangement: 'sides', width: 1496 / 3, height: 374, factor: 0 }
+  },
   // A phone held sideways under the browser's bars, 315 high: too low for
   // the keys over the name line (318), and the screen below the controls
   // would be 25 high. sides: 369 x 315, 1.15 device pixels: 1 is 87 %,
   // the fit 738 x 553 device pixels.
-  { name: '667x331', viewport: [667, 331], ratio: 2, touch: true,
-    want: { arrangement: 'sides', width: 369, height: 276.5, factor: 0 }, kept: false },
+  {
+    name: '667x331',
+    viewport: [667, 331],
+    ratio: 2,
+    touch: true,
+    want: { arrangement: 'sides', width: 369, height: 276.5, factor: 0 },
+    kept: false
+  },
   // Below the controls the screen would be 88 wide, under half of the 304
   // the window gives it alone: it stands alone at the top, the controls
   // under it in two columns.
-  { name: '320x480', viewport: [320, 480], ratio: 2, touch: false,
-    want: { arrangement: 'below', width: 304, height: 228, factor: 0, scrolls: true }, kept: false },
+  {
+    name: '320x480',
+    viewport: [320, 480],
+    ratio: 2,
+    touch: false,
+    want: { arrangement: 'below', width: 304, height: 228, factor: 0, scrolls: true },
+    kept: false
+  },
 ];
 
 // Where everything is, in CSS pixels.
@@ -81,14 +84,18 @@ function geometry(page) {
       return { x: r.x, y: r.y, width: r.width, height: r.height, right: r.right, bottom: r.bottom };
     };
     const byId = (id) => box(document.getElementById(id));
-    const buttons = [...document.querySelectorAll('#pad button, #keys button:not([hidden]), #send')].map((b) => ({
-      name: b.dataset.key || b.id, ...box(b) }));
+    const buttons = [...document.querySelectorAll('#pad button, #keys button:not([hidden]), #send')].map(
+        (b) => ({ name: b.dataset.key || b.id, ...box(b) }));
     const root = document.documentElement;
     return {
       arrangement: document.getElementById('game').dataset.arrangement,
       view: { width: root.clientWidth, height: root.clientHeight },
       scroll: { width: root.scrollWidth, height: root.scrollHeight },
-      screen: byId('screen'), pad: byId('pad'), keys: byId('keys'), line: byId('line'), buttons,
+      screen: byId('screen'),
+      pad: byId('pad'),
+      keys: byId('keys'),
+      line: byId('line'),
+      buttons,
     };
   });
 }
@@ -103,19 +110,22 @@ function checkGeometry(g, screen, label, exact = true) {
     expect(g.arrangement === want.arrangement, `${label}: arranged ${g.arrangement}, not ${want.arrangement}`);
     // (the browser places boxes in 64ths of a pixel)
     const near = (a, b) => Math.abs(a - b) < 1 / 64 + 1e-6;
-    expect(near(g.screen.width, want.width) && near(g.screen.height, want.height),
-           `${label}: the screen is ${g.screen.width} x ${g.screen.height}, not ${want.width} x ${want.height}`);
+    expect(
+        near(g.screen.width, want.width) && near(g.screen.height, want.height),
+        `${label}: the screen is ${g.screen.width} x ${g.screen.height}, not ${want.width} x ${want.height}`);
   }
   if (exact && want.factor > 0) {
     expect(Math.abs(g.screen.width * screen.ratio - 640 * want.factor) < 0.01, `${label}: not a whole factor`);
   }
-  expect(g.scroll.width <= g.view.width && (g.scroll.height <= g.view.height || want.scrolls),
-         `${label}: the page scrolls (${g.scroll.width} x ${g.scroll.height})`);
+  expect(
+      g.scroll.width <= g.view.width && (g.scroll.height <= g.view.height || want.scrolls),
+      `${label}: the page scrolls (${g.scroll.width} x ${g.scroll.height})`);
   const parts = { screen: g.screen, cross: g.pad, keys: g.keys, 'name line': g.line };
   for (const [name, part] of Object.entries(parts)) {
     const bottom = want.scrolls && name !== 'screen' ? g.scroll.height : g.view.height;
-    expect(part.x >= -0.5 && part.y >= -0.5 && part.right <= g.view.width + 0.5 && part.bottom <= bottom + 0.5,
-           `${label}: the ${name} is not inside the window`);
+    expect(
+        part.x >= -0.5 && part.y >= -0.5 && part.right <= g.view.width + 0.5 && part.bottom <= bottom + 0.5,
+        `${label}: the ${name} is not inside the window`);
   }
   const names = Object.keys(parts);
   for (let i = 0; i < names.length; ++i) {
@@ -129,16 +139,19 @@ function checkGeometry(g, screen, label, exact = true) {
   const [up, left, right, down] = ['up', 'left', 'right', 'down'].map((n) => g.buttons.find((b) => b.name === n));
   const middle = (b) => [b.x + b.width / 2, b.y + b.height / 2];
   const near = (a, b) => Math.abs(a - b) < 0.5;
-  expect(near(middle(up)[0], middle(down)[0]) && near(middle(left)[1], middle(right)[1]) &&
-         near(middle(up)[0], (middle(left)[0] + middle(right)[0]) / 2) && up.bottom <= left.y &&
-         down.y >= left.bottom && left.right <= up.x && right.x >= up.right,
-         `${label}: the arrows are not a cross`);
+  expect(
+      near(middle(up)[0], middle(down)[0]) && near(middle(left)[1], middle(right)[1]) &&
+          near(middle(up)[0], (middle(left)[0] + middle(right)[0]) / 2) && up.bottom <= left.y &&
+          down.y >= left.bottom && left.right <= up.x && right.x >= up.right,
+      `${label}: the arrows are not a cross`);
 }
 
 async function openGame(browser, args, base, screen, name) {
   const context = await browser.newContext({
     viewport: { width: screen.viewport[0], height: screen.viewport[1] },
-    deviceScaleFactor: screen.ratio, isMobile: screen.touch, hasTouch: screen.touch,
+    deviceScaleFactor: screen.ratio,
+    isMobile: screen.touch,
+    hasTouch: screen.touch,
   });
   const page = await openPage(context);
   await page.goto(gameUrl(base, path.join(args.work, 'layout', name)));
@@ -152,8 +165,10 @@ async function openGame(browser, args, base, screen, name) {
 // it cut off: the text and the list scroll between them.
 async function checkFilesDialog(page, label, levels) {
   await page.click('#files-button');
-  const files = Array.from({ length: 14 }, (_, i) => ({
-    name: `many${String(i).padStart(2, '0')}.brd`, mimeType: 'application/octet-stream', buffer: levels }));
+  const files = Array.from(
+      { length: 14 },
+      (_, i) =>
+          ({ name: `many${String(i).padStart(2, '0')}.brd`, mimeType: 'application/octet-stream', buffer: levels }));
   await page.setInputFiles('#level-file', files);
   await page.waitForFunction((n) => document.getElementById('files-status').children.length === n, files.length);
   const g = await page.evaluate(() => {
@@ -164,15 +179,16 @@ async function checkFilesDialog(page, label, levels) {
     return {
       view: { width: root.clientWidth, height: root.clientHeight },
       dialog: box(document.getElementById('files')),
-      parts: ['#files h2', '#files-status', '#open-level', '#files button[value="close"]']
-        .map((selector) => ({ selector, ...box(document.querySelector(selector)).toJSON() })),
+      parts: ['#files h2', '#files-status', '#open-level', '#files button[value="close"]'].map(
+          (selector) => ({ selector, ...box(document.querySelector(selector)).toJSON() })),
       cut: [form, document.getElementById('files')].some((e) => e.scrollHeight > e.clientHeight + 1),
       scrolls: scroll.scrollHeight > scroll.clientHeight,
       overflow: getComputedStyle(scroll).overflowY,
       lines: document.getElementById('files-status').children.length,
     };
   });
-  const inside = (a, b) => a.x >= b.x - 0.5 && a.y >= b.y - 0.5 && a.right <= b.right + 0.5 && a.bottom <= b.bottom + 0.5;
+  const inside = (a, b) =>
+      a.x >= b.x - 0.5 && a.y >= b.y - 0.5 && a.right <= b.right + 0.5 && a.bottom <= b.bottom + 0.5;
   const view = { x: 0, y: 0, right: g.view.width, bottom: g.view.height };
   expect(inside(g.dialog, view), `${label}: the Files dialog is not inside the window`);
   for (const part of g.parts) {
@@ -190,11 +206,11 @@ async function checkFilesDialog(page, label, levels) {
 async function checkScreen(browser, args, base, screen) {
   const { context, page } = await openGame(browser, args, base, screen, screen.name);
   try {
-    if (screen === kScreens[0]) await checkFitRule(page);
     checkGeometry(await geometry(page), screen, screen.name);
     const shot = `web-${screen.name}.png`;
     await page.screenshot({ path: path.join(args.work, 'layout', shot) });
-    if (args.screenshots && screen.kept !== false) fs.copyFileSync(path.join(args.work, 'layout', shot), path.join(args.screenshots, shot));
+    if (args.screenshots && screen.kept !== false)
+      fs.copyFileSync(path.join(args.work, 'layout', shot), path.join(args.screenshots, shot));
     if (screen === kScreens[0]) {
       // A window made smaller lays the page out again.
       await page.setViewportSize({ width: 1280, height: 800 });

@@ -16,8 +16,8 @@ const pageLevels = (page) => page.evaluate(() => Module.page.levelFiles.levels()
 
 async function download(page, name) {
   await page.click('#files-button');
-  const [file] = await Promise.all([page.waitForEvent('download'),
-                                    page.click(`#level-list button[data-level="${name}"]`)]);
+  const [file] =
+      await Promise.all([page.waitForEvent('download'), page.click(`#level-list button[data-level="${name}"]`)]);
   await page.click('#files button[value="close"]');
   expect(file.suggestedFilename() === name, `the download of ${name} is named ${file.suggestedFilename()}`);
   return fs.readFileSync(await file.path());
@@ -26,7 +26,9 @@ async function download(page, name) {
 // Opens one file through the Files dialog; returns what the page said.
 async function open(page, name, bytes) {
   await page.click('#files-button');
-  await page.evaluate(() => { document.getElementById('files-status').textContent = ''; });
+  await page.evaluate(() => {
+    document.getElementById('files-status').textContent = '';
+  });
   await page.setInputFiles('#level-file', { name, mimeType: 'application/octet-stream', buffer: bytes });
   await page.waitForFunction(() => document.getElementById('files-status').textContent !== '');
   const said = await page.textContent('#files-status');
@@ -67,10 +69,12 @@ async function checkLevelFiles(browser, args, base) {
     const save = ['mode', 'key s', 'line mine'];
     await playLines(page, save);
     runReplay(args.replay, save, dir, path.join(work, 'save'));
-    expect((await download(page, 'mine.brd')).equals(fs.readFileSync(path.join(dir, 'mine.brd'))),
-           'the downloaded mine.brd is not the level the game saved');
-    expect((await download(page, 'level1.brd')).equals(fs.readFileSync(path.join(args.levels, 'level1.brd'))),
-           'the downloaded level1.brd is not the shipped level');
+    expect(
+        (await download(page, 'mine.brd')).equals(fs.readFileSync(path.join(dir, 'mine.brd'))),
+        'the downloaded mine.brd is not the level the game saved');
+    expect(
+        (await download(page, 'level1.brd')).equals(fs.readFileSync(path.join(args.levels, 'level1.brd'))),
+        'the downloaded level1.brd is not the shipped level');
 
     // A level file from the device, loaded by its name.
     const level = fs.readFileSync(path.join(args.levels, 'solveme.brd'));
@@ -86,15 +90,20 @@ async function checkLevelFiles(browser, args, base) {
     // then fails as it does in the replay.
     const damaged = Buffer.from('10 10 \r\n1 \r\n2 \r\n');
     const asked = [];
-    page.once('dialog', (dialog) => { asked.push(dialog.message()); dialog.dismiss(); });
+    page.once('dialog', (dialog) => {
+      asked.push(dialog.message());
+      dialog.dismiss();
+    });
     const refusedDamaged = await open(page, 'bad.brd', damaged);
-    const wrong = "the game's reader finds 4 of the 422 numbers of a level in it, so loading it fails with error 62";
+    const wrong = 'the game\'s reader finds 4 of the 422 numbers of a level in it, so loading it fails with error 62';
     expect(refusedDamaged === `bad.brd was not opened: ${wrong}.`, `a damaged file: the page said "${refusedDamaged}"`);
     expect(asked[0] === `bad.brd is damaged: ${wrong}. Keep it all the same?`, `a damaged file: asked "${asked[0]}"`);
     expect(!(await pageLevels(page)).includes('bad.brd'), 'a damaged file was stored against the player\'s answer');
     page.once('dialog', (dialog) => dialog.accept());
     const keptDamaged = await open(page, 'bad.brd', damaged);
-    expect(keptDamaged === 'Opened bad.brd: press l and type bad to play it.', `a damaged file kept: the page said "${keptDamaged}"`);
+    expect(
+        keptDamaged === 'Opened bad.brd: press l and type bad to play it.',
+        `a damaged file kept: the page said "${keptDamaged}"`);
     fs.writeFileSync(path.join(dir, 'bad.brd'), damaged);
     const loadDamaged = ['key l', 'line bad'];
     // (its error is shown over the level on the screen, in build mode since
@@ -106,8 +115,10 @@ async function checkLevelFiles(browser, args, base) {
 
     for (const renamed of kRenamed) {
       const answer = await open(page, renamed.name, level);
-      expect(answer.startsWith(`Opened ${renamed.name}: press l and type ${renamed.kept.slice(0, -4)} `) &&
-             (await pageLevels(page)).includes(renamed.kept), `${renamed.name}: the page said "${answer}"`);
+      expect(
+          answer.startsWith(`Opened ${renamed.name}: press l and type ${renamed.kept.slice(0, -4)} `) &&
+              (await pageLevels(page)).includes(renamed.kept),
+          `${renamed.name}: the page said "${answer}"`);
     }
     const loadCapitals = ['key l', 'line LEVEL6'];
     fs.copyFileSync(path.join(args.levels, 'solveme.brd'), path.join(dir, 'LEVEL6.brd'));
@@ -126,13 +137,16 @@ async function checkLevelFiles(browser, args, base) {
     const other = fs.readFileSync(path.join(args.levels, 'level2.brd'));
     page.once('dialog', (dialog) => dialog.dismiss());
     const kept = await open(page, 'from device.brd', other);
-    expect(kept === 'from device.brd was not opened: the level from device stays as it was.', `the page said "${kept}"`);
+    expect(
+        kept === 'from device.brd was not opened: the level from device stays as it was.', `the page said "${kept}"`);
     page.once('dialog', (dialog) => dialog.accept());
     await open(page, 'level1.brd', other);
-    const now = await page.evaluate((d) => [Module.FS.readFile(d + '/from device.brd').length,
-                                            Array.from(Module.FS.readFile(d + '/level1.brd'))], dir);
-    expect(now[0] === level.length && Buffer.from(now[1]).equals(other),
-           'a level was replaced against the player\'s answer, or not replaced with it');
+    const now = await page.evaluate(
+        (d) => [Module.FS.readFile(d + '/from device.brd').length, Array.from(Module.FS.readFile(d + '/level1.brd'))],
+        dir);
+    expect(
+        now[0] === level.length && Buffer.from(now[1]).equals(other),
+        'a level was replaced against the player\'s answer, or not replaced with it');
 
     // Several files at once: what became of each, in order, and of all.
     await page.click('#files-button');
@@ -144,13 +158,18 @@ async function checkLevelFiles(browser, args, base) {
     ]);
     await page.waitForFunction(() => document.getElementById('files-status').children.length === 4);
     const lines = await page.$$eval('#files-status > *', (all) => all.map((e) => e.textContent));
-    const want = ['Opened first.brd: ', 'a:b.brd was not opened: its name', 'short.brd was not opened: the game\'s reader',
-                  'Opened second.brd: '];
+    const want = [
+      'Opened first.brd: ', 'a:b.brd was not opened: its name', 'short.brd was not opened: the game\'s reader',
+      'Opened second.brd: '
+    ];
     // (a damaged file's line waits for the player's answer: it may come later)
-    expect(lines.length === want.length && want.every((start) => lines.filter((l) => l.startsWith(start)).length === 1),
-           `several files: the page listed ${JSON.stringify(lines)}`);
+    expect(
+        lines.length === want.length && want.every((start) => lines.filter((l) => l.startsWith(start)).length === 1),
+        `several files: the page listed ${JSON.stringify(lines)}`);
     const notice = await page.textContent('#notice');
-    expect(notice === 'Opened 2 of the 4 files; Files says what became of each.', `several files: the notice says "${notice}"`);
+    expect(
+        notice === 'Opened 2 of the 4 files; Files says what became of each.',
+        `several files: the notice says "${notice}"`);
     await page.click('#files button[value="close"]');
     await settle(page);
 
@@ -187,19 +206,21 @@ async function checkTwoPages(browser, args, base) {
     const theirs = ['mode', 'key s', 'line theirs'];
     await second.bringToFront();
     await playLines(second, theirs);
-    const stored = (page, name) => page.evaluate((file) =>
-      (Module.FS.analyzePath(file).exists ? Array.from(Module.FS.readFile(file)) : []), path.join(dir, name));
+    const stored = (page, name) => page.evaluate(
+        (file) => (Module.FS.analyzePath(file).exists ? Array.from(Module.FS.readFile(file)) : []),
+        path.join(dir, name));
     const [mine, level1] = [await stored(first, 'mine.brd'), await stored(first, 'level1.brd')];
     const third = await open();
     for (const [name, bytes] of [['mine.brd', mine], ['level1.brd', level1]]) {
-      expect(Buffer.from(await stored(third, name)).equals(Buffer.from(bytes)),
-             `${name}, saved in one page, is gone or older after a save in another`);
+      expect(
+          Buffer.from(await stored(third, name)).equals(Buffer.from(bytes)),
+          `${name}, saved in one page, is gone or older after a save in another`);
     }
     expect((await pageLevels(third)).includes('theirs.brd'), 'a save of the second page is gone');
     await second.bringToFront();
     await second.click('#files-button');
     const listed = await second.waitForSelector('#level-list button[data-level="mine.brd"]', { timeout: 5000 })
-      .then(() => true, () => false);
+                       .then(() => true, () => false);
     expect(listed, 'Files does not list the level the other page saved');
     await second.click('#files button[value="close"]');
     // The second page loads the level the first one saved, as the replay
@@ -225,7 +246,9 @@ async function checkNoStorage(browser, args, base) {
   fs.cpSync(args.levels, dir, { recursive: true });
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   await context.addInitScript(() => {
-    IDBFactory.prototype.open = () => { throw new DOMException('The user denied permission', 'SecurityError'); };
+    IDBFactory.prototype.open = () => {
+      throw new DOMException('The user denied permission', 'SecurityError');
+    };
   });
   try {
     const page = await openPage(context);

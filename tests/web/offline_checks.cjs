@@ -50,9 +50,11 @@ async function waitForWorker(page, test, what) {
 }
 
 async function startGame(page, url) {
-  if (url) await page.goto(url);
-  else await page.reload();
-  for (let tries = 0; ; ++tries) {
+  if (url)
+    await page.goto(url);
+  else
+    await page.reload();
+  for (let tries = 0;; ++tries) {
     try {
       await settle(page);
       return;
@@ -87,7 +89,8 @@ async function checkInstallable(page, site) {
   expect(sizes.has('192x192') && sizes.has('512x512'), 'the manifest lacks an icon of 192 or 512 pixels');
   const palette = await page.evaluate(() => Array.from(Module.page.palette));
   const colours = new Set();
-  for (let i = 0; i < 16; ++i) colours.add('#' + palette.slice(3 * i, 3 * i + 3).map((v) => v.toString(16).padStart(2, '0')).join(''));
+  for (let i = 0; i < 16; ++i)
+    colours.add('#' + palette.slice(3 * i, 3 * i + 3).map((v) => v.toString(16).padStart(2, '0')).join(''));
   for (const key of ['theme_color', 'background_color']) {
     expect(colours.has(data[key]), `the manifest's ${key} ${data[key]} is no colour of the game's palette`);
   }
@@ -124,7 +127,8 @@ function secondBuild(first, out) {
   fs.rmSync(out, { recursive: true, force: true });
   fs.cpSync(first, out, { recursive: true });
   const index = path.join(out, 'index.html');
-  fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<title>', '<meta name="build" content="second">\n<title>'));
+  fs.writeFileSync(
+      index, fs.readFileSync(index, 'utf8').replace('<title>', '<meta name="build" content="second">\n<title>'));
   for (const name of ['level2.brd', 'level3.brd']) {
     fs.copyFileSync(path.join(out, 'levels', 'level4.brd'), path.join(out, 'levels', name));
   }
@@ -133,7 +137,8 @@ function secondBuild(first, out) {
 }
 
 const isSecond = (page) => page.evaluate(() => document.querySelector('meta[name="build"]') !== null);
-const readLevel = (page, dir, name) => page.evaluate(([d, n]) => Array.from(Module.FS.readFile(`${d}/${n}`)), [dir, name]);
+const readLevel = (page, dir, name) =>
+    page.evaluate(([d, n]) => Array.from(Module.FS.readFile(`${d}/${n}`)), [dir, name]);
 
 async function checkUpdate(page, server, first, work, dir) {
   // The player saves over a shipped level, and a level of their own.
@@ -165,7 +170,9 @@ async function checkUpdate(page, server, first, work, dir) {
   step('second build, held');
   server.route = () => null;
   let release;
-  const held = new Promise((resolve) => { release = resolve; });
+  const held = new Promise((resolve) => {
+    release = resolve;
+  });
   server.hold = (name) => (name === 'levels/level2.brd' ? held : Promise.resolve());
   try {
     await startGame(page);
@@ -184,21 +191,27 @@ async function checkUpdate(page, server, first, work, dir) {
   // Whole: one quiet line, and the next start uses it.
   step('released');
   await page.waitForFunction((text) => document.getElementById('notice').textContent === text, kNewVersion);
-  expect(await page.evaluate(() => document.getElementById('notice').classList.contains('quiet')), 'the line is not quiet');
+  expect(
+      await page.evaluate(() => document.getElementById('notice').classList.contains('quiet')),
+      'the line is not quiet');
   expect(!(await isSecond(page)), 'the playing page changed build');
   step('next start');
   await startGame(page);
   await page.waitForFunction(() => document.querySelector('meta[name="build"]') !== null, null, { timeout: 10000 });
   await settle(page);
   const after = await workerState(page);
-  expect(JSON.stringify(after.caches) === JSON.stringify(['pushwright-' + buildOf(second)]),
-         `after the update the caches are ${after.caches}`);
+  expect(
+      JSON.stringify(after.caches) === JSON.stringify(['pushwright-' + buildOf(second)]),
+      `after the update the caches are ${after.caches}`);
   const shipped = Array.from(fs.readFileSync(path.join(second, 'levels', 'level2.brd')));
-  expect(JSON.stringify(await readLevel(page, dir, 'level2.brd')) === JSON.stringify(shipped),
-         'the shipped level2, untouched by the player, is not the new build\'s');
-  expect(JSON.stringify(await readLevel(page, dir, 'level3.brd')) === JSON.stringify(saved),
-         'the level the player saved over level3 was replaced');
-  expect(JSON.stringify(await readLevel(page, dir, 'mine.brd')) === JSON.stringify(mine), 'the player\'s level changed');
+  expect(
+      JSON.stringify(await readLevel(page, dir, 'level2.brd')) === JSON.stringify(shipped),
+      'the shipped level2, untouched by the player, is not the new build\'s');
+  expect(
+      JSON.stringify(await readLevel(page, dir, 'level3.brd')) === JSON.stringify(saved),
+      'the level the player saved over level3 was replaced');
+  expect(
+      JSON.stringify(await readLevel(page, dir, 'mine.brd')) === JSON.stringify(mine), 'the player\'s level changed');
 }
 
 async function checkOfflineApp(launchProfile, args, base, server) {
@@ -217,16 +230,21 @@ async function checkOfflineApp(launchProfile, args, base, server) {
     await page.waitForFunction(() => document.getElementById('notice').textContent === 'Ready to play offline.');
     const sent = server.sent.filter((s) => s.status === 200);
     const sum = (list, key) => list.reduce((total, s) => total + s[key], 0);
-    console.log(`page: first visit with the service worker: ${sum(sent, 'bytes')} bytes in ${sent.length} answers ` +
-                `(${sum(sent, 'gzipped')} gzipped), and ${server.sent.length - sent.length} files unchanged (304) ` +
-                'as the worker keeps the set');
+    console.log(
+        `page: first visit with the service worker: ${sum(sent, 'bytes')} bytes in ${sent.length} answers ` +
+        `(${sum(sent, 'gzipped')} gzipped), and ${server.sent.length - sent.length} files unchanged (304) ` +
+        'as the worker keeps the set');
     await checkInstallable(page, first);
-    const timings = await playOffline(page, context, server, [
-      ['right', 'snap', 'mode', 'space', 'space', 'key s', 'line offline'],
-      ['key l', 'line offline'],
-    ], dir, work);
-    console.log(`page: offline, first picture ${timings[0][0].toFixed(0)} ms, first level on the screen ` +
-                `${timings[0][1].toFixed(0)} ms after the start of the load`);
+    const timings = await playOffline(
+        page, context, server,
+        [
+          ['right', 'snap', 'mode', 'space', 'space', 'key s', 'line offline'],
+          ['key l', 'line offline'],
+        ],
+        dir, work);
+    console.log(
+        `page: offline, first picture ${timings[0][0].toFixed(0)} ms, first level on the screen ` +
+        `${timings[0][1].toFixed(0)} ms after the start of the load`);
     await checkUpdate(page, server, first, work, dir);
     expectNoProblems(page, 'offline');
   } finally {

@@ -49,14 +49,17 @@ async function measure(browser, args, base, server) {
   const [firstPaintMs, firstLevelMs] = await page.evaluate(() => [Module.page.firstPaintMs, Module.page.firstLevelMs]);
   const program = server.sent.filter((s) => !s.name.startsWith('/levels/'));
   const sum = (list, key) => list.reduce((total, s) => total + s[key], 0);
-  console.log(`page: first visit ${sum(server.sent, 'bytes')} bytes in ${server.sent.length} files ` +
-              `(${sum(server.sent, 'gzipped')} gzipped); page and program ${sum(program, 'bytes')} bytes ` +
-              `(${sum(program, 'gzipped')} gzipped)`);
-  console.log(`page: first picture ${firstPaintMs.toFixed(0)} ms, first level on the screen (revealed in ` +
-              `half a second) ${firstLevelMs.toFixed(0)} ms after the start of the load`);
+  console.log(
+      `page: first visit ${sum(server.sent, 'bytes')} bytes in ${server.sent.length} files ` +
+      `(${sum(server.sent, 'gzipped')} gzipped); page and program ${sum(program, 'bytes')} bytes ` +
+      `(${sum(program, 'gzipped')} gzipped)`);
+  console.log(
+      `page: first picture ${firstPaintMs.toFixed(0)} ms, first level on the screen (revealed in ` +
+      `half a second) ${firstLevelMs.toFixed(0)} ms after the start of the load`);
   const cdp = await context.newCDPSession(page);
   await cdp.send('Performance.enable');
-  const busy = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  const busy = async () =>
+      (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
   const wakesBefore = await page.evaluate(() => Module.page.timerWakes);
   const busyBefore = await busy();
   const idleMs = 3000;
@@ -85,9 +88,11 @@ async function main() {
     const started = Date.now();
     let timer;
     try {
-      await Promise.race([check(), new Promise((resolve, reject) => {
-        timer = setTimeout(() => reject(new Error(`still running after ${kCheckMs / 1000} s`)), kCheckMs);
-      })]);
+      await Promise.race([
+        check(), new Promise((resolve, reject) => {
+          timer = setTimeout(() => reject(new Error(`still running after ${kCheckMs / 1000} s`)), kCheckMs);
+        })
+      ]);
       console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
       ++passed;
     } catch (error) {

@@ -22,13 +22,14 @@ const kSessions = [
     name: 'recorded on the keyboard',
     viaButtons: false,
     lines: [
-      'snap', 'right', 'left', 'key l', 'line solveme', 'right', 'wait 3', 'space', 'snap',  // seconds counted
-      'key x', 'snap',                                                                        // the next level
-      'mode', 'space', 'space', 'down', 'space', 'right', 'snap',                             // build-mode edits
-      'key s', 'type mine', 'snap', 'enter', 'snap',                                          // a save
-      'key l', 'type minx', 'backspace', 'line e', 'snap',                                    // a load, Backspace
-      'key s', 'line a:b', 'snap', 'modifier', 'snap',                                        // a refused name
-      'key n', 'key n', 'snap', 'key n', 'key n', 'key n', 'snap',                            // the sequence
+      'snap',  'right',     'left',      'key l',    'line solveme', 'right', 'wait 3',
+      'space', 'snap',                                                                 // seconds counted
+      'key x', 'snap',                                                                 // the next level
+      'mode',  'space',     'space',     'down',     'space',        'right', 'snap',  // build-mode edits
+      'key s', 'type mine', 'snap',      'enter',    'snap',                           // a save
+      'key l', 'type minx', 'backspace', 'line e',   'snap',                           // a load, Backspace
+      'key s', 'line a:b',  'snap',      'modifier', 'snap',                           // a refused name
+      'key n', 'key n',     'snap',      'key n',    'key n',        'key n', 'snap',  // the sequence
       'key e',
     ],
   },
@@ -36,8 +37,8 @@ const kSessions = [
     name: 'recorded on the buttons',
     viaButtons: true,
     lines: [
-      'snap', 'key l', 'line solveme', 'right', 'wait 2', 'space', 'snap', 'key r', 'snap',
-      'mode', 'space', 'down', 'space', 'key s', 'line built', 'snap', 'key l', 'line built', 'snap', 'key e',
+      'snap',  'key l', 'line solveme', 'right', 'wait 2',     'space', 'snap',  'key r',      'snap', 'mode',
+      'space', 'down',  'space',        'key s', 'line built', 'snap',  'key l', 'line built', 'snap', 'key e',
     ],
   },
 ];
@@ -91,23 +92,29 @@ async function runSession(browser, session, args, base) {
         await page.waitForTimeout(Number(line.slice(5)) * 1000);
         continue;
       }
-      if (session.viaButtons && line !== 'modifier') await pressLine(page, line);
-      else await typeLine(page, line, state);
+      if (session.viaButtons && line !== 'modifier')
+        await pressLine(page, line);
+      else
+        await typeLine(page, line, state);
       await settle(page);
     }
     const last = await capture(page);
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-replay')]);
     const recording = fs.readFileSync(await download.path());
-    expect(recording.length === (await recordedBytes(page)), `${session.name}: the download is not the whole recording`);
-    expect(recording.toString('latin1').endsWith('# The session ended here.\n'),
-           `${session.name}: the recording does not end with the session`);
+    expect(
+        recording.length === (await recordedBytes(page)), `${session.name}: the download is not the whole recording`);
+    expect(
+        recording.toString('latin1').endsWith('# The session ended here.\n'),
+        `${session.name}: the recording does not end with the session`);
     const script = path.join(work, 'recording.txt');
     fs.writeFileSync(script, withSnaps(recording, sizes));
     const out = path.join(work, 'dumps');
-    execFileSync(args.replay, [script, '--dir', path.join(work, 'empty'), '--out', out],
-                 { stdio: ['ignore', 'inherit', 'inherit'] });
+    execFileSync(
+        args.replay, [script, '--dir', path.join(work, 'empty'), '--out', out],
+        { stdio: ['ignore', 'inherit', 'inherit'] });
     screens.forEach((screen, i) => {
-      sameScreen(screen, path.join(out, `snap-${String(i + 1).padStart(3, '0')}.idx`), `${session.name}: snap ${i + 1}`);
+      sameScreen(
+          screen, path.join(out, `snap-${String(i + 1).padStart(3, '0')}.idx`), `${session.name}: snap ${i + 1}`);
     });
     sameScreen(last, path.join(out, 'final.idx'), `${session.name}: the last screen`);
     expectNoProblems(page, session.name);

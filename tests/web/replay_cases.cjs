@@ -18,21 +18,41 @@ const { expectNoProblems, expectScreen, gameUrl, openPage, runReplay, settle } =
 function parseCase(file) {
   const spec = { name: path.basename(file, '.keys'), viaButtons: false, sessions: [{ how: 'open', lines: [] }] };
   for (const line of fs.readFileSync(file, 'utf8').split('\n')) {
-    if (line === '# via buttons') spec.viaButtons = true;
-    else if (line === '# reload' || line === '# start again') spec.sessions.push({ how: line.slice(2), lines: [] });
-    else if (line !== '' && !line.startsWith('#')) spec.sessions[spec.sessions.length - 1].lines.push(line);
+    if (line === '# via buttons')
+      spec.viaButtons = true;
+    else if (line === '# reload' || line === '# start again')
+      spec.sessions.push({ how: line.slice(2), lines: [] });
+    else if (line !== '' && !line.startsWith('#'))
+      spec.sessions[spec.sessions.length - 1].lines.push(line);
   }
   return spec;
 }
 
 const kPageKeys = {
-  up: 'ArrowUp', down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight', space: 'Space',
-  enter: 'Enter', backspace: 'Backspace', escape: 'Escape', modifier: 'Shift',
+  up: 'ArrowUp',
+  down: 'ArrowDown',
+  left: 'ArrowLeft',
+  right: 'ArrowRight',
+  space: 'Space',
+  enter: 'Enter',
+  backspace: 'Backspace',
+  escape: 'Escape',
+  modifier: 'Shift',
 };
 // Characters beyond ASCII that cases type by their screen code ("code N"),
 // as the page's keyboard gives them: the character code page 437 shows.
-const kTypedCodes = { 130: '\u00e9', 138: '\u00e8' };
-const kButtons = { up: 'up', down: 'down', left: 'left', right: 'right', space: 'space', mode: 'mode' };
+const kTypedCodes = {
+  130: '\u00e9',
+  138: '\u00e8'
+};
+const kButtons = {
+  up: 'up',
+  down: 'down',
+  left: 'left',
+  right: 'right',
+  space: 'space',
+  mode: 'mode'
+};
 
 // Plays one key line of a script on the page's keyboard.
 async function typeLine(page, line, state) {
@@ -93,11 +113,14 @@ async function playSession(page, spec, session, out) {
     if (await page.evaluate(() => Module.page.isEnded)) break;  // the replay ignores the rest too
     if (line === 'snap') {
       ++snaps;
-      await expectScreen(page, path.join(out, `snap-${String(snaps).padStart(3, '0')}.idx`), `${spec.name}: snap ${snaps}`);
+      await expectScreen(
+          page, path.join(out, `snap-${String(snaps).padStart(3, '0')}.idx`), `${spec.name}: snap ${snaps}`);
       continue;
     }
-    if (spec.viaButtons) await pressLine(page, line);
-    else await typeLine(page, line, state);
+    if (spec.viaButtons)
+      await pressLine(page, line);
+    else
+      await typeLine(page, line, state);
     await settle(page);
   }
   await expectScreen(page, path.join(out, 'final.idx'), `${spec.name}: the end of session ${out}`);
@@ -143,4 +166,10 @@ async function runCases(browser, args, base, report) {
   }
 }
 
-module.exports = { playLines, playSession, pressLine, runCases, typeLine };
+module.exports = {
+  playLines,
+  playSession,
+  pressLine,
+  runCases,
+  typeLine
+};

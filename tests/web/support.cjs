@@ -17,8 +17,9 @@ const kSettleMs = 15000;
 
 // Chromium's own connections (updates, sync, field trials) stay off: the
 // test machine may have no network, and they would only add noise.
-const kChromiumArgs = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-                       '--no-first-run', '--disable-quic'];
+const kChromiumArgs = [
+  '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'
+];
 
 // $CHROMIUM, else the first chromium on the PATH.
 function chromiumPath() {
@@ -41,8 +42,8 @@ async function launch(modules) {
 // page can be installed there (never in an incognito context).
 function profileLauncher(modules) {
   const { chromium } = require(path.resolve(modules, 'playwright-core'));
-  return (dir, options) => chromium.launchPersistentContext(dir, {
-    executablePath: chromiumPath(), headless: true, args: kChromiumArgs, ...options });
+  return (dir, options) => chromium.launchPersistentContext(
+             dir, { executablePath: chromiumPath(), headless: true, args: kChromiumArgs, ...options });
 }
 
 const kWebSource = path.join(__dirname, '..', '..', 'src', 'platform', 'web');
@@ -50,9 +51,13 @@ const kWebSource = path.join(__dirname, '..', '..', 'src', 'platform', 'web');
 // Seals a site as the build does: writes its service worker with the list
 // and hashes of its files (seal_site.cmake).
 function sealSite(site) {
-  execFileSync('cmake', [`-DSITE=${site}`, `-DPAGE=${path.join(kWebSource, 'page')}`,
-                         `-DTEMPLATE=${path.join(kWebSource, 'service_worker.js.in')}`,
-                         '-P', path.join(kWebSource, 'seal_site.cmake')], { stdio: 'inherit' });
+  execFileSync(
+      'cmake',
+      [
+        `-DSITE=${site}`, `-DPAGE=${path.join(kWebSource, 'page')}`,
+        `-DTEMPLATE=${path.join(kWebSource, 'service_worker.js.in')}`, '-P', path.join(kWebSource, 'seal_site.cmake')
+      ],
+      { stdio: 'inherit' });
 }
 
 // A copy of the built site in `out` whose shipped levels are the files of
@@ -75,8 +80,13 @@ function buildOf(site) {
 }
 
 const kTypes = {
-  '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-  '.png': 'image/png', '.webmanifest': 'application/manifest+json', '.txt': 'text/plain',
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.wasm': 'application/wasm',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
+  '.txt': 'text/plain',
 };
 
 // Serves `server.site` on 127.0.0.1 as a plain static server does: every
@@ -107,8 +117,11 @@ function serve(site) {
     await server.hold(relative);
     const body = fs.readFileSync(file);
     const tag = '"' + crypto.createHash('sha256').update(body).digest('hex').slice(0, 32) + '"';
-    const headers = { 'Content-Type': kTypes[path.extname(relative)] || 'application/octet-stream',
-                      'Cache-Control': 'no-cache', ETag: tag };
+    const headers = {
+      'Content-Type': kTypes[path.extname(relative)] || 'application/octet-stream',
+      'Cache-Control': 'no-cache',
+      ETag: tag
+    };
     if (request.headers['if-none-match'] === tag) {
       server.sent.push({ name, status: 304, bytes: 0, gzipped: 0 });
       response.writeHead(304, headers);
@@ -132,8 +145,9 @@ function runReplay(replay, lines, dir, out) {
   fs.mkdirSync(out, { recursive: true });
   const script = path.join(out, 'script.keys');
   fs.writeFileSync(script, lines.join('\n') + '\n');
-  execFileSync(replay, [script, '--dir', dir, '--out', out, '--clock', kClock, '--free-bytes', kFreeBytes],
-               { stdio: ['ignore', 'inherit', 'inherit'] });
+  execFileSync(
+      replay, [script, '--dir', dir, '--out', out, '--clock', kClock, '--free-bytes', kFreeBytes],
+      { stdio: ['ignore', 'inherit', 'inherit'] });
 }
 
 // The page's address for a level directory, with the replay's clock and
@@ -167,8 +181,8 @@ async function settle(page) {
 
 // The screen as palette indices, one byte a pixel (255: no palette colour).
 async function capture(page) {
-  const text = await page.evaluate(() =>
-    Array.from(Module.page.screen.indices(), (v) => (v === 255 ? 'z' : v.toString(16))).join(''));
+  const text = await page.evaluate(
+      () => Array.from(Module.page.screen.indices(), (v) => (v === 255 ? 'z' : v.toString(16))).join(''));
   return Buffer.from([...text].map((c) => (c === 'z' ? 255 : parseInt(c, 16))));
 }
 
@@ -186,8 +200,9 @@ async function expectScreen(page, expectedFile, label) {
   if (differing === 0) return;
   const actualFile = expectedFile.replace(/\.idx$/, '.page.idx');
   fs.writeFileSync(actualFile, actual);
-  throw new Error(`${label}: ${differing} pixels differ from ${expectedFile}, the first at ` +
-                  `(${first % kWidth}, ${Math.floor(first / kWidth)}); the page's screen is in ${actualFile}`);
+  throw new Error(
+      `${label}: ${differing} pixels differ from ${expectedFile}, the first at ` +
+      `(${first % kWidth}, ${Math.floor(first / kWidth)}); the page's screen is in ${actualFile}`);
 }
 
 function expect(condition, message) {
@@ -195,6 +210,18 @@ function expect(condition, message) {
 }
 
 module.exports = {
-  buildOf, capture, expect, expectNoProblems, expectScreen, gameUrl, launch, openPage, profileLauncher, prepareSite, runReplay,
-  sealSite, serve, settle,
+  buildOf,
+  capture,
+  expect,
+  expectNoProblems,
+  expectScreen,
+  gameUrl,
+  launch,
+  openPage,
+  profileLauncher,
+  prepareSite,
+  runReplay,
+  sealSite,
+  serve,
+  settle,
 };

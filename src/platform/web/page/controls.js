@@ -1,7 +1,7 @@
 // The controls for a pointer or a thumb: the cross of arrows, the command
 // buttons and the name field, which types its text and Enter at a prompt.
 
-import { characterEvent, kButtonEvents, kEnterEvent } from './keys.js';
+import {characterEvent, kButtonEvents, kEnterEvent} from './keys.js';
 
 // A held arrow repeats, as a held key does.
 const kRepeatDelayMs = 400;
@@ -71,7 +71,5 @@ export class Controls {
   }
 
   // Whether a keyboard event belongs to the name field rather than the game.
-  owns(target) {
-    return target === this.nameField;
-  }
+  owns(target) { return target === this.nameField; }
 }

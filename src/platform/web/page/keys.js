@@ -11,20 +11,48 @@ export const keyEvent = (kind, value) => kind * 0x1000000 + value;
 // two agree. The mode key types this code.
 export const kModeCode = 156;
 // Keys with a character code of their own, as in the window.
-export const kCodes = { Enter: 13, Backspace: 8, Escape: 27, Tab: 9 };
+export const kCodes = {
+  Enter: 13,
+  Backspace: 8,
+  Escape: 27,
+  Tab: 9
+};
 // Extended keys: code 0 and these scan codes, as in the window.
 export const kScanCodes = {
-  ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77,
-  Home: 71, End: 79, PageUp: 73, PageDown: 81, Insert: 82, Delete: 83,
-  F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
+  ArrowUp: 72,
+  ArrowDown: 80,
+  ArrowLeft: 75,
+  ArrowRight: 77,
+  Home: 71,
+  End: 79,
+  PageUp: 73,
+  PageDown: 81,
+  Insert: 82,
+  Delete: 83,
+  F1: 59,
+  F2: 60,
+  F3: 61,
+  F4: 62,
+  F5: 63,
+  F6: 64,
+  F7: 65,
+  F8: 66,
+  F9: 67,
+  F10: 68,
 };
 // What the page's buttons type, by their data-key.
 export const kButtonEvents = {
-  up: keyEvent(kExtended, kScanCodes.ArrowUp), down: keyEvent(kExtended, kScanCodes.ArrowDown),
-  left: keyEvent(kExtended, kScanCodes.ArrowLeft), right: keyEvent(kExtended, kScanCodes.ArrowRight),
-  space: keyEvent(kCharacter, 32), mode: keyEvent(kCode, kModeCode),
-  n: keyEvent(kCharacter, 110), s: keyEvent(kCharacter, 115), l: keyEvent(kCharacter, 108),
-  r: keyEvent(kCharacter, 114), e: keyEvent(kCharacter, 101),
+  up: keyEvent(kExtended, kScanCodes.ArrowUp),
+  down: keyEvent(kExtended, kScanCodes.ArrowDown),
+  left: keyEvent(kExtended, kScanCodes.ArrowLeft),
+  right: keyEvent(kExtended, kScanCodes.ArrowRight),
+  space: keyEvent(kCharacter, 32),
+  mode: keyEvent(kCode, kModeCode),
+  n: keyEvent(kCharacter, 110),
+  s: keyEvent(kCharacter, 115),
+  l: keyEvent(kCharacter, 108),
+  r: keyEvent(kCharacter, 114),
+  e: keyEvent(kCharacter, 101),
 };
 export const kEnterEvent = keyEvent(kCode, kCodes.Enter);
 export const characterEvent = (ch) => keyEvent(kCharacter, ch.codePointAt(0));
@@ -42,13 +70,9 @@ const isOneCharacter = (key) => [...key].length === 1;
 // Alt held with digits: released, it types the character of that number
 // (mod 256), as in the window.
 export class KeyReader {
-  constructor() {
-    this.reset();
-  }
+  constructor() { this.reset(); }
 
-  reset() {
-    this.alt = { held: false, digits: false, code: 0 };
-  }
+  reset() { this.alt = { held: false, digits: false, code: 0 }; }
 
   // The key event of a keydown; null when the game takes no key from it,
   // 'fullscreen' for Alt+Enter, undefined when the reader keeps it (Alt and

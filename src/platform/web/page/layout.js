@@ -24,8 +24,7 @@ const kStep = 4;
 // recording session adds "Save replay", two cells wide, and may take a
 // fourth column beside the screen instead of a fourth row.
 export const kKeyCells = 9;
-const columnsFor = (name, cells) =>
-  name === 'below' || name === 'sides' ? [3, 2] : cells > kKeyCells ? [3, 4] : [3];
+const columnsFor = (name, cells) => name === 'below' || name === 'sides' ? [3, 2] : cells > kKeyCells ? [3, 4] : [3];
 // The notice under the name field: three lines of its text.
 export const kNoticeHeight = 56;
 

@@ -4,7 +4,8 @@
 // opened file is handed to the game, which writes it with the rules of a
 // save (src/platform/web/page_level_files.cpp) and reports back here.
 
-import { refreshFiles } from './level_storage.js';
+import {refreshFiles} from './level_storage.js';
+import {levelFileName} from './names.js';
 
 // What the game answers for an opened file (level_import.h, error.h).
 export const kImported = 0;
@@ -24,23 +25,14 @@ const kResults = {
 };
 
 // What the game's reader finds wrong with a file it cannot load.
-const damage = (how) =>
-  `the game's reader finds ${how.items} of the ${how.levelItems} numbers of a level in it, ` +
-  'so loading it fails with error 62';
+const damage = (how) => `the game's reader finds ${how.items} of the ${how.levelItems} numbers of a level in it, ` +
+    'so loading it fails with error 62';
 
 // What an opened file's result says, in one line.
 export function resultText(result, name, level, how) {
-  const say = kResults[result] ||
-    ((file) => `${file} was not opened: the browser's storage refused it (error ${result}).`);
+  const say =
+      kResults[result] || ((file) => `${file} was not opened: the browser's storage refused it (error ${result}).`);
   return say(name, level, how);
-}
-
-// The name an opened file is kept under: its accents composed, as a
-// player types them (a Mac names files with the accent apart), and its
-// ending as the game writes it (the picker offers .BRD files too).
-export function levelFileName(name) {
-  const composed = name.normalize('NFC');
-  return /\.brd$/i.test(composed) ? composed.slice(0, -4) + '.brd' : composed;
 }
 
 // Hands `blob` to the browser as a download named `name`.
@@ -59,9 +51,9 @@ export class LevelFiles {
   // `page` hands work to the game (page.requestWork()) and shows notices.
   constructor(page) {
     this.page = page;
-    this.dir = null;           // the level directory, once the game has mounted it
-    this.largest = 0;          // the largest file the game takes
-    this.levelItems = 0;       // the items of a level file
+    this.dir = null;      // the level directory, once the game has mounted it
+    this.largest = 0;     // the largest file the game takes
+    this.levelItems = 0;  // the items of a level file
     // Files waiting for the game: { name (code points), label, level,
     // bytes, asItIs (kept even if the reader cannot load it), batch }.
     this.imports = [];
@@ -86,9 +78,7 @@ export class LevelFiles {
     this.levelItems = levelItems;
   }
 
-  nextImport() {
-    return this.imports.length > 0 ? this.imports[0] : null;
-  }
+  nextImport() { return this.imports.length > 0 ? this.imports[0] : null; }
 
   importDone(result, items) {
     const job = this.imports.shift();
@@ -105,7 +95,7 @@ export class LevelFiles {
         this.finish(job, false, resultText(result, job.label, job.level, how));
         return;
       }
-      this.imports.push({ ...job, asItIs: true });
+      this.imports.push({...job, asItIs: true });
       this.page.requestWork();
     });
   }
@@ -117,9 +107,9 @@ export class LevelFiles {
     if (this.dir === null) return [];
     const FS = Module.FS;
     return FS.readdir(this.dir)
-      .filter((name) => name.endsWith('.brd') && !name.startsWith('.') &&
-                        FS.isFile(FS.stat(this.dir + '/' + name).mode))
-      .sort();
+        .filter(
+            (name) => name.endsWith('.brd') && !name.startsWith('.') && FS.isFile(FS.stat(this.dir + '/' + name).mode))
+        .sort();
   }
 
   async show() {
@@ -170,7 +160,7 @@ export class LevelFiles {
         continue;
       }
       const bytes = new Uint8Array(await file.slice(0, this.largest + 1).arrayBuffer());
-      this.imports.push({ ...job, name: [...stored].map((ch) => ch.codePointAt(0)), bytes, asItIs: false });
+      this.imports.push({...job, name: [...stored].map((ch) => ch.codePointAt(0)), bytes, asItIs: false });
     }
     if (this.imports.length > 0) this.page.requestWork();
   }
@@ -185,7 +175,8 @@ export class LevelFiles {
     const { batch } = job;
     ++batch.done;
     if (opened) ++batch.opened;
-    if (batch.files === 1) this.page.notice(text);
+    if (batch.files === 1)
+      this.page.notice(text);
     else if (batch.done === batch.files) {
       this.page.notice(`Opened ${batch.opened} of the ${batch.files} files; Files says what became of each.`);
     }

@@ -64,6 +64,4 @@ export function persistFiles(FS, IDBFS, paths) {
 // appears, and anything of this page's copy that the storage lacks (left
 // by a write that did not go through) goes. Resolves when done; a storage
 // that fails leaves the copy as it was.
-export function refreshFiles(FS) {
-  return new Promise((resolve) => FS.syncfs(true, () => resolve()));
-}
+export function refreshFiles(FS) { return new Promise((resolve) => FS.syncfs(true, () => resolve())); }

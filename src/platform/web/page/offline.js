@@ -45,6 +45,8 @@ export function registerOffline(quietNotice) {
       navigator.storage.persist().catch(() => {});
     }
   };
-  if (document.readyState === 'complete') register();
-  else window.addEventListener('load', register, { once: true });
+  if (document.readyState === 'complete')
+    register();
+  else
+    window.addEventListener('load', register, { once: true });
 }

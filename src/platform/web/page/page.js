@@ -5,34 +5,35 @@
 // methods of `Module.page` from its backend,
 // src/platform/web/web_backend.cpp, and suspends itself in waitForInput.
 
-import { Controls } from './controls.js';
-import { KeyReader } from './keys.js';
-import { fitScreen, kKeyCells, layOut } from './layout.js';
-import { LevelFiles, downloadBlob } from './level_files.js';
-import { registerOffline } from './offline.js';
-import { Screen } from './screen.js';
-import { persistFiles, refreshFiles } from './level_storage.js';
-import { copyShippedLevels } from './shipped_levels.js';
+import {Controls} from './controls.js';
+import {KeyReader} from './keys.js';
+import {fitScreen, kKeyCells, layOut} from './layout.js';
+import {downloadBlob, LevelFiles} from './level_files.js';
+import {persistFiles, refreshFiles} from './level_storage.js';
+import {replayFileName} from './names.js';
+import {registerOffline} from './offline.js';
+import {Screen} from './screen.js';
+import {copyShippedLevels} from './shipped_levels.js';
 
 class Page {
   constructor() {
     this.screen = new Screen(document.getElementById('screen'));
-    this.framebuffer = 0;                  // address of the game's screen
-    this.dirty = false;                    // shown, not yet painted
+    this.framebuffer = 0;  // address of the game's screen
+    this.dirty = false;    // shown, not yet painted
     this.frameRequested = false;
-    this.keys = [];                        // key events the game has not taken
-    this.presses = 0;                      // keys pressed, modifiers alone included
-    this.wake = null;                      // ends the game's current wait
-    this.waiting = false;                  // the game is suspended in waitForInput
-    this.workRequested = false;            // the game has work waiting (level files)
+    this.keys = [];              // key events the game has not taken
+    this.presses = 0;            // keys pressed, modifiers alone included
+    this.wake = null;            // ends the game's current wait
+    this.waiting = false;        // the game is suspended in waitForInput
+    this.workRequested = false;  // the game has work waiting (level files)
     this.isEnded = false;
     this.keyReader = new KeyReader();
     this.controls = new Controls((event) => this.push(event));
     this.levelFiles = new LevelFiles(this);
-    this.firstPaintMs = null;              // when the first picture was painted
-    this.firstLevelMs = null;              // when the game first waited with its screen painted
-    this.timerWakes = 0;                   // waits ended by their timeout
-    this.recording = null;                 // the session's recording, in pieces, when ?record
+    this.firstPaintMs = null;  // when the first picture was painted
+    this.firstLevelMs = null;  // when the game first waited with its screen painted
+    this.timerWakes = 0;       // waits ended by their timeout
+    this.recording = null;     // the session's recording, in pieces, when ?record
     this.game = document.getElementById('game');
     this.overlay = document.getElementById('overlay');
     this.overlayText = document.getElementById('overlay-text');
@@ -45,13 +46,9 @@ class Page {
 
   // --- Called by the game ---
 
-  get palette() {
-    return this.screen.palette;
-  }
+  get palette() { return this.screen.palette; }
 
-  setPalette(rgb) {
-    this.screen.setPalette(rgb);
-  }
+  setPalette(rgb) { this.screen.setPalette(rgb); }
 
   // The framebuffer changed: paint it on the next animation frame.
   show(address) {
@@ -62,9 +59,7 @@ class Page {
     requestAnimationFrame(() => this.paint());
   }
 
-  takeKey() {
-    return this.keys.length > 0 ? this.keys.shift() : -1;
-  }
+  takeKey() { return this.keys.length > 0 ? this.keys.shift() : -1; }
 
   // Resolves when a key event or work for the game arrives, or after
   // timeoutMs (never if < 0).
@@ -91,9 +86,7 @@ class Page {
     });
   }
 
-  setPrompt(on) {
-    this.controls.setPrompt(on);
-  }
+  setPrompt(on) { this.controls.setPrompt(on); }
 
   // The game records the session (?record): "Save replay" appears.
   startRecording() {
@@ -104,21 +97,13 @@ class Page {
     this.fit();
   }
 
-  record(bytes) {
-    this.recording.push(bytes);
-  }
+  record(bytes) { this.recording.push(bytes); }
 
-  copyShippedLevels(FS, dir) {
-    return copyShippedLevels(FS, dir);
-  }
+  copyShippedLevels(FS, dir) { return copyShippedLevels(FS, dir); }
 
-  persistFiles(FS, IDBFS, paths) {
-    return persistFiles(FS, IDBFS, paths);
-  }
+  persistFiles(FS, IDBFS, paths) { return persistFiles(FS, IDBFS, paths); }
 
-  refreshFiles(FS) {
-    return refreshFiles(FS);
-  }
+  refreshFiles(FS) { return refreshFiles(FS); }
 
   ended(message) {
     this.isEnded = true;
@@ -142,9 +127,7 @@ class Page {
 
   // Whether the game has taken every key, waits, and the canvas shows its
   // screen as it is now.
-  isSettled() {
-    return this.keys.length === 0 && this.waiting && !this.dirty && !this.frameRequested;
-  }
+  isSettled() { return this.keys.length === 0 && this.waiting && !this.dirty && !this.frameRequested; }
 
   // A key for the game; `pressed` tells whether it counts as a key press
   // (the Alt code typed with digits arrives on release, no press of its own).
@@ -219,8 +202,10 @@ class Page {
 
   toggleFullscreen() {
     const box = document.getElementById('screen-box');
-    if (document.fullscreenElement) document.exitFullscreen();
-    else if (box.requestFullscreen) box.requestFullscreen().catch(() => {});
+    if (document.fullscreenElement)
+      document.exitFullscreen();
+    else if (box.requestFullscreen)
+      box.requestFullscreen().catch(() => {});
   }
 
   // Lays the screen and the controls out for the window (layout.js): the
@@ -266,13 +251,7 @@ class Page {
   }
 
   // Downloads the recording so far as a key script for pushwright-replay.
-  saveReplay() {
-    const now = new Date();
-    const two = (n) => String(n).padStart(2, '0');
-    const name = `pushwright-${now.getFullYear()}-${two(now.getMonth() + 1)}-${two(now.getDate())}-` +
-                 `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}.txt`;
-    downloadBlob(new Blob(this.recording, { type: 'text/plain' }), name);
-  }
+  saveReplay() { downloadBlob(new Blob(this.recording, { type: 'text/plain' }), replayFileName(new Date())); }
 }
 
 // The page's address may fix the level directory, the free space that the

@@ -2,7 +2,7 @@
 // into a 640 x 480 picture, shown on the canvas at the size the layout
 // gives it.
 
-import { kScreenHeight, kScreenWidth } from './layout.js';
+import {kScreenHeight, kScreenWidth} from './layout.js';
 
 export class Screen {
   constructor(canvas) {
@@ -15,7 +15,7 @@ export class Screen {
     this.pictureContext = this.picture.getContext('2d', { alpha: false });
     this.image = this.pictureContext.createImageData(kScreenWidth, kScreenHeight);
     this.pixels = new Uint32Array(this.image.data.buffer);
-    this.palette = new Uint8Array(48);  // the game's 16 colours, r g b
+    this.palette = new Uint8Array(48);   // the game's 16 colours, r g b
     this.colours = new Uint32Array(16);  // the same as ImageData words
     this.magnify = 1;
   }

@@ -1,0 +1,20 @@
+// The names of the files the page takes from the device and gives to it.
+// Pure functions, so that the unit tests try them without a browser; the
+// rules a level's name must keep are the game's (the name rules of "s"),
+// applied when the game writes the file.
+
+// The name an opened file is kept under: its accents composed, as a
+// player types them (a Mac names files with the accent apart), and its
+// ending as the game writes it (the picker offers .BRD files too).
+export function levelFileName(name) {
+  const composed = name.normalize('NFC');
+  return /\.brd$/i.test(composed) ? composed.slice(0, -4) + '.brd' : composed;
+}
+
+// The name a saved recording is downloaded under: the local date and time
+// of `when`, pushwright-YYYY-MM-DD-HHMMSS.txt.
+export function replayFileName(when) {
+  const two = (n) => String(n).padStart(2, '0');
+  return `pushwright-${when.getFullYear()}-${two(when.getMonth() + 1)}-${two(when.getDate())}-` +
+      `${two(when.getHours())}${two(when.getMinutes())}${two(when.getSeconds())}.txt`;
+}
