@@ -1,10 +1,6 @@
 // pushwright-replay: the game on the headless platform, driven by a key
 // script, writing screen dumps (docs/replay.md).
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -20,6 +16,7 @@
 
 #include "command_line/command_line.h"
 #include "game/game.h"
+#include "os/directory.h"
 #include "os/error.h"
 #include "os/files.h"
 #include "os/replacement.h"
@@ -159,15 +156,12 @@ pw::ParsedScript ReadScript(const std::string& path) {
 
 // The level directory must be one the game can list and open files in.
 void CheckLevelDirectory(const std::string& dir) {
-  std::error_code error;
-  if (!std::filesystem::is_directory(dir, error)) throw RunProblem(dir + " is not a directory");
-  DIR* listing = ::opendir(dir.c_str());
-  if (listing == nullptr || ::access(dir.c_str(), X_OK) != 0) {
-    const int err = errno;
-    if (listing != nullptr) ::closedir(listing);
-    throw RunProblem("cannot read the level directory " + dir + ": " + std::strerror(err));
+  try {
+    pw::os::CheckUsableDirectory(dir);
+  } catch (const pw::os::Error& e) {
+    if (e.err() == ENOTDIR || e.err() == ENOENT) throw RunProblem(dir + " is not a directory");
+    throw RunProblem("cannot read the level directory " + dir + ": " + e.reason());
   }
-  ::closedir(listing);
 }
 
 void MakeOutputDirectory(const std::string& dir) {

@@ -1,11 +1,59 @@
 #include "os/descriptor.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+
+#include "os/error.h"
 
 namespace pw::os {
 
+bool IsTerminal(int fd) {
+  return ::isatty(fd) == 1;
+}
+
+std::optional<OpenAs> DescribeDescriptor(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  struct stat info {};
+  if (flags < 0 || ::fstat(fd, &info) != 0) return std::nullopt;
+  return OpenAs{S_ISREG(info.st_mode), (flags & O_ACCMODE) != O_RDONLY, (flags & O_APPEND) != 0};
+}
+
+void WriteAll(int fd, std::string_view bytes, const std::string& name) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) Fail(errno, "write", name);
+    if (put == 0) Fail(ENOSPC, "write", name);
+    bytes.remove_prefix(static_cast<size_t>(put));
+  }
+}
+
+std::optional<int64_t> PositionOf(int fd) {
+  const off_t at = ::lseek(fd, 0, SEEK_CUR);
+  if (at < 0) return std::nullopt;
+  return static_cast<int64_t>(at);
+}
+
+void CutAt(int fd, int64_t offset, const std::string& name) {
+  if (::ftruncate(fd, static_cast<off_t>(offset)) != 0 ||
+      ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0)
+    Fail(errno, "write", name);
+}
+
+void CloseOnExec(int fd) {
+  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
 Descriptor::~Descriptor() {
   if (fd_ >= 0) ::close(fd_);
+}
+
+void Descriptor::Close(const std::string& name) {
+  if (fd_ < 0) return;
+  if (::close(Release()) != 0) Fail(errno, "write", name);
 }
 
 Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {

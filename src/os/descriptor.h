@@ -1,8 +1,40 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace pw::os {
+
+inline constexpr int kStandardInput = 0;
+inline constexpr int kStandardOutput = 1;
+inline constexpr int kStandardError = 2;
+
+// Whether the descriptor is a terminal.
+bool IsTerminal(int fd);
+
+// What an open descriptor is open as; nothing when it is not open.
+struct OpenAs {
+  bool regularFile = false;
+  bool writable = false;
+  bool appending = false;
+};
+std::optional<OpenAs> DescribeDescriptor(int fd);
+
+// Writes all of `bytes` to `fd`; raises os::Error naming `name` (ENOSPC
+// for a write that takes nothing).
+void WriteAll(int fd, std::string_view bytes, const std::string& name);
+
+// The descriptor's file position; nothing for a pipe or a terminal.
+std::optional<int64_t> PositionOf(int fd);
+
+// Cuts the file off at `offset` and sets the position there; raises.
+void CutAt(int fd, int64_t offset, const std::string& name);
+
+// Keeps the descriptor from the programs this one starts.
+void CloseOnExec(int fd);
 
 // Owns an open descriptor and closes it when it goes out of scope; -1
 // holds none. Moved, never copied.
@@ -20,6 +52,10 @@ class Descriptor {
   bool valid() const { return fd_ >= 0; }
   // Hands the descriptor over; this holds none after.
   int Release() { return std::exchange(fd_, -1); }
+  // Closes the descriptor now (this holds none after, whatever happens);
+  // raises os::Error naming `name` when the close reports a failure, such
+  // as a write that never reached the disk.
+  void Close(const std::string& name);
 
  private:
   int fd_ = -1;

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -39,6 +40,14 @@ std::optional<Entry> DirectoryStream::Next() {
     if (name != "." && name != "..") return Entry{name, KindOf(entry->d_type)};
   }
   return std::nullopt;
+}
+
+void CheckUsableDirectory(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) Fail(errno, "use", path);
+  if (!S_ISDIR(info.st_mode)) Fail(ENOTDIR, "use", path);
+  DirectoryStream listing(path);
+  if (::access(path.c_str(), X_OK) != 0) Fail(errno, "use", path);
 }
 
 std::vector<Entry> ListDirectory(const std::string& path) {

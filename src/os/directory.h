@@ -33,6 +33,10 @@ class DirectoryStream {
   void* dir_;  // DIR*
 };
 
+// Raises unless `path` is a directory whose entries the process may list
+// and open: ENOTDIR, or the errno of the listing or of the search.
+void CheckUsableDirectory(const std::string& path);
+
 // Every entry of a directory, "." and ".." left out, in no order.
 std::vector<Entry> ListDirectory(const std::string& path);
 

@@ -1,14 +1,11 @@
 #include "platform/recorder.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <cstring>
 
+#include "os/descriptor.h"
+#include "os/error.h"
 #include "platform/script_format.h"
 
 namespace pw {
@@ -132,40 +129,43 @@ void SessionRecorder::Stopped(const std::string& why) {
   finished_ = true;
 }
 
-DescriptorSink::~DescriptorSink() {
-  if (fd_ >= 0) ::close(fd_);
-}
+namespace {
+
+constexpr char kRecording[] = "the recording";
+
+}  // namespace
 
 DescriptorSink::DescriptorSink(int fd) : fd_(fd) {
-  struct stat info {};
-  cutsBack_ = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (::fcntl(fd, F_GETFL) & O_APPEND) == 0;
+  const std::optional<os::OpenAs> open = os::DescribeDescriptor(fd);
+  cutsBack_ = open && open->regularFile && !open->appending;
 }
 
 void DescriptorSink::Append(std::string_view lines) {
-  if (fd_ < 0 || firstErrno_ != 0) return;
+  if (!fd_.valid() || failure_) return;
   // Behaviour: Recording into a file
   // (a write that fails part way, on a full disk, is cut back off, so that
   // the recording ends on its last whole event and replays up to it)
-  const off_t start = cutsBack_ ? ::lseek(fd_, 0, SEEK_CUR) : -1;
-  while (!lines.empty()) {
-    const ssize_t put = ::write(fd_, lines.data(), lines.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      firstErrno_ = put < 0 ? errno : ENOSPC;
-      if (start >= 0 && ::ftruncate(fd_, start) == 0) ::lseek(fd_, start, SEEK_SET);
-      return;
+  const std::optional<int64_t> start = cutsBack_ ? os::PositionOf(fd_.get()) : std::nullopt;
+  try {
+    os::WriteAll(fd_.get(), lines, kRecording);
+  } catch (const os::Error& e) {
+    failure_ = e;
+    try {
+      if (start) os::CutAt(fd_.get(), *start, kRecording);
+    } catch (const os::Error&) {
+      // The first failure is the one reported.
     }
-    lines.remove_prefix(static_cast<size_t>(put));
   }
 }
 
 bool DescriptorSink::Close(std::string& error) {
-  if (fd_ >= 0) {
-    if (::close(fd_) != 0 && firstErrno_ == 0) firstErrno_ = errno;
-    fd_ = -1;
+  try {
+    fd_.Close(kRecording);
+  } catch (const os::Error& e) {
+    if (!failure_) failure_ = e;
   }
-  if (firstErrno_ == 0) return true;
-  error = std::strerror(firstErrno_);
+  if (!failure_) return true;
+  error = failure_->reason();
   return false;
 }
 
@@ -176,27 +176,31 @@ int RecordingDescriptorFromEnvironment(std::string& error) {
   ::unsetenv("PUSHWRIGHT_RECORD_FD");
   int fd = -1;
   const auto [end, bad] = std::from_chars(text.data(), text.data() + text.size(), fd);
-  const int flags =
-      bad == std::errc() && end == text.data() + text.size() && fd > 2 ? ::fcntl(fd, F_GETFL) : -1;
-  if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) {
+  const std::optional<os::OpenAs> open = bad == std::errc() && end == text.data() + text.size() && fd > 2
+                                             ? os::DescribeDescriptor(fd)
+                                             : std::nullopt;
+  if (!open || !open->writable) {
     error = "PUSHWRIGHT_RECORD_FD=" + text + " names no descriptor open for writing";
     return -2;
   }
-  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  os::CloseOnExec(fd);
   return fd;
 }
 
 // Behaviour: Recording into a file
 bool StartRecordingFile(int fd, std::string& error) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    error = std::strerror(errno);
+  const std::optional<os::OpenAs> open = os::DescribeDescriptor(fd);
+  if (!open) {
+    error = os::ErrnoText(EBADF);
     return false;
   }
-  if (!S_ISREG(info.st_mode) || (::fcntl(fd, F_GETFL) & O_APPEND) != 0) return true;
-  const off_t start = ::lseek(fd, 0, SEEK_CUR);
-  if (start < 0 || ::ftruncate(fd, start) != 0) {
-    error = std::strerror(errno);
+  if (!open->regularFile || open->appending) return true;
+  try {
+    const std::optional<int64_t> start = os::PositionOf(fd);
+    if (!start) os::Fail(ESPIPE, "write", kRecording);
+    os::CutAt(fd, *start, kRecording);
+  } catch (const os::Error& e) {
+    error = e.reason();
     return false;
   }
   return true;

@@ -2,9 +2,12 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "os/descriptor.h"
+#include "os/error.h"
 #include "platform/file_system.h"
 #include "platform/session_observer.h"
 
@@ -81,7 +84,6 @@ class SessionRecorder : public SessionObserver {
 class DescriptorSink : public RecordingSink {
  public:
   explicit DescriptorSink(int fd);
-  ~DescriptorSink() override;
   DescriptorSink(const DescriptorSink&) = delete;
   DescriptorSink& operator=(const DescriptorSink&) = delete;
 
@@ -91,9 +93,9 @@ class DescriptorSink : public RecordingSink {
   bool Close(std::string& error);
 
  private:
-  int fd_;
-  int firstErrno_ = 0;
-  bool cutsBack_ = false;  // a regular file, not opened for appending
+  os::Descriptor fd_;
+  std::optional<os::Error> failure_;  // the first
+  bool cutsBack_ = false;             // a regular file, not opened for appending
 };
 
 // The descriptor named by the environment variable PUSHWRIGHT_RECORD_FD,

@@ -1,7 +1,5 @@
 #include "level_tool/commands/commands.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -24,6 +22,7 @@
 #include "level_tool/core/describe.h"
 #include "level_tool/notation/notation.h"
 #include "level_tool/solver/solution.h"
+#include "os/descriptor.h"
 #include "os/files.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
@@ -845,7 +844,7 @@ int RunLevelTool(const std::vector<std::string>& args, std::istream& in, std::os
 }
 
 int RunLevelTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  return RunLevelTool(args, std::cin, out, err, &err == &std::cerr && ::isatty(STDERR_FILENO) == 1);
+  return RunLevelTool(args, std::cin, out, err, &err == &std::cerr && os::IsTerminal(os::kStandardError));
 }
 
 }  // namespace pw

@@ -1,12 +1,10 @@
 #include "level_tool/commands/tool_io.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <optional>
 
 #include "os/error.h"
 #include "os/files.h"
@@ -17,10 +15,9 @@ namespace pw {
 std::string ToolIo::Read(const std::string& path, size_t limit) {
   if (path != "-") {
     try {
-      std::string bytes = os::ReadRegularFile(path, limit);
-      struct stat info {};
-      if (::stat(path.c_str(), &info) == 0) inputs_.emplace_back(info.st_dev, info.st_ino);
-      return bytes;
+      os::ReadFile file = os::ReadBounded(path, limit);
+      inputs_.push_back(file.status);
+      return std::move(file.bytes);
     } catch (const os::Error& e) {
       throw ToolFileError(e.what());
     }
@@ -31,7 +28,7 @@ std::string ToolIo::Read(const std::string& path, size_t limit) {
   // empty input.
   if (&in_ == &std::cin) {
     try {
-      return os::ReadStream(STDIN_FILENO, "standard input", limit);
+      return os::ReadStream(os::kStandardInput, "standard input", limit);
     } catch (const os::Error& e) {
       throw ToolFileError(e.what());
     }
@@ -57,6 +54,17 @@ LevelSource ToolIo::ReadLevelFile(const std::string& path) {
   return source;
 }
 
+bool ToolIo::IsAnInput(const std::string& path) const {
+  std::optional<os::FileStatus> output;
+  try {
+    output = os::StatusOf(path);
+  } catch (const os::Error&) {
+    return false;  // the write says why it cannot be made
+  }
+  return output && std::any_of(inputs_.begin(), inputs_.end(),
+                               [&](const os::FileStatus& input) { return os::SameFile(input, *output); });
+}
+
 void ToolIo::Write(const std::string& path, std::string_view bytes, InputUse use) {
   if (path == "-") {
     // Flushed here, so that a failure is reported before the command says
@@ -73,11 +81,8 @@ void ToolIo::Write(const std::string& path, std::string_view bytes, InputUse use
   }
   // A completed name ("render level1.brd level1.<Tab>") would replace the
   // input with the output.
-  struct stat info {};
-  if (use == kKeepsInputs && ::stat(path.c_str(), &info) == 0 &&
-      std::find(inputs_.begin(), inputs_.end(), std::pair(info.st_dev, info.st_ino)) != inputs_.end()) {
+  if (use == kKeepsInputs && IsAnInput(path))
     throw ToolFileError("cannot write " + path + ": it is the input file");
-  }
   try {
     os::ReplaceFile(path, bytes);
   } catch (const os::Error& e) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <istream>
 #include <ostream>
@@ -13,6 +11,7 @@
 
 #include "level_tool/commands/level_runs.h"
 #include "level_tool/core/level_input.h"
+#include "os/files.h"
 
 namespace pw {
 
@@ -51,9 +50,12 @@ class ToolIo {
   ProgressLine progress;
 
  private:
+  // Whether `path` is one of the files read (however spelt or linked).
+  bool IsAnInput(const std::string& path) const;
+
   std::istream& in_;
-  // The files read, by device and inode.
-  std::vector<std::pair<dev_t, ino_t>> inputs_;
+  // The files read.
+  std::vector<os::FileStatus> inputs_;
 };
 
 }  // namespace pw
