@@ -16,6 +16,7 @@
 
 #include "command_line/command_line.h"
 #include "game/game.h"
+#include "game/solution_keys.h"
 #include "os/directory.h"
 #include "os/error.h"
 #include "os/files.h"
@@ -36,6 +37,7 @@ constexpr int kLackingStatus = 3;
 
 constexpr char kUsage[] =
     "usage: pushwright-replay [OPTION]... SCRIPT\n"
+    "       pushwright-replay [OPTION]... --solution S [--level NAME]\n"
     "       pushwright-replay --help | --version\n"
     "Plays the game on an in-memory screen with the keys of SCRIPT ('-' for\n"
     "standard input) and writes screen dumps: snap-NNN.idx/.png for each\n"
@@ -49,6 +51,11 @@ constexpr char kUsage[] =
     "  --speed FACTOR    pace of the animation against play (default 1)\n"
     "  --max-dumps N     the most 'snap' lines a script may hold (default 1000;\n"
     "                    a script with more is refused before anything runs)\n"
+    "  --solution S      play a solution instead of a script: the letters\n"
+    "                    (r l d u steps, R L D U pushes) or a file of them,\n"
+    "                    from start-up, then space\n"
+    "  --level NAME      the level the solution is for (default level1), loaded\n"
+    "                    with l and its name first\n"
     "  -h, --help        this text\n"
     "      --version     the program's version\n"
     "Exit status: 0 the script ran out or the game ended with e; 1 the game\n"
@@ -64,6 +71,8 @@ constexpr int64_t kDefaultMaxDumps = 1000;
 
 struct Options {
   std::string script;
+  std::optional<std::string> solution;  // --solution: its letters, or a file of them
+  std::string level = "level1";         // --level: the level the solution is for
   std::string dir = ".";
   std::string out = ".";
   std::optional<pw::TimeOfDay> clock;
@@ -101,6 +110,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                                                                          {"animate", true},
                                                                          {"speed", true},
                                                                          {"max-dumps", true},
+                                                                         {"solution", true},
+                                                                         {"level", true},
                                                                          {"help", false, 'h'},
                                                                          {"version"}});
   if (line.Has("help")) {
@@ -111,9 +122,26 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     std::cout << pw::VersionText(kProgram);
     return 0;
   }
-  if (line.operands.empty()) throw pw::UsageError("no script given");
-  if (line.operands.size() > 1) throw pw::UsageError("only one script can be given");
-  options.script = line.operands[0];
+  options.solution = line.Value("solution");
+  if (options.solution) {
+    // The solution makes the script; its messages name the solution's file.
+    if (!line.operands.empty())
+      throw pw::UsageError("--solution plays in place of a script: give one of them");
+    options.script = pw::IsSolutionLetters(*options.solution) ? "the solution" : *options.solution;
+  } else {
+    if (line.operands.empty()) throw pw::UsageError("no script given");
+    if (line.operands.size() > 1) throw pw::UsageError("only one script can be given");
+    options.script = line.operands[0];
+  }
+  if (const std::optional<std::string> level = line.Value("level")) {
+    if (!options.solution) throw pw::UsageError("--level needs --solution");
+    try {
+      pw::CheckFileName(*level + ".brd");
+    } catch (const pw::PlatformError&) {
+      throw pw::UsageError("--level needs the name of a level the game loads (without .brd)");
+    }
+    options.level = *level;
+  }
   for (const auto& [name, value] : line.options) {
     if (name == "dir") options.dir = value;
     if (name == "out") options.out = value;
@@ -152,6 +180,17 @@ pw::ParsedScript ReadScript(const std::string& path) {
   } catch (const pw::ScriptError& error) {
     throw RunProblem(path + ": " + error.what());
   }
+}
+
+// --solution: the keys that play it from start-up on --level, then space.
+pw::ParsedScript SolutionScript(const Options& options) {
+  const std::string& given = *options.solution;
+  const std::string text =
+      pw::IsSolutionLetters(given) ? given : pw::os::ReadRegularFile(given, kScriptLimit);
+  std::vector<pw::SolutionKey> keys;
+  std::string error;
+  if (!pw::ParseSolutionKeys(text, keys, error)) throw RunProblem(options.script + ": " + error);
+  return pw::ParseScriptText(pw::SolutionKeyLines(options.level, keys));
 }
 
 // The level directory must be one the game can list and open files in.
@@ -207,7 +246,7 @@ void CheckDumpCount(const Options& options, const pw::ParsedScript& script) {
 // Plays the script; a dump that cannot be written ends the run (os::Error).
 int Replay(const Options& options) {
   CheckAnimationIsNotTheScript(options);
-  pw::ParsedScript script = ReadScript(options.script);
+  pw::ParsedScript script = options.solution ? SolutionScript(options) : ReadScript(options.script);
   CheckDumpCount(options, script);
   CheckLevelDirectory(options.dir);
   MakeOutputDirectory(options.out);

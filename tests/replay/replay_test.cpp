@@ -141,5 +141,37 @@ TEST_F(ReplayProgram, EndsWithStatusOneWhenNoLevelCanBeUsed) {
   EXPECT_TRUE(fs::exists(work_.path() / "out" / "final.idx"));
 }
 
+TEST_F(ReplayProgram, PlaysASolutionAsTheScriptOfItsKeys) {
+  const auto finalDump = [&] { return ReadBytes(work_.path() / "out" / "final.idx"); };
+  const std::string options = " --dir " + work_.path().string() + " --out " + (work_.path() / "out").string();
+  WriteBytes(work_.path() / "moves.txt", "rr\n2d L\n");
+  const struct {
+    const char* solution;  // the --solution and --level options
+    const char* script;    // the script of the same keys
+  } cases[] = {
+      {"rrddL", "right\nright\ndown\ndown\nleft\nspace\n"},
+      {"'2r 2dL'", "right\nright\ndown\ndown\nleft\nspace\n"},
+      {"MOVES", "right\nright\ndown\ndown\nleft\nspace\n"},
+      {"uL --level level2", "key l\nline level2\nup\nleft\nspace\n"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Run(c.script), 0) << Log();
+    const std::string expected = finalDump();
+    fs::remove(work_.path() / "out" / "final.idx");
+    std::string solution = c.solution;
+    if (solution.starts_with("MOVES")) solution = (work_.path() / "moves.txt").string();
+    ASSERT_EQ(Replay("--solution " + solution + options, work_.path() / "log"), 0) << c.solution << Log();
+    EXPECT_TRUE(finalDump() == expected) << c.solution;
+  }
+  // Refused before anything runs.
+  for (const char* bad : {"--solution rrx", "--solution 'r 2'", "--solution r --level 'a,b'",
+                          "--solution r script.txt", "--level level2 script.txt"}) {
+    fs::remove(work_.path() / "out" / "final.idx");
+    EXPECT_EQ(Replay(std::string(bad) + options, work_.path() / "log"), 2) << bad;
+    EXPECT_FALSE(fs::exists(work_.path() / "out" / "final.idx")) << bad;
+    EXPECT_EQ(Log().rfind("pushwright-replay: ", 0), 0u) << bad << Log();
+  }
+}
+
 }  // namespace
 }  // namespace pw::test

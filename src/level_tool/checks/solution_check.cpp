@@ -1,29 +1,11 @@
 #include "level_tool/checks/solution_check.h"
 
-#include <cctype>
-
+#include "game/solution_keys.h"
 #include "level_tool/core/describe.h"
 #include "level_tool/core/level_analysis.h"
 
 namespace pw {
 namespace {
-
-// A run longer than the field's side can only repeat refused moves; the
-// bound also keeps what a text expands to in proportion to its size.
-constexpr int kLongestRun = kFieldSize;
-
-bool LetterArrow(char ch, Arrow& arrow) {
-  static constexpr std::string_view kSteps = "rldu";
-  static constexpr std::string_view kPushes = "RLDU";
-  for (const auto& [letters, push] : {std::pair{kSteps, false}, {kPushes, true}}) {
-    const size_t at = letters.find(ch);
-    if (at != std::string_view::npos) {
-      arrow = {kDirections[at], push};
-      return true;
-    }
-  }
-  return false;
-}
 
 std::string MoveLabel(size_t number, const Arrow& arrow) {
   return "move " + std::to_string(number) + " ('" + ArrowLetter(arrow.direction, arrow.push) + "')";
@@ -32,47 +14,10 @@ std::string MoveLabel(size_t number, const Arrow& arrow) {
 }  // namespace
 
 bool ParseSolutionLetters(std::string_view text, std::vector<Arrow>& arrows, std::string& error) {
+  std::vector<SolutionKey> keys;
   arrows.clear();
-  int count = 0;
-  bool counting = false;
-  size_t column = 0;
-  for (const char ch : text) {
-    ++column;
-    if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n') {
-      if (counting) break;
-      continue;
-    }
-    if (std::isdigit(static_cast<unsigned char>(ch))) {
-      count = count * 10 + (ch - '0');
-      counting = true;
-      if (count > kLongestRun) {
-        error = "character " + std::to_string(column) + ": a run-length count above " +
-                std::to_string(kLongestRun);
-        return false;
-      }
-      continue;
-    }
-    Arrow arrow{};
-    if (!LetterArrow(ch, arrow)) {
-      error = "character " + std::to_string(column) + ": " +
-              (std::isprint(static_cast<unsigned char>(ch))
-                   ? std::string("'") + ch + "'"
-                   : "byte " + std::to_string(static_cast<unsigned char>(ch))) +
-              " is not a solution letter (l r u d steps, L R U D pushes)";
-      return false;
-    }
-    if (counting && count == 0) {
-      error = "character " + std::to_string(column) + ": a run-length count of 0";
-      return false;
-    }
-    arrows.insert(arrows.end(), counting ? count : 1, arrow);
-    count = 0;
-    counting = false;
-  }
-  if (counting) {
-    error = "a run-length count stands without a letter after it";
-    return false;
-  }
+  if (!ParseSolutionKeys(text, keys, error)) return false;
+  for (const SolutionKey& key : keys) arrows.push_back({kDirections[key.arrow], key.push});
   return true;
 }
 

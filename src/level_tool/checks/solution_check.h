@@ -10,9 +10,9 @@
 
 namespace pw {
 
-// A solution in the letters of the genre's notation: l r u d for steps,
-// L R U D for pushes; a count before a letter repeats it ("3r"), spaces
-// and line ends are ignored. False, with `error` set, for anything else.
+// A solution in the letters of the genre's notation, read by the game's
+// ParseSolutionKeys: l r u d for steps, L R U D for pushes, a count before
+// a letter repeating it ("3r"). False, with `error` set, for anything else.
 bool ParseSolutionLetters(std::string_view text, std::vector<Arrow>& arrows, std::string& error);
 
 // How a solution plays on a level under the game's rules.

@@ -10,6 +10,7 @@
 
 #include "board/level_file.h"
 #include "command_line/command_line.h"
+#include "game/solution_keys.h"
 #include "level_tool/checks/level_check.h"
 #include "level_tool/checks/solution_check.h"
 #include "level_tool/commands/command_options.h"
@@ -506,9 +507,7 @@ int Solve(const Arguments& a, ToolIo& io) {
 // A SOLUTION operand: the letters themselves when it holds nothing else,
 // otherwise a file of them.
 std::string SolutionText(const std::string& operand, ToolIo& io) {
-  if (!operand.empty() && operand.find_first_not_of("lrudLRUD0123456789 ") == std::string::npos) {
-    return operand;
-  }
+  if (IsSolutionLetters(operand)) return operand;
   return io.Read(operand, kCollectionLimit);
 }
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "board/level_sequence.h"
+#include "game/solution_keys.h"
 
 namespace pw {
 
@@ -48,13 +49,11 @@ std::string SolutionScript(const std::string& levelName, const std::vector<Arrow
   script += "# Written by pushwright-level; play it with pushwright-replay --dir DIR,\n";
   script +=
       "# where DIR holds level1.brd" + (levelName == "level1" ? "" : " and " + levelName + ".brd") + ".\n";
-  if (levelName != "level1") {
-    script += "key l\nline " + levelName + "\n";
-    if (levelName == kFallbackLevel) script += "mode\n";
+  std::vector<SolutionKey> keys;
+  for (const Arrow& arrow : arrows) {
+    keys.push_back({static_cast<SolutionKey::Arrow>(arrow.direction), arrow.push});
   }
-  for (const Arrow& arrow : arrows) script += std::string(ArrowKeyword(arrow.direction)) + "\n";
-  script += "space\n";
-  return script;
+  return script + SolutionKeyLines(levelName, keys);
 }
 
 }  // namespace pw
