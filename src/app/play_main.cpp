@@ -18,6 +18,7 @@
 #include "app/play/install_layout.h"
 #include "app/play/level_directory.h"
 #include "app/play/play_command_line.h"
+#include "app/record_hand_off.h"
 #include "command_line/command_line.h"
 
 namespace {
@@ -25,13 +26,13 @@ namespace {
 constexpr char kProgram[] = "pushwright";
 
 // Opens the file of --record and hands it to the game as an inherited
-// descriptor named by PUSHWRIGHT_RECORD_FD; "-" is standard output. A
-// relative FILE is taken from `from`, the directory the command was started
-// in. The file is not truncated here: the game empties it once its window
-// is open, so an earlier recording outlives a game that never starts. One
-// session at a time: the lock on it goes with the descriptor to the game.
-// Never waits on a FIFO that no one reads. False, with the reason on
-// stderr, when it cannot be opened.
+// descriptor (record_hand_off.h); "-" is standard output. A relative FILE
+// is taken from `from`, the directory the command was started in. The file
+// is not truncated here: the game empties it once its window is open, so an
+// earlier recording outlives a game that never starts. One session at a
+// time: the lock on it goes with the descriptor to the game. Never waits on
+// a FIFO that no one reads. False, with the reason on stderr, when it
+// cannot be opened.
 // Behaviour: Recording into a file
 bool PassRecording(int from, const std::string& path) {
   const bool standardOutput = path == "-";
@@ -58,7 +59,7 @@ bool PassRecording(int from, const std::string& path) {
     return false;
   }
   if (!standardOutput) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  ::setenv("PUSHWRIGHT_RECORD_FD", std::to_string(fd).c_str(), 1);
+  pw::HandOverRecording(fd);
   return true;
 }
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "command_line/command_line.h"
-#include "game/game.h"
+#include "game/session.h"
 #include "game/solution_keys.h"
 #include "os/directory.h"
 #include "os/error.h"
@@ -269,23 +269,18 @@ int Replay(const Options& options) {
     std::cerr << kProgram << ": " << options.script << ": " << message << "\n";
     lacking = true;
   });
-  pw::Platform platform(backend, files);
+  pw::Session session(backend, files);
   pw::AnimationPace pace;
   pace.speed = options.speed;
   pw::Animator animator(pace);
-  if (options.animate) platform.SetObserver(&animator);
-  pw::Game game(platform);
-  int status = 0;
-  try {
-    pw::RunGame(game);
-  } catch (const pw::ProgramEnd& end) {
-    if (!end.message.empty()) std::cerr << end.message << "\n";
-    status = end.status;
-  } catch (const pw::ScriptExhausted&) {
-  }
-  dump(platform.screen().pixels(), "final");
-  if (options.animate) WriteAnimation(*options.animate, animator.Finish(platform.screen().pixels()));
-  return status == 0 && lacking ? kLackingStatus : status;
+  if (options.animate) session.platform().SetObserver(&animator);
+  const pw::SessionEnd end = session.Run();
+  if (end.failure) std::rethrow_exception(end.failure);  // a dump that could not be written
+  if (!end.message.empty()) std::cerr << end.message << "\n";
+  const pw::Framebuffer& finalScreen = session.platform().screen().pixels();
+  dump(finalScreen, "final");
+  if (options.animate) WriteAnimation(*options.animate, animator.Finish(finalScreen));
+  return end.status == 0 && lacking ? kLackingStatus : end.status;
 }
 
 }  // namespace

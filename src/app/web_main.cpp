@@ -6,9 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,10 +14,7 @@
 #include "board/level_data.h"
 #include "board/level_file.h"
 #include "command_line/version.h"
-#include "game/game.h"
-#include "platform/error.h"
-#include "platform/platform.h"
-#include "platform/recorder.h"
+#include "game/session.h"
 #include "platform/web/page_level_files.h"
 #include "platform/web/page_recording.h"
 #include "platform/web/web_backend.h"
@@ -83,26 +78,11 @@ int main(int argc, char** argv) {
                                pw::kLevelFileItems};
   pw::PageLevelFiles levelFiles(files, options.dir, reader);
   backend.SetPageWork(&levelFiles);
-  std::unique_ptr<pw::PageRecordingSink> sink;
-  std::unique_ptr<pw::SessionRecorder> recorder;
-  if (options.record) {
-    sink = std::make_unique<pw::PageRecordingSink>();
-    recorder =
-        std::make_unique<pw::SessionRecorder>(*sink, files, std::string("pushwright ") + pw::kProjectVersion);
-  }
-  pw::Platform platform(backend, recorder ? recorder->files() : static_cast<pw::FileSystem&>(files));
-  platform.SetObserver(recorder.get());
-  pw::Game game(platform);
-  try {
-    pw::RunGame(game);
-  } catch (const pw::ProgramEnd& end) {
-    if (recorder) recorder->Finish();
-    backend.ShowEnded(platform.screen().pixels(), end.message);
-    return end.status;
-  } catch (const std::exception& problem) {
-    // Nothing else is expected; the page still shows that the game ended.
-    if (recorder) recorder->Stopped(problem.what());
-    backend.ShowEnded(platform.screen().pixels(), std::string("pushwright: ") + problem.what());
-    return 1;
-  }
+  std::optional<pw::PageRecordingSink> sink;
+  if (options.record) sink.emplace();
+  pw::Session session(backend, files, sink ? &*sink : nullptr,
+                      std::string("pushwright ") + pw::kProjectVersion);
+  const pw::SessionEnd end = session.Run();
+  backend.ShowEnded(session.platform().screen().pixels(), end.message);
+  return end.status;
 }

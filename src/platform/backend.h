@@ -21,6 +21,10 @@ struct TimeOfDay {
   int hundredths = 0;
 };
 
+// Thrown by a backend that was given its keys in advance (a key script)
+// when the game reads the keyboard after the last of them.
+struct ScriptExhausted {};
+
 // What a platform provides: showing the screen, the keyboard and the clock.
 // The platform core does everything else; a backend never draws.
 class Backend {

@@ -1,8 +1,6 @@
 #include "platform/recorder.h"
 
 #include <cerrno>
-#include <charconv>
-#include <cstdlib>
 
 #include "os/descriptor.h"
 #include "os/error.h"
@@ -167,43 +165,6 @@ bool DescriptorSink::Close(std::string& error) {
   if (!failure_) return true;
   error = failure_->reason();
   return false;
-}
-
-int RecordingDescriptorFromEnvironment(std::string& error) {
-  const char* value = std::getenv("PUSHWRIGHT_RECORD_FD");
-  if (value == nullptr) return -1;
-  const std::string text = value;
-  ::unsetenv("PUSHWRIGHT_RECORD_FD");
-  int fd = -1;
-  const auto [end, bad] = std::from_chars(text.data(), text.data() + text.size(), fd);
-  const std::optional<os::OpenAs> open = bad == std::errc() && end == text.data() + text.size() && fd > 2
-                                             ? os::DescribeDescriptor(fd)
-                                             : std::nullopt;
-  if (!open || !open->writable) {
-    error = "PUSHWRIGHT_RECORD_FD=" + text + " names no descriptor open for writing";
-    return -2;
-  }
-  os::CloseOnExec(fd);
-  return fd;
-}
-
-// Behaviour: Recording into a file
-bool StartRecordingFile(int fd, std::string& error) {
-  const std::optional<os::OpenAs> open = os::DescribeDescriptor(fd);
-  if (!open) {
-    error = os::ErrnoText(EBADF);
-    return false;
-  }
-  if (!open->regularFile || open->appending) return true;
-  try {
-    const std::optional<int64_t> start = os::PositionOf(fd);
-    if (!start) os::Fail(ESPIPE, "write", kRecording);
-    os::CutAt(fd, *start, kRecording);
-  } catch (const os::Error& e) {
-    error = e.reason();
-    return false;
-  }
-  return true;
 }
 
 }  // namespace pw

@@ -98,18 +98,4 @@ class DescriptorSink : public RecordingSink {
   bool cutsBack_ = false;             // a regular file, not opened for appending
 };
 
-// The descriptor named by the environment variable PUSHWRIGHT_RECORD_FD,
-// which the pushwright command sets for --record FILE: -1 when the
-// variable is not set; -2 (and `error` set) when it names no descriptor
-// open for writing. The variable is removed, and the descriptor is kept
-// from programs the game might start.
-int RecordingDescriptorFromEnvironment(std::string& error);
-
-// Empties the recording's file from the descriptor's position on, once the
-// game has started: the pushwright command opens it without truncating, so
-// that a game that never starts leaves an earlier recording whole. A file
-// opened for appending, a pipe or a terminal is left as it is. False (and
-// `error` set) when the file cannot be emptied.
-bool StartRecordingFile(int fd, std::string& error);
-
 }  // namespace pw

@@ -152,37 +152,5 @@ TEST(DescriptorSink, ReportsAWriteThatFailed) {
   EXPECT_NE(error.find("No space"), std::string::npos) << error;
 }
 
-TEST(RecordingDescriptor, TakesOnlyADescriptorOpenForWriting) {
-  test::TempDir dir;
-  const int readOnly = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  const int writable = ::open(dir.File("rec").c_str(), O_WRONLY | O_CREAT, 0600);
-  ASSERT_GE(readOnly, 3);
-  ASSERT_GE(writable, 3);
-  const struct {
-    std::string value;
-    int expected;
-  } cases[] = {
-      {"", -2},
-      {"x", -2},
-      {"3x", -2},
-      {"1", -2},
-      {std::to_string(readOnly), -2},
-      {"999", -2},
-      {std::to_string(writable), writable},
-  };
-  for (const auto& c : cases) {
-    ::setenv("PUSHWRIGHT_RECORD_FD", c.value.c_str(), 1);
-    std::string error;
-    EXPECT_EQ(RecordingDescriptorFromEnvironment(error), c.expected) << c.value;
-    EXPECT_EQ(error.empty(), c.expected >= 0) << c.value;
-    EXPECT_EQ(std::getenv("PUSHWRIGHT_RECORD_FD"), nullptr);
-  }
-  EXPECT_NE(::fcntl(writable, F_GETFD) & FD_CLOEXEC, 0);
-  std::string error;
-  EXPECT_EQ(RecordingDescriptorFromEnvironment(error), -1);
-  ::close(readOnly);
-  ::close(writable);
-}
-
 }  // namespace
 }  // namespace pw

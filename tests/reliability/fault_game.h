@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/session.h"
 #include "platform/file_system.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/script.h"
@@ -46,26 +46,22 @@ class FaultGame {
         counting_(backend_),
         posix_(dir.string(), 1234567),
         faulty_(posix_),
-        platform_(counting_, faulty_),
-        game_(platform_) {}
+        session_(counting_, faulty_) {}
 
   // Start-up and the key loop until the script runs out (nullopt) or the
   // game ends (its status).
   std::optional<int> Run() {
-    try {
-      RunGame(game_);
-    } catch (const ProgramEnd& end) {
-      return end.status;
-    } catch (const ScriptExhausted&) {
-    }
-    return std::nullopt;
+    const SessionEnd end = session_.Run();
+    if (end.failure) std::rethrow_exception(end.failure);
+    if (end.keysRanOut) return std::nullopt;
+    return end.status;
   }
 
   FaultyFileSystem& files() { return faulty_; }
-  Game& game() { return game_; }
+  Game& game() { return session_.game(); }
   int waits() const { return counting_.waits(); }
   const std::vector<Framebuffer>& snaps() const { return snaps_; }
-  const Framebuffer& screen() const { return platform_.screen().pixels(); }
+  const Framebuffer& screen() const { return session_.platform().screen().pixels(); }
 
  private:
   std::vector<Framebuffer> snaps_;
@@ -73,8 +69,7 @@ class FaultGame {
   CountingBackend counting_;
   PosixFileSystem posix_;
   FaultyFileSystem faulty_;
-  Platform platform_;
-  Game game_;
+  Session session_;
 };
 
 // The names in a directory, dot files included.

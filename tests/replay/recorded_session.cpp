@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/game.h"
+#include "game/session.h"
 #include "platform/error.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/memory_file_system.h"
@@ -20,22 +20,16 @@ class TextSink : public RecordingSink {
 };
 
 // Runs the game on `backend` and `files` until the script runs out or the
-// game ends.
+// game ends, recording it into `recording` when that is set.
 Played Run(Backend& backend, FileSystem& files, std::vector<Framebuffer>& snaps,
-           SessionRecorder* recorder = nullptr) {
-  Platform platform(backend, files);
-  platform.SetObserver(recorder);
-  Game game(platform);
+           RecordingSink* recording = nullptr) {
+  Session session(backend, files, recording, "pushwright test");
+  const SessionEnd end = session.Run();
+  if (end.failure) std::rethrow_exception(end.failure);
   Played played;
-  try {
-    RunGame(game);
-  } catch (const ProgramEnd& end) {
-    played.endStatus = end.status;
-    if (recorder != nullptr) recorder->Finish();
-  } catch (const ScriptExhausted&) {
-  }
+  if (!end.keysRanOut) played.endStatus = end.status;
   played.snaps = snaps;
-  played.final = platform.screen().pixels();
+  played.final = session.platform().screen().pixels();
   return played;
 }
 
@@ -92,7 +86,6 @@ Played PlayRecorded(const std::string& script, bool windowLike, FileSystem& file
                     std::string& recording) {
   TextSink sink;
   std::vector<Framebuffer> snaps;
-  SessionRecorder recorder(sink, files, "pushwright test");
   const auto snap = [&](const Framebuffer& screen) {
     snaps.push_back(screen);
     sink.Append("snap\n");
@@ -103,7 +96,7 @@ Played PlayRecorded(const std::string& script, bool windowLike, FileSystem& file
   } else {
     backend = std::make_unique<HeadlessBackend>(ParseScript(script), clock, snap);
   }
-  Played played = Run(*backend, recorder.files(), snaps, &recorder);
+  Played played = Run(*backend, files, snaps, &sink);
   recording = sink.text;
   return played;
 }

@@ -45,20 +45,18 @@ ScriptedGame::ScriptedGame(const std::string& script, const std::filesystem::pat
                            std::optional<int64_t> freeBytes)
     : backend_(ParseScript(script), clock, [this](const Framebuffer& screen) { snaps_.push_back(screen); }),
       files_(dir.string(), freeBytes),
-      platform_(backend_, files_),
-      game_(platform_) {}
+      session_(backend_, files_) {}
 
 std::optional<int> ScriptedGame::Run(const std::function<void(Game&)>& setup) {
-  try {
-    StartUp(game_);
-    if (setup) setup(game_);
-    RunKeyLoop(game_);
-  } catch (const ProgramEnd& end) {
-    endMessage_ = end.message;
-    return end.status;
-  } catch (const ScriptExhausted&) {
-  }
-  return std::nullopt;
+  const SessionEnd end = session_.Run([&](Game& game) {
+    StartUp(game);
+    if (setup) setup(game);
+    RunKeyLoop(game);
+  });
+  if (end.failure) std::rethrow_exception(end.failure);
+  if (end.keysRanOut) return std::nullopt;
+  endMessage_ = end.message;
+  return end.status;
 }
 
 char CellCharacter(const Framebuffer& screen, int row, int column) {

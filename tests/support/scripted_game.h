@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/session.h"
 #include "platform/file_system.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
@@ -39,9 +39,9 @@ class ScriptedGame {
   // holds what main would print).
   std::optional<int> Run(const std::function<void(Game&)>& setup = {});
 
-  Game& game() { return game_; }
-  Platform& platform() { return platform_; }
-  const Framebuffer& screen() const { return platform_.screen().pixels(); }
+  Game& game() { return session_.game(); }
+  Platform& platform() { return session_.platform(); }
+  const Framebuffer& screen() const { return session_.platform().screen().pixels(); }
   const std::vector<Framebuffer>& snaps() const { return snaps_; }
   const std::string& endMessage() const { return endMessage_; }
 
@@ -49,8 +49,7 @@ class ScriptedGame {
   std::vector<Framebuffer> snaps_;
   HeadlessBackend backend_;
   PosixFileSystem files_;
-  Platform platform_;
-  Game game_;
+  Session session_;
   std::string endMessage_;
 };
 

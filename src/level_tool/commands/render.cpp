@@ -1,6 +1,6 @@
 #include "level_tool/commands/render.h"
 
-#include "game/game.h"
+#include "game/session.h"
 #include "platform/error.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/memory_file_system.h"
@@ -29,20 +29,20 @@ std::string LoadName(const LevelSource& source) {
 class LoadedGame {
  public:
   LoadedGame(const LevelSource& source, std::vector<ScriptEvent> keys)
-      : backend_(std::move(keys), TimeOfDay{12, 0, 0, 0}), platform_(backend_, files_), game_(platform_) {
+      : backend_(std::move(keys), TimeOfDay{12, 0, 0, 0}), session_(backend_, files_) {
     const std::string name = LoadName(source);
     files_.Put(name + ".brd", source.bytes);
-    platform_.SelectGraphicsScreen();
-    LoadLevel(game_, name);
+    platform().SelectGraphicsScreen();
+    LoadLevel(game(), name);
   }
-  Platform& platform() { return platform_; }
-  Game& game() { return game_; }
+  Platform& platform() { return session_.platform(); }
+  Game& game() { return session_.game(); }
+  Session& session() { return session_; }
 
  private:
   MemoryFileSystem files_;
   HeadlessBackend backend_;
-  Platform platform_;
-  Game game_;
+  Session session_;
 };
 
 ScriptEvent KeyEvent(const KeyText& key) {
@@ -67,10 +67,8 @@ std::string AnimateSolution(const LevelSource& source, const std::vector<Arrow>&
   Animator animator(pace);
   loaded.platform().SetObserver(&animator);
   if (loaded.game().play.modeFlag != 0) Dispatch(loaded.game(), kModeKey);
-  try {
-    RunKeyLoop(loaded.game());
-  } catch (const ScriptExhausted&) {
-  }
+  const SessionEnd end = loaded.session().Run(RunKeyLoop);
+  if (end.failure) std::rethrow_exception(end.failure);
   return animator.Finish(loaded.platform().screen().pixels());
 }
 

@@ -9,9 +9,6 @@
 
 namespace pw {
 
-// Thrown when the game reads the keyboard after the last script line.
-struct ScriptExhausted {};
-
 // The platform without a window: an in-memory screen, a keyboard fed from a
 // script and a virtual clock that moves only on "tick".
 //

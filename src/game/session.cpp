@@ -1,0 +1,44 @@
+#include "game/session.h"
+
+#include "platform/error.h"
+
+namespace pw {
+
+namespace {
+
+std::unique_ptr<SessionRecorder> RecorderFor(RecordingSink* recording, FileSystem& files,
+                                             std::string_view program) {
+  return recording != nullptr ? std::make_unique<SessionRecorder>(*recording, files, program) : nullptr;
+}
+
+}  // namespace
+
+Session::Session(Backend& backend, FileSystem& files, RecordingSink* recording, std::string_view program)
+    : recorder_(RecorderFor(recording, files, program)),
+      platform_(backend, recorder_ ? recorder_->files() : files),
+      game_(platform_) {
+  platform_.SetObserver(recorder_.get());
+}
+
+SessionEnd Session::Run(const std::function<void(Game&)>& play) {
+  SessionEnd end;
+  try {
+    play(game_);
+  } catch (const ProgramEnd& ended) {
+    if (recorder_) recorder_->Finish();
+    end.status = ended.status;
+    end.message = ended.message;
+  } catch (const ScriptExhausted&) {
+    end.keysRanOut = true;
+  } catch (const std::exception& problem) {
+    // Nothing else is expected (the game handles its own errors); still
+    // one line and a status rather than an abort.
+    if (recorder_) recorder_->Stopped(problem.what());
+    end.status = 1;
+    end.message = std::string("pushwright: ") + problem.what();
+    end.failure = std::current_exception();
+  }
+  return end;
+}
+
+}  // namespace pw
