@@ -3,8 +3,12 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <iostream>
+#include <string>
 #include <utility>
 
+#include "os/error.h"
+#include "os/replacement.h"
 #include "platform/error.h"
 #include "platform/web/browser_file_names.h"
 
@@ -16,8 +20,24 @@ EM_ASYNC_JS(int, PageMountLevels, (const char* dirText), {
   FS.mkdirTree(dir);
   FS.mount(IDBFS, {}, dir);
   const kept = await new Promise((resolve) => FS.syncfs(true, (error) => resolve(!error)));
-  const written = await Module.page.copyShippedLevels(FS, dir);
-  return kept && await Module.page.persistFiles(FS, IDBFS, written) ? 1 : 0;
+  Module.page.shippedWrites = await Module.page.planShippedLevels(FS, dir);
+  Module.page.shippedWritten = [];
+  return kept ? 1 : 0;
+});
+EM_JS(int, PageShippedWrites, (), { return Module.page.shippedWrites.length; });
+EM_JS(int, PageShippedPathBytes, (int i), { return lengthBytesUTF8(Module.page.shippedWrites[i].path) + 1; });
+EM_JS(int, PageShippedSize, (int i), { return Module.page.shippedWrites[i].bytes.length; });
+EM_JS(int, PageCopyShippedWrite, (int i, char* path, int pathBytes, uint8_t* bytes), {
+  const write = Module.page.shippedWrites[i];
+  stringToUTF8(write.path, path, pathBytes);
+  HEAPU8.set(write.bytes, bytes);
+  return write.record ? 1 : 0;
+});
+EM_JS(void, PageShippedWritten, (int i), { Module.page.shippedWritten.push(Module.page.shippedWrites[i].path); });
+EM_ASYNC_JS(int, PagePersistShipped, (int persist), {
+  const written = Module.page.shippedWritten;
+  Module.page.shippedWrites = Module.page.shippedWritten = null;
+  return persist && await Module.page.persistFiles(FS, IDBFS, written) ? 1 : 0;
 });
 
 EM_ASYNC_JS(int, PagePersistLevel, (const char* pathText), {
@@ -80,7 +100,32 @@ WebFileSystem::WebFileSystem(std::string dir, std::optional<int64_t> freeBytes)
     : PosixFileSystem(dir, std::nullopt, ThePageSystem()), dir_(std::move(dir)), freeBytes_(freeBytes) {}
 
 bool WebFileSystem::Mount() {
-  storageWorks_ = PageMountLevels(dir_.c_str()) != 0;
+  const bool kept = PageMountLevels(dir_.c_str()) != 0;
+  // The page decides what the shipped levels need (shipped_levels.js); the
+  // files are written here, with the one replacement of a file.
+  // (the page plans and the game writes in one go: nothing else writes
+  // into this page's copy of the directory meanwhile)
+  constexpr int kRecord = 1;
+  bool everyLevel = true;
+  const int writes = PageShippedWrites();
+  for (int i = 0; i < writes; ++i) {
+    std::string path(static_cast<size_t>(PageShippedPathBytes(i)), '\0');
+    std::string bytes(static_cast<size_t>(PageShippedSize(i)), '\0');
+    const int kind = PageCopyShippedWrite(i, path.data(), static_cast<int>(path.size()),
+                                          reinterpret_cast<uint8_t*>(bytes.data()));
+    path.resize(path.find('\0'));
+    // A record naming a level that was not written would keep it from its
+    // updates: it is written only after all of them.
+    if (kind == kRecord && !everyLevel) continue;
+    try {
+      os::ReplaceFile(path, bytes, {}, ThePageSystem());
+      PageShippedWritten(i);
+    } catch (const os::Error& error) {
+      everyLevel = false;
+      std::cerr << "pushwright: " << error.what() << "\n";
+    }
+  }
+  storageWorks_ = PagePersistShipped(kept ? 1 : 0) != 0;
   return storageWorks_;
 }
 

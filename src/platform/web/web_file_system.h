@@ -23,10 +23,10 @@ class WebFileSystem : public PosixFileSystem {
   // estimate in listings.
   WebFileSystem(std::string dir, std::optional<int64_t> freeBytes);
 
-  // Mounts the directory, loads what the storage keeps of it, and has the
-  // page copy in each shipped level (the page's levels/index.txt) that it
-  // lacks or that the player left as it was shipped (page/shipped_levels.js),
-  // so a saved level is never overwritten. Waits for the browser. Returns
+  // Mounts the directory, loads what the storage keeps of it, and copies in
+  // each shipped level (the page's levels/index.txt) that it lacks or that
+  // the player left as it was shipped (page/shipped_levels.js decides), so
+  // a saved level is never overwritten. Waits for the browser. Returns
   // whether the storage can be used; without it the levels last as long as
   // the page.
   bool Mount();

@@ -13,7 +13,7 @@ import {persistFiles, refreshFiles} from './level_storage.js';
 import {replayFileName} from './names.js';
 import {registerOffline} from './offline.js';
 import {Screen} from './screen.js';
-import {copyShippedLevels} from './shipped_levels.js';
+import {planShippedLevels} from './shipped_levels.js';
 
 class Page {
   constructor() {
@@ -99,7 +99,7 @@ class Page {
 
   record(bytes) { this.recording.push(bytes); }
 
-  copyShippedLevels(FS, dir) { return copyShippedLevels(FS, dir); }
+  planShippedLevels(FS, dir) { return planShippedLevels(FS, dir); }
 
   persistFiles(FS, IDBFS, paths) { return persistFiles(FS, IDBFS, paths); }
 

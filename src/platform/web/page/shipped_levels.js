@@ -1,6 +1,6 @@
 // The shipped levels in the player's level directory. At every start the
-// game (web_file_system.cpp, as it mounts the directory) has the page copy
-// in each shipped level the directory lacks, and bring up to date each one
+// game (web_file_system.cpp, as it mounts the directory) copies in each
+// shipped level the directory lacks, and brings up to date each one
 // the player has left as it was shipped, so that a new build's levels
 // reach players who have played before. A level the player saved, under a
 // shipped name too, is never touched.
@@ -32,12 +32,6 @@ function readRecord(FS, dir) {
   return record;
 }
 
-// Replaces a file whole: a reader sees the old bytes or the new ones.
-function writeWhole(FS, dir, name, bytes) {
-  FS.writeFile(`${dir}/.${name}.new`, bytes);
-  FS.rename(`${dir}/.${name}.new`, `${dir}/${name}`);
-}
-
 async function fetchLevel(name) {
   try {
     const response = await fetch('levels/' + encodeURIComponent(name));
@@ -60,14 +54,16 @@ async function shippedNames() {
   return [];
 }
 
-// Copies and updates the shipped levels in `dir` of the game's file system
-// `FS`; returns the paths of the files it wrote (to be written through to
-// the storage).
-export async function copyShippedLevels(FS, dir) {
+// What copying and updating the shipped levels in `dir` of the game's file
+// system `FS` writes: { path, bytes } for each level, then the record
+// ({ path, bytes, record: true }) when it changed. The game writes them, with its own
+// replacement of a file (web_file_system.cpp), and the record only when
+// every level was written.
+export async function planShippedLevels(FS, dir) {
   const record = readRecord(FS, dir);
   const names = await shippedNames();
   const levels = await Promise.all(names.map(fetchLevel));
-  const written = [];
+  const writes = [];
   let changed = false;
   names.forEach((name, i) => {
     const shipped = levels[i];
@@ -78,18 +74,16 @@ export async function copyShippedLevels(FS, dir) {
     const fresh = hashOf(shipped);
     // Behaviour: Shipped levels follow updates
     if (present === null || (now !== fresh && record.get(name) === now)) {
-      writeWhole(FS, dir, name, shipped);
-      written.push(path);
+      writes.push({ path, bytes: shipped });
     } else if (now !== fresh) {
       return;  // the player's level: never the record's
     }
     if (record.get(name) !== fresh) changed = true;
     record.set(name, fresh);
   });
-  if (changed || written.length > 0) {
+  if (changed || writes.length > 0) {
     const text = [...record].map(([name, hash]) => `${hash} ${name}\n`).join('');
-    writeWhole(FS, dir, kRecord, new TextEncoder().encode(text));
-    written.push(`${dir}/${kRecord}`);
+    writes.push({ path: `${dir}/${kRecord}`, bytes: new TextEncoder().encode(text), record: true });
   }
-  return written;
+  return writes;
 }
