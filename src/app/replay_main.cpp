@@ -24,6 +24,7 @@
 #include "platform/error.h"
 #include "platform/file_system.h"
 #include "platform/headless/animation.h"
+#include "platform/headless/confined_file_system.h"
 #include "platform/headless/dump.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/recorded_file_system.h"
@@ -263,7 +264,7 @@ int Replay(const Options& options) {
     std::snprintf(stem, sizeof stem, "snap-%03d", ++snaps);
     dump(screen, stem);
   });
-  pw::PosixFileSystem directory(options.dir, options.freeBytes);
+  pw::ConfinedFileSystem directory(options.dir, options.freeBytes);
   bool lacking = false;
   pw::RecordedFileSystem files(script.recording, directory, [&](const std::string& message) {
     std::cerr << kProgram << ": " << options.script << ": " << message << "\n";

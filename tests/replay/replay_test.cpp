@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "platform/headless/dump.h"
 #include "support/golden_picture.h"
@@ -24,6 +25,12 @@ const fs::path kSource = PUSHWRIGHT_REPLAY_SOURCE;
 const fs::path kActual = PUSHWRIGHT_REPLAY_ACTUAL;
 
 // Runs the replay program; returns its exit status.
+std::set<std::string> NamesInDirectory(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  return names;
+}
+
 int Replay(const std::string& arguments, const fs::path& log) {
   const std::string command =
       std::string(PUSHWRIGHT_REPLAY_PROGRAM) + " " + arguments + " >" + log.string() + " 2>&1";
@@ -171,6 +178,75 @@ TEST_F(ReplayProgram, PlaysASolutionAsTheScriptOfItsKeys) {
     EXPECT_FALSE(fs::exists(work_.path() / "out" / "final.idx")) << bad;
     EXPECT_EQ(Log().rfind("pushwright-replay: ", 0), 0u) << bad << Log();
   }
+}
+
+// Whether any text row of `screen` holds `text`.
+bool Shows(const Framebuffer& screen, const std::string& text) {
+  for (int row = 1; row <= 30; ++row) {
+    if (RowText(screen, row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A script is someone else's file: the names it types at the game's
+// prompts reach no file outside --dir. Names that leave it are answered as
+// a directory without such a path would answer, and a link that leads out
+// of it is not followed; nothing outside is read, made or changed.
+TEST_F(ReplayProgram, ReadsAndWritesNothingOutsideTheLevelDirectory) {
+  const fs::path levels = work_.path() / "levels";
+  const fs::path outside = work_.path() / "outside";
+  fs::create_directories(levels / "sub");
+  fs::create_directories(outside);
+  WriteFixtureLevels(levels);
+  WriteLevel(outside, "secret", {{"", "", "#  $$$$"}});
+  const std::string secret = ReadBytes(outside / "secret.brd");
+  fs::create_symlink(outside / "secret.brd", levels / "link.brd");
+  fs::create_symlink("../outside/secret.brd", levels / "relative.brd");
+  fs::create_symlink(outside / "fresh.brd", levels / "dangling.brd");
+  fs::create_symlink("level2.brd", levels / "alias.brd");
+  const struct {
+    const char* keys;  // the command and the name typed
+    std::string name;
+    const char* shown;  // the message of the load or save, "" for none
+  } cases[] = {
+      {"key s", (outside / "pwned").string(), "unknown error:  76 "},
+      {"key s", "../outside/pwned", "unknown error:  64 "},
+      {"key s", "sub/pwned", "unknown error:  76 "},
+      {"key s", "link", "unknown error:  75 "},
+      {"key s", "relative", "unknown error:  75 "},
+      {"key l", (outside / "secret").string(), "unknown error:  76 "},
+      {"key l", "../outside/secret", "unknown error:  64 "},
+      {"key l", "link", "unknown error:  75 "},
+      {"key l", "relative", "unknown error:  75 "},
+      {"key l", "alias", ""},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(work_.path() / "script.txt", std::string(c.keys) + "\nline " + c.name + "\nsnap\nmodifier\n");
+    const int status = Replay((work_.path() / "script.txt").string() + " --dir " + levels.string() +
+                                  " --out " + (work_.path() / "out").string(),
+                              work_.path() / "log");
+    EXPECT_EQ(status, 0) << c.name << ": " << Log();
+    const Framebuffer snap = ReadIndexDump((work_.path() / "out" / "snap-001.idx").string());
+    if (*c.shown != '\0') {
+      EXPECT_TRUE(Shows(snap, c.shown)) << c.keys << " " << c.name << " shows no \"" << c.shown << "\"";
+    } else {
+      EXPECT_FALSE(Shows(snap, "unknown error")) << c.keys << " " << c.name;
+    }
+    EXPECT_TRUE(ReadBytes(outside / "secret.brd") == secret) << c.keys << " " << c.name;
+    EXPECT_EQ(NamesInDirectory(outside), std::set<std::string>{"secret.brd"}) << c.keys << " " << c.name;
+    EXPECT_TRUE(fs::is_empty(levels / "sub")) << c.keys << " " << c.name;
+  }
+  // A save through a link that points nowhere makes the file in its place,
+  // inside, as saves always have; the link's far end is never made.
+  WriteBytes(work_.path() / "script.txt", "key s\nline dangling\nsnap\n");
+  EXPECT_EQ(Replay((work_.path() / "script.txt").string() + " --dir " + levels.string() + " --out " +
+                       (work_.path() / "out").string(),
+                   work_.path() / "log"),
+            0)
+      << Log();
+  EXPECT_FALSE(Shows(ReadIndexDump((work_.path() / "out" / "snap-001.idx").string()), "unknown error"));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(levels / "dangling.brd")));
+  EXPECT_EQ(NamesInDirectory(outside), std::set<std::string>{"secret.brd"});
 }
 
 }  // namespace
