@@ -1,25 +1,12 @@
 #include "platform/headless/confined_file_system.h"
 
-#include <limits.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-
+#include "os/files.h"
 #include "platform/error.h"
 
 namespace pw {
-namespace {
-
-// The path with every link followed; nullopt when it leads nowhere.
-std::optional<std::string> Resolved(const std::string& path) {
-  char resolved[PATH_MAX];
-  if (::realpath(path.c_str(), resolved) == nullptr) return std::nullopt;
-  return std::string(resolved);
-}
-
-}  // namespace
 
 ConfinedFileSystem::ConfinedFileSystem(const std::string& root, std::optional<int64_t> freeBytes)
-    : files_(root, freeBytes), inside_(Resolved(root.empty() ? "." : root).value_or(root)) {
+    : files_(root, freeBytes), inside_(os::RealPath(root.empty() ? "." : root).value_or(root)) {
   if (inside_.empty() || inside_.back() != '/') inside_ += '/';
 }
 
@@ -29,9 +16,9 @@ void ConfinedFileSystem::Confine(std::string_view name) const {
   // Only the name itself can be a link: the directory is the one the
   // user gave.
   const std::string path = files_.PathOf(name);
-  struct stat entry {};
-  if (::lstat(path.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return;
-  const std::optional<std::string> target = Resolved(path);
+  const std::optional<os::FileStatus> entry = os::StatusOf(path, /*followLinks=*/false);
+  if (!entry || !entry->IsLink()) return;
+  const std::optional<std::string> target = os::RealPath(path);
   if (target && target->compare(0, inside_.size(), inside_) != 0) Raise(kPathFileAccessError);
 }
 
