@@ -55,10 +55,13 @@ struct ArrowStep {
   bool pushed = false;  // the thing on `cursor` moved one square on
 };
 
-// PushBlock's three conditions for the thing on `p` and the arrow `d`.
+// PushBlock's three conditions for the thing on `p` and the arrow `d`. The
+// ring test comes first: it keeps the square behind inside the field, so
+// that a grid of the field and its margin is never asked about a square
+// beyond it.
 template <class Squares>
 bool PushAllowed(const Squares& squares, Position p, Direction d) {
-  return squares.Receives(Position{p.x + Dx(d), p.y + Dy(d)}) && squares.Movable(p) && InsideRing(p);
+  return InsideRing(p) && squares.Movable(p) && squares.Receives(Position{p.x + Dx(d), p.y + Dy(d)});
 }
 
 // One arrow key: the step with the clamp to 1..20, then, onto a square
