@@ -15,11 +15,8 @@
 namespace {
 
 pw::LevelData Shipped(const std::string& name) {
-  pw::LevelSource source;
-  std::string error;
-  const std::string path = (std::filesystem::path(PUSHWRIGHT_LEVELS_DIR) / (name + ".brd")).string();
-  if (!pw::ReadLevelSource(path, source, error)) throw std::runtime_error(error);
-  return pw::ReadLevel(source);
+  return pw::ReadLevel(
+      pw::ReadLevelSource((std::filesystem::path(PUSHWRIGHT_LEVELS_DIR) / (name + ".brd")).string()));
 }
 
 void SolveShippedLevel(benchmark::State& state, const std::string& name, pw::SolveMode mode) {

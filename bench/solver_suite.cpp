@@ -22,6 +22,7 @@
 #include "level_tool/notation/notation.h"
 #include "level_tool/solver/breadth_first.h"
 #include "level_tool/solver/solver.h"
+#include "os/error.h"
 
 namespace {
 
@@ -80,9 +81,10 @@ std::string Pushes(const pw::SolveResult& r, bool proof) {
 SuiteLevel ReadShipped(const std::string& name) {
   const std::string path = (std::filesystem::path(PUSHWRIGHT_LEVELS_DIR) / (name + ".brd")).string();
   pw::LevelSource source;
-  std::string error;
-  if (!pw::ReadLevelSource(path, source, error)) {
-    std::fprintf(stderr, "solver_suite: %s\n", error.c_str());
+  try {
+    source = pw::ReadLevelSource(path);
+  } catch (const pw::os::Error& e) {
+    std::fprintf(stderr, "solver_suite: %s\n", e.what());
     std::exit(2);
   }
   SuiteLevel s;

@@ -20,9 +20,9 @@ namespace {
 // Closes the recording; a recording that lost lines turns success into 1.
 int Closed(std::optional<pw::DescriptorSink>& sink, int status) {
   if (!sink) return status;
-  std::string error;
-  if (sink->Close(error)) return status;
-  std::cerr << "pushwright: the recording is not whole: " << error << "\n";
+  const std::optional<pw::os::Error> failure = sink->Close();
+  if (!failure) return status;
+  std::cerr << "pushwright: the recording is not whole: " << failure->reason() << "\n";
   return status == 0 ? 1 : status;
 }
 
@@ -46,8 +46,10 @@ int main() {
     // (a reader of the recording that goes away fails the recording's
     // writes, which is said at the end; it does not end the game)
     std::signal(SIGPIPE, SIG_IGN);
-    if (!pw::StartRecordingFile(handed.fd, error)) {
-      std::cerr << "pushwright: cannot record: " << error << "\n";
+    try {
+      pw::StartRecordingFile(handed.fd);
+    } catch (const pw::os::Error& e) {
+      std::cerr << "pushwright: cannot record: " << e.reason() << "\n";
       return 1;
     }
   }

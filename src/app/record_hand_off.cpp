@@ -40,22 +40,13 @@ HandedRecording TakeHandedRecording() {
 }
 
 // Behaviour: Recording into a file
-bool StartRecordingFile(int fd, std::string& error) {
+void StartRecordingFile(int fd) {
   const std::optional<os::OpenAs> open = os::DescribeDescriptor(fd);
-  if (!open) {
-    error = os::ErrnoText(EBADF);
-    return false;
-  }
-  if (!open->regularFile || open->appending) return true;
-  try {
-    const std::optional<int64_t> start = os::PositionOf(fd);
-    if (!start) os::Fail(ESPIPE, "write", kRecording);
-    os::CutAt(fd, *start, kRecording);
-  } catch (const os::Error& e) {
-    error = e.reason();
-    return false;
-  }
-  return true;
+  if (!open) os::Fail(EBADF, "write", kRecording);
+  if (!open->regularFile || open->appending) return;
+  const std::optional<int64_t> start = os::PositionOf(fd);
+  if (!start) os::Fail(ESPIPE, "write", kRecording);
+  os::CutAt(fd, *start, kRecording);
 }
 
 }  // namespace pw

@@ -32,8 +32,8 @@ HandedRecording TakeHandedRecording();
 // Empties the recording's file from the descriptor's position on, once the
 // game has started: the pushwright command opens it without truncating, so
 // that a game that never starts leaves an earlier recording whole. A file
-// opened for appending, a pipe or a terminal is left as it is. False (and
-// `error` set) when the file cannot be emptied.
-bool StartRecordingFile(int fd, std::string& error);
+// opened for appending, a pipe or a terminal is left as it is. Raises
+// os::Error when the file cannot be emptied.
+void StartRecordingFile(int fd);
 
 }  // namespace pw

@@ -156,15 +156,13 @@ void DescriptorSink::Append(std::string_view lines) {
   }
 }
 
-bool DescriptorSink::Close(std::string& error) {
+std::optional<os::Error> DescriptorSink::Close() {
   try {
     fd_.Close(kRecording);
   } catch (const os::Error& e) {
     if (!failure_) failure_ = e;
   }
-  if (!failure_) return true;
-  error = failure_->reason();
-  return false;
+  return failure_;
 }
 
 }  // namespace pw

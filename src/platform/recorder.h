@@ -88,9 +88,9 @@ class DescriptorSink : public RecordingSink {
   DescriptorSink& operator=(const DescriptorSink&) = delete;
 
   void Append(std::string_view lines) override;
-  // Closes the descriptor; false (and `error` set) when a write or the
-  // close failed at any time.
-  bool Close(std::string& error);
+  // Closes the descriptor; the first failure of a write or of the close,
+  // if any.
+  std::optional<os::Error> Close();
 
  private:
   os::Descriptor fd_;

@@ -348,10 +348,7 @@ TEST_F(LevelToolCommands, RenderIsTheScreenOfTheGameAfterLoading) {
   std::filesystem::copy_file(File("stuck.brd"), File("level1.brd"));
   test::ScriptedGame game("", dir_.path());
   ASSERT_EQ(game.Run(), std::nullopt);
-  LevelSource source;
-  std::string error;
-  ASSERT_TRUE(ReadLevelSource(File("level1.brd"), source, error));
-  const Framebuffer rendered = RenderLevel(source);
+  const Framebuffer rendered = RenderLevel(ReadLevelSource(File("level1.brd")));
   EXPECT_EQ(std::memcmp(rendered.data(), game.screen().data(), kScreenWidth * kScreenHeight), 0);
 }
 

@@ -27,10 +27,7 @@ const fs::path kLevels = PUSHWRIGHT_LEVELS_DIR;
 const char* const kPlayed[] = {"level1", "level2", "level3", "level4", "level5"};
 
 LevelSource Shipped(const std::string& name) {
-  LevelSource source;
-  std::string error;
-  EXPECT_TRUE(ReadLevelSource((kLevels / (name + ".brd")).string(), source, error)) << error;
-  return source;
+  return ReadLevelSource((kLevels / (name + ".brd")).string());
 }
 
 // Each shipped level solved once for all tests.

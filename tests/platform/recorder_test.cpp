@@ -147,9 +147,9 @@ TEST(DescriptorSink, ReportsAWriteThatFailed) {
   DescriptorSink sink(fd);
   sink.Append("key x\n");
   sink.Append("key y\n");
-  std::string error;
-  EXPECT_FALSE(sink.Close(error));
-  EXPECT_NE(error.find("No space"), std::string::npos) << error;
+  const std::optional<os::Error> failure = sink.Close();
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->err(), ENOSPC) << failure->what();
 }
 
 }  // namespace

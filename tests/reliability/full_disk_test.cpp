@@ -79,9 +79,9 @@ TEST(FullDisk, ARecordingCutShortEndsOnItsLastWholeEvent) {
     DescriptorSink sink(fd);
     sink.Append(header);
     for (int i = 0; i < 3; ++i) sink.Append(event);  // the second one meets the full disk part way
-    std::string error;
-    EXPECT_FALSE(sink.Close(error));
-    EXPECT_NE(error.find("No space"), std::string::npos) << error;
+    const std::optional<os::Error> failure = sink.Close();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->err(), ENOSPC) << failure->what();
   }
   // The replay reads every line of it.
   EXPECT_TRUE(ReadBytes(tiny.path() / "session.txt") == header + event)

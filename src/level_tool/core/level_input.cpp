@@ -25,16 +25,8 @@ std::string LevelNameOf(const std::string& path) {
   return name;
 }
 
-bool ReadLevelSource(const std::string& path, LevelSource& source, std::string& error) {
-  source.path = path;
-  source.name = LevelNameOf(path);
-  try {
-    source.bytes = os::ReadRegularFile(path, kLevelFileLimit);
-    return true;
-  } catch (const os::Error& e) {
-    error = e.what();
-    return false;
-  }
+LevelSource ReadLevelSource(const std::string& path) {
+  return LevelSource{path, LevelNameOf(path), os::ReadRegularFile(path, kLevelFileLimit)};
 }
 
 LevelData ReadLevel(const LevelSource& source) {

@@ -24,9 +24,9 @@ struct LevelSource {
 inline constexpr size_t kLevelFileLimit = 1024 * 1024;
 inline constexpr size_t kCollectionLimit = 16 * 1024 * 1024;
 
-// Reads a level file; false (with `error` set) when it cannot be read: not
-// a regular file, or larger than kLevelFileLimit.
-bool ReadLevelSource(const std::string& path, LevelSource& source, std::string& error);
+// Reads a level file; raises os::Error when it cannot be read: not a
+// regular file, or larger than kLevelFileLimit.
+LevelSource ReadLevelSource(const std::string& path);
 
 // The level name of a path: "levels/level1.brd" gives "level1".
 std::string LevelNameOf(const std::string& path);
