@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "board/level_file.h"
+#include "level_tool/checks/level_stats.h"
 #include "level_tool/commands/commands.h"
 #include "support/json_value.h"
 #include "support/scripted_game.h"
@@ -291,6 +292,75 @@ TEST_F(CollectionCommands, VerifyPlaysASolutionAndNamesTheFirstMoveThatFails) {
   EXPECT_EQ(lines[1]["status"].string(), "failed");
   EXPECT_EQ(lines[1]["failed_move"].number(), 2);
   EXPECT_EQ(lines[2]["summary"]["without_solution"].number(), 1);
+}
+
+TEST(LevelStats, BoxLinesAreStraightRunsAndBoxChangesRunsOfOneBlock) {
+  const struct {
+    const char* name;
+    std::vector<BlockPush> pushes;
+    size_t lines, changes;
+  } cases[] = {
+      {"none", {}, 0, 0},
+      {"one block straight on", {{{5, 5}, Direction::kRight}, {{6, 5}, Direction::kRight}}, 1, 1},
+      {"one block round a corner", {{{5, 5}, Direction::kRight}, {{6, 5}, Direction::kDown}}, 2, 1},
+      // The same square again is another block: the first moved on.
+      {"two blocks in a row", {{{5, 5}, Direction::kRight}, {{5, 5}, Direction::kRight}}, 2, 2},
+      {"back to the first block",
+       {{{5, 5}, Direction::kRight}, {{3, 3}, Direction::kUp}, {{6, 5}, Direction::kRight}},
+       3,
+       3},
+  };
+  for (const auto& c : cases) {
+    LevelStats stats;
+    MeasureSolution(c.pushes, stats);
+    EXPECT_EQ(stats.pushes, c.pushes.size()) << c.name;
+    EXPECT_EQ(stats.boxLines, c.lines) << c.name;
+    EXPECT_EQ(stats.boxChanges, c.changes) << c.name;
+  }
+}
+
+TEST_F(CollectionCommands, StatsMeasureEachLevel) {
+  // A block pushed up, then right round the corner: two lines, one block.
+  test::WriteBytes(File("corner.txt"), "#####\n#@ .#\n# $ #\n#   #\n#####\n");
+  const std::vector<RunCase> cases = {
+      // Floor: the 3 squares of the corridor; the start's square is dead (a
+      // block there has no room behind it), the two without the target are
+      // walled above and below.
+      {{"stats", "pack.txt", "--level", "1"},
+       0,
+       {"pack.txt:1: 1 block, 1 target, 3 floor squares (1 dead, 2 in tunnels); 1 push (the fewest), 1 move, "
+        "1 "
+        "box line, 1 box change; 4 positions searched\n"}},
+      {{"stats", "corner.txt"},
+       0,
+       {"corner.txt:1: 1 block, 1 target, 9 floor squares (5 dead, 0 in tunnels); 2 pushes (the fewest), 7 "
+        "moves, "
+        "2 box lines, 1 box change;"}},
+      {{"stats", "pack.txt", "--level", "2,4"},
+       1,
+       {"pack.txt:2: 2 blocks, 2 targets, 8 floor squares (2 dead, 0 in tunnels); 2 pushes (the fewest), 6 "
+        "moves, "
+        "2 box lines, 2 box changes;",
+        "pack.txt:4: 1 block, 1 target, 5 floor squares (3 dead, 0 in tunnels); unsolvable;",
+        "  lines  changes  ", "2 levels: 1 solved"}},
+  };
+  for (const RunCase& c : cases) {
+    const ToolRun run = Tool(InDir(c.args));
+    std::string out = run.out;
+    for (size_t at; (at = out.find(dir_.path().string() + "/")) != std::string::npos;) {
+      out.erase(at, dir_.path().string().size() + 1);
+    }
+    EXPECT_EQ(run.status, c.status) << c.args[1] << "\n" << out << run.err;
+    for (const std::string& part : c.present) EXPECT_TRUE(Has(out, part)) << part << "\n" << out;
+  }
+  const std::vector<test::JsonValue> lines =
+      test::JsonLines(Tool({"stats", File("corner.txt"), "--json"}).out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["floor"].number(), 9);
+  EXPECT_EQ(lines[0]["dead"].number(), 5);
+  EXPECT_EQ(lines[0]["box_lines"].number(), 2);
+  EXPECT_EQ(lines[0]["box_changes"].number(), 1);
+  EXPECT_EQ(lines[0]["solution"].string(), "ddrUluR");
 }
 
 TEST_F(CollectionCommands, ImportRefusesBlocksOnTargetsUnlessToldToDropThem) {

@@ -12,6 +12,7 @@
 #include "command_line/command_line.h"
 #include "game/solution_keys.h"
 #include "level_tool/checks/level_check.h"
+#include "level_tool/checks/level_stats.h"
 #include "level_tool/checks/solution_check.h"
 #include "level_tool/commands/command_options.h"
 #include "level_tool/commands/generate.h"
@@ -21,6 +22,7 @@
 #include "level_tool/commands/render.h"
 #include "level_tool/commands/tool_io.h"
 #include "level_tool/core/describe.h"
+#include "level_tool/core/level_analysis.h"
 #include "level_tool/notation/notation.h"
 #include "level_tool/solver/solution.h"
 #include "os/descriptor.h"
@@ -59,6 +61,10 @@ constexpr char kUsage[] =
     "      defaults to 60 seconds, M to 2048 MiB, each per level.\n"
     "      --write-solutions writes each solution found into its collection\n"
     "      as a 'Solution:' line below the level, unless it carries one as good.\n"
+    "  stats [--any] [--max-seconds S] [--max-memory M] [LEVELS] FILE...\n"
+    "      The measures designers compare levels by: blocks, targets, floor,\n"
+    "      dead and tunnel squares, and of the solution found its pushes,\n"
+    "      moves, box lines and box changes, and the positions searched.\n"
     "  verify [LEVELS] FILE [SOLUTION]\n"
     "      Plays SOLUTION (the letters, or a file of them) under the game's\n"
     "      rules and tells whether it solves the level, or the first move that\n"
@@ -504,6 +510,63 @@ int Solve(const Arguments& a, ToolIo& io) {
   return status;
 }
 
+LevelOutcome StatsOne(const ToolLevel& level, const SolveOptions& options) {
+  LevelOutcome outcome;
+  try {
+    const LevelData data = LevelDataOf(level);
+    if (!HasWholeStart(data)) throw ToolFileError(level.label + ": the start position is not a whole square");
+    outcome.stats = MeasureLevel(data);
+    outcome.blocks = outcome.stats->blocks;
+    outcome.solve = SolveLevel(data, options);
+    AddArrows(data, outcome);
+    if (outcome.Solved()) MeasureSolution(outcome.solve->pushes, *outcome.stats);
+  } catch (const ToolFileError& e) {
+    outcome.error = e.what();
+  }
+  return outcome;
+}
+
+// "2 blocks, 2 targets, 8 floor squares (2 dead, 0 in tunnels); 2 pushes
+// (the fewest), 6 moves, 2 box lines, 2 box changes; 6 positions searched"
+void PrintStats(std::ostream& out, std::ostream& err, const std::string& path, const LevelOutcome& o,
+                bool quiet) {
+  if (!o.error.empty()) {
+    err << kProgram << ": " << o.error << "\n";
+    return;
+  }
+  if (quiet && o.Solved()) return;
+  const LevelStats& s = *o.stats;
+  out << path << ": " << CountText(s.blocks, "block", "blocks") << ", "
+      << CountText(s.targets, "target", "targets") << ", "
+      << CountText(s.floor, "floor square", "floor squares") << " (" << s.dead << " dead, " << s.tunnels
+      << " in tunnels); ";
+  if (o.Solved()) {
+    out << CountText(s.pushes, "push", "pushes") << " (" << FewestText(*o.solve) << "), "
+        << CountText(o.arrows.size(), "move", "moves") << ", "
+        << CountText(s.boxLines, "box line", "box lines") << ", "
+        << CountText(s.boxChanges, "box change", "box changes");
+  } else {
+    out << (o.solve->outcome == SolveOutcome::kUnsolvable ? "unsolvable" : "not solved within the limits");
+  }
+  out << "; " << o.solve->states << " positions searched\n";
+}
+
+int Stats(const Arguments& a, ToolIo& io) {
+  const SolveOptions options = SolveOptionsOf(a);
+  const RunOptions run = RunOptionsOf(a);
+  const LevelSet set = GatherLevels(a.operands, a.Value("level"), NotationOf(a), io);
+  int status = ReportUnreadable(set, io);
+  const std::vector<LevelOutcome> outcomes = RunOver(
+      set, run, io, true, false, true, [&](const ToolLevel& level) { return StatsOne(level, options); },
+      [&](const ToolLevel& level, const LevelOutcome& o) {
+        PrintStats(io.out, io.err, level.label, o, run.quiet);
+      });
+  for (const LevelOutcome& o : outcomes) {
+    if (!o.Solved()) status = std::max(status, o.error.empty() ? kToolLevelProblem : kToolBadInput);
+  }
+  return status;
+}
+
 // A SOLUTION operand: the letters themselves when it holds nothing else,
 // otherwise a file of them.
 std::string SolutionText(const std::string& operand, ToolIo& io) {
@@ -751,6 +814,19 @@ const std::vector<Command>& Commands() {
        SIZE_MAX,
        "one or more level files or collections",
        Solve},
+      {"stats",
+       {{"any"},
+        {"max-seconds", true},
+        {"max-memory", true},
+        {"level", true},
+        {"spare", true},
+        {"jobs", true, 'j'},
+        {"json"},
+        {"quiet", false, 'q'}},
+       1,
+       SIZE_MAX,
+       "one or more level files or collections",
+       Stats},
       {"verify",
        {{"level", true}, {"spare", true}, {"json"}, {"quiet", false, 'q'}},
        1,

@@ -129,18 +129,39 @@ std::string Shown(std::string_view text) {
 
 void WriteSummaryTable(std::ostream& out, const std::vector<ToolLevel>& levels,
                        const std::vector<LevelOutcome>& outcomes) {
-  std::vector<std::vector<std::string>> rows = {
-      {"level", "title", "blocks", "pushes", "moves", "fewest", "positions", "seconds"}};
+  const bool stats =
+      std::any_of(outcomes.begin(), outcomes.end(), [](const LevelOutcome& o) { return o.stats; });
+  std::vector<std::vector<std::string>> rows = {{"level", "title", "blocks", "pushes", "moves", "fewest"}};
+  if (stats) {
+    for (const char* column : {"targets", "floor", "dead", "tunnels", "lines", "changes"})
+      rows[0].push_back(column);
+  }
+  rows[0].insert(rows[0].end(), {"positions", "seconds"});
   for (size_t i = 0; i < levels.size(); ++i) {
     const LevelOutcome& o = outcomes[i];
     std::string title = Shown(levels[i].title);
     if (title.size() > kTitleWidth) title = title.substr(0, kTitleWidth - 3) + "...";
     const bool solved = o.Solved();
-    rows.push_back({levels[i].label, title, o.error.empty() ? std::to_string(o.blocks) : "-",
-                    solved ? std::to_string(o.solve->pushes.size()) : "-",
-                    solved ? std::to_string(o.arrows.size()) : "-", KnownText(o),
-                    o.solve ? std::to_string(o.solve->states) : "-",
-                    o.solve ? Fixed(o.solve->seconds) : "-"});
+    std::vector<std::string> row = {levels[i].label,
+                                    title,
+                                    o.error.empty() ? std::to_string(o.blocks) : "-",
+                                    solved ? std::to_string(o.solve->pushes.size()) : "-",
+                                    solved ? std::to_string(o.arrows.size()) : "-",
+                                    KnownText(o)};
+    if (stats) {
+      const auto number = [&](size_t LevelStats::*field, bool ofSolution) {
+        return o.stats && (!ofSolution || solved) ? std::to_string((*o.stats).*field) : "-";
+      };
+      for (const std::string& cell :
+           {number(&LevelStats::targets, false), number(&LevelStats::floor, false),
+            number(&LevelStats::dead, false), number(&LevelStats::tunnels, false),
+            number(&LevelStats::boxLines, true), number(&LevelStats::boxChanges, true)}) {
+        row.push_back(cell);
+      }
+    }
+    row.push_back(o.solve ? std::to_string(o.solve->states) : "-");
+    row.push_back(o.solve ? Fixed(o.solve->seconds) : "-");
+    rows.push_back(std::move(row));
   }
   std::vector<size_t> widths(rows[0].size(), 0);
   for (const auto& row : rows) {
@@ -182,6 +203,15 @@ std::string LevelJson(const ToolLevel& level, const LevelOutcome& o, bool withFi
   if (!o.error.empty()) return json + ",\"error\":" + JsonString(o.error) + "}";
   json += ",\"blocks\":" + std::to_string(o.blocks);
   if (withFindings) json += ",\"findings\":" + JsonList(o.findings) + ",\"notes\":" + JsonList(o.notes);
+  if (o.stats) {
+    const LevelStats& s = *o.stats;
+    json += ",\"targets\":" + std::to_string(s.targets) + ",\"floor\":" + std::to_string(s.floor) +
+            ",\"dead\":" + std::to_string(s.dead) + ",\"tunnels\":" + std::to_string(s.tunnels);
+    if (o.Solved()) {
+      json +=
+          ",\"box_lines\":" + std::to_string(s.boxLines) + ",\"box_changes\":" + std::to_string(s.boxChanges);
+    }
+  }
   if (!o.solve) return json + "}";
   const SolveResult& r = *o.solve;
   if (o.Solved()) {

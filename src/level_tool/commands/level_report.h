@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "level_tool/checks/level_stats.h"
 #include "level_tool/commands/level_set.h"
 #include "level_tool/solver/solution.h"
 #include "level_tool/solver/solver.h"
@@ -18,9 +19,9 @@ struct LevelOutcome {
   std::vector<std::string> findings;  // check's findings
   std::vector<std::string> notes;
   std::optional<SolveResult> solve;
-  std::vector<Arrow> arrows;  // solved: the moves
-  size_t blocks = 0;          // counting blocks (code 2)
-  double seconds = 0;
+  std::vector<Arrow> arrows;        // solved: the moves
+  size_t blocks = 0;                // counting blocks (code 2)
+  std::optional<LevelStats> stats;  // stats: the level's measures
 
   bool Solved() const { return solve && solve->outcome == SolveOutcome::kSolved; }
 };
@@ -30,7 +31,9 @@ struct LevelOutcome {
 std::string Shown(std::string_view text);
 
 // The table of a run over several levels: level, title, blocks, pushes,
-// moves, what is known of the fewest, positions, seconds.
+// moves, what is known of the fewest, positions, seconds; with the levels'
+// measures (stats), targets, floor, dead and tunnel squares, box lines and
+// box changes too.
 void WriteSummaryTable(std::ostream& out, const std::vector<ToolLevel>& levels,
                        const std::vector<LevelOutcome>& outcomes);
 
