@@ -1,14 +1,21 @@
-// The solver on its suite (levels/suite/*.txt): each level settled by the
-// fast search (solve --any), then the search for the fewest pushes, then
-// the breadth-first search that came before, each with 10 s and 2 GiB (or
-// --seconds S). One line per level and the totals, with positions per
-// second; --quick leaves out the breadth-first search. --shipped measures
+// The solver on its suites (levels/suite/*.txt, and the hard suite
+// levels/suite/hard/*.txt): each level settled by the fast search (solve
+// --any), then the search for the fewest pushes, then (not for the hard
+// suite) the breadth-first search that came before, each with 10 s and
+// 2 GiB (or --seconds S) on one thread. One line per level and the totals,
+// with positions per second and the memory of the search tables;
+// --quick leaves out the breadth-first search, --fast all but the fast
+// search, --suite main|hard|both
+// picks the suites, --threads N measures N levels at a time (each still on
+// one thread; the times then include the machine's sharing). --shipped measures
 // the game's five levels instead (with --seconds and --memory MiB for the
 // breadth-first search, which needs far more than 10 s on the larger ones),
 // with the moves of the solution and the positions the search expanded.
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +23,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "level_tool/core/level_input.h"
@@ -116,16 +124,98 @@ int MeasureShipped(const pw::SolveLimits& limits) {
   return 0;
 }
 
+// One level's three results, measured on a worker thread.
+struct Measured {
+  pw::SolveResult any, fewest, plain;
+};
+
+bool fastOnly = false;  // --fast: the fast search alone
+
+Measured MeasureLevel(const SuiteLevel& s, double seconds, bool breadthFirst) {
+  Measured m;
+  pw::SolveOptions options;
+  options.limits.maxSeconds = seconds;
+  options.mode = pw::SolveMode::kAny;
+  m.any = pw::SolveLevel(s.level, options);
+  options.mode = pw::SolveMode::kFewestPushes;
+  if (!fastOnly) m.fewest = pw::SolveLevel(s.level, options);
+  if (breadthFirst) m.plain = pw::SolveBreadthFirst(s.level, options.limits);
+  return m;
+}
+
+double MiB(size_t bytes) {
+  return bytes / 1048576.0;
+}
+
+// The levels of one suite, measured on `threads` threads (each level on
+// one), printed in their order with the suite's totals.
+void MeasureSuite(const std::string& title, const std::vector<SuiteLevel>& suite, double seconds, bool quick,
+                  int threads) {
+  std::vector<Measured> results(suite.size());
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t) {
+    workers.emplace_back([&] {
+      for (size_t i = next++; i < suite.size(); i = next++)
+        results[i] = MeasureLevel(suite[i], seconds, !quick);
+    });
+  }
+  for (std::thread& w : workers) w.join();
+  std::printf("\n== %s\n", title.c_str());
+  std::printf("%-16s %5s %3s %2s | %7s %6s %9s %6s | %7s %6s %7s %9s %6s | %6s %9s %8s\n", "level", "size",
+              "blk", "sp", "any", "s", "pos/s", "MiB", "fewest", "bound", "s", "pos/s", "MiB", "bfs",
+              "positions", "pos/s");
+  Totals any, fewest, plain;
+  std::vector<double> anyTimes;
+  for (size_t i = 0; i < suite.size(); ++i) {
+    const SuiteLevel& s = suite[i];
+    const Measured& m = results[i];
+    any.Add(m.any);
+    fewest.Add(m.fewest);
+    if (!quick) plain.Add(m.plain);
+    anyTimes.push_back(m.any.seconds);
+    const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
+    std::printf("%-16s %5s %3d %2d | %7s %6.2f %9.0f %6.0f | %7s %6zu %7.2f %9.0f %6.0f | %6s %9zu %8.0f\n",
+                s.name.c_str(), size.c_str(), s.blocks, s.spares, Pushes(m.any, true).c_str(), m.any.seconds,
+                m.any.states / m.any.seconds, MiB(m.any.bytes), Pushes(m.fewest, true).c_str(),
+                m.fewest.lowerBound, m.fewest.seconds, m.fewest.states / m.fewest.seconds,
+                MiB(m.fewest.bytes), quick ? "" : Pushes(m.plain, false).c_str(), m.plain.states,
+                quick ? 0 : m.plain.states / m.plain.seconds);
+  }
+  std::sort(anyTimes.begin(), anyTimes.end());
+  const double median = anyTimes.empty() ? 0 : anyTimes[anyTimes.size() / 2];
+  std::printf("\n%d levels, %.0f s and 2 GiB each, one thread each (* the fewest proven)\n", any.levels,
+              seconds);
+  std::printf(
+      "fast search (--any): %d settled, %.1f s in all, median %.2f s a level, %.0f positions/s, at most %.0f "
+      "MiB "
+      "of tables\n",
+      any.settled, any.seconds, median, any.Rate(), MiB(any.bytes));
+  std::printf(
+      "fewest pushes:       %d solved, %d proven, %.1f s in all, %.0f positions/s, at most %.0f MiB\n",
+      fewest.solved, fewest.proven, fewest.seconds, fewest.Rate(), MiB(fewest.bytes));
+  if (!quick) {
+    std::printf("breadth first:       %d settled, %.1f s in all, %.0f positions/s, at most %.0f MiB\n",
+                plain.settled, plain.seconds, plain.Rate(), MiB(plain.bytes));
+  }
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   double seconds = 10;
   double mebibytes = 2048;
   bool quick = false, shipped = false;
+  std::string which = "both";
+  int threads = 1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) seconds = std::atof(argv[++i]);
     if (std::strcmp(argv[i], "--memory") == 0 && i + 1 < argc) mebibytes = std::atof(argv[++i]);
+    if (std::strcmp(argv[i], "--suite") == 0 && i + 1 < argc) which = argv[++i];
+    if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) threads = std::max(1, std::atoi(argv[++i]));
     if (std::strcmp(argv[i], "--quick") == 0) quick = true;
+    if (std::strcmp(argv[i], "--fast") == 0) fastOnly = quick = true;
     if (std::strcmp(argv[i], "--shipped") == 0) shipped = true;
   }
   if (shipped) {
@@ -135,45 +225,24 @@ int main(int argc, char** argv) {
     return MeasureShipped(limits);
   }
   const std::filesystem::path dir = std::filesystem::path(PUSHWRIGHT_LEVELS_DIR) / "suite";
-  std::vector<SuiteLevel> suite;
-  for (const char* part : {"drawn.txt", "generated.txt"}) {
-    for (SuiteLevel& s : ReadSuite(dir / part)) suite.push_back(std::move(s));
+  if (which == "main" || which == "both") {
+    std::vector<SuiteLevel> suite;
+    for (const char* part : {"drawn.txt", "generated.txt"}) {
+      for (SuiteLevel& s : ReadSuite(dir / part)) suite.push_back(std::move(s));
+    }
+    MeasureSuite("the suite (levels/suite/)", suite, seconds, quick, threads);
   }
-  std::printf("%-14s %5s %3s %2s | %7s %6s %9s | %7s %6s %7s %9s | %6s %9s %8s\n", "level", "size", "blk",
-              "sp", "any", "s", "pos/s", "fewest", "bound", "s", "pos/s", "bfs", "positions", "pos/s");
-  Totals any, fewest, plain;
-  for (const SuiteLevel& s : suite) {
-    pw::SolveOptions options;
-    options.limits.maxSeconds = seconds;
-    options.mode = pw::SolveMode::kAny;
-    const pw::SolveResult a = pw::SolveLevel(s.level, options);
-    options.mode = pw::SolveMode::kFewestPushes;
-    const pw::SolveResult f = pw::SolveLevel(s.level, options);
-    pw::SolveResult b;
-    if (!quick) b = pw::SolveBreadthFirst(s.level, options.limits);
-    any.Add(a);
-    fewest.Add(f);
-    if (!quick) plain.Add(b);
-    const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
-    std::printf("%-14s %5s %3d %2d | %7s %6.2f %9.0f | %7s %6zu %7.2f %9.0f | %6s %9zu %8.0f\n",
-                s.name.c_str(), size.c_str(), s.blocks, s.spares, Pushes(a, true).c_str(), a.seconds,
-                a.states / a.seconds, Pushes(f, true).c_str(), f.lowerBound, f.seconds, f.states / f.seconds,
-                quick ? "" : Pushes(b, false).c_str(), b.states, quick ? 0 : b.states / b.seconds);
-    std::fflush(stdout);
+  if (which == "hard" || which == "both") {
+    std::vector<SuiteLevel> suite;
+    for (const char* part : {"hard/drawn.txt", "hard/generated.txt"}) {
+      if (!std::filesystem::exists(dir / part)) continue;
+      for (SuiteLevel& s : ReadSuite(dir / part)) suite.push_back(std::move(s));
+    }
+    // The breadth-first search settles none of these; it is left out.
+    MeasureSuite("the hard suite (levels/suite/hard/)", suite, seconds, true, threads);
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("\n%d levels, %.0f s and 2 GiB each (* the fewest proven)\n", any.levels, seconds);
-  std::printf(
-      "fast search (--any): %d settled, %.1f s in all, %.0f positions/s, at most %.0f MiB of tables\n",
-      any.settled, any.seconds, any.Rate(), any.bytes / 1048576.0);
-  std::printf(
-      "fewest pushes:       %d solved, %d proven, %.1f s in all, %.0f positions/s, at most %.0f MiB\n",
-      fewest.solved, fewest.proven, fewest.seconds, fewest.Rate(), fewest.bytes / 1048576.0);
-  if (!quick) {
-    std::printf("breadth first:       %d settled, %.1f s in all, %.0f positions/s, at most %.0f MiB\n",
-                plain.settled, plain.seconds, plain.Rate(), plain.bytes / 1048576.0);
-  }
-  std::printf("peak resident memory of this program: %.0f MiB\n", usage.ru_maxrss / 1024.0);
+  std::printf("\npeak resident memory of this program: %.0f MiB\n", usage.ru_maxrss / 1024.0);
   return 0;
 }
