@@ -330,7 +330,7 @@ TEST_F(CollectionCommands, StatsMeasureEachLevel) {
        0,
        {"pack.txt:1: 1 block, 1 target, 3 floor squares (1 dead, 2 in tunnels); 1 push (the fewest), 1 move, "
         "1 "
-        "box line, 1 box change; 4 positions searched\n"}},
+        "box line, 1 box change; 5 positions searched\n"}},
       {{"stats", "corner.txt"},
        0,
        {"corner.txt:1: 1 block, 1 target, 9 floor squares (5 dead, 0 in tunnels); 2 pushes (the fewest), 7 "

@@ -16,6 +16,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "level_tool/solver/best_first.h"
 #include "level_tool/solver/breadth_first.h"
 #include "level_tool/solver/generator.h"
 #include "level_tool/solver/solution.h"
@@ -277,6 +278,33 @@ TEST(SolverOracle, EveryKindOfPruningKeepsTheBreadthFirstOptimumInRandomRooms) {
   }
   EXPECT_GT(solved, 40);
   EXPECT_GE(longest, 15) << solved;
+}
+
+// Each greedy search of the fast mode on its own looks at every position
+// in the end: it settles what the breadth-first search settles, with a
+// solution that plays and has no fewer pushes than the fewest.
+TEST(SolverOracle, EveryGreedySearchSettlesWhatTheBreadthFirstSearchSettles) {
+  std::mt19937 random(20261222);
+  for (int round = 0; round < 60; ++round) {
+    const LevelData level = RandomRoom(random, round);
+    const SolveResult plain = SolveBreadthFirst(level);
+    ASSERT_NE(plain.outcome, SolveOutcome::kTimeLimit);
+    const SearchLevel search(level);
+    if (!HasWholeStart(level) || search.counting < search.targets) continue;
+    for (const bool features : {false, true}) {
+      SCOPED_TRACE("round " + std::to_string(round) + (features ? ", features" : ", bound"));
+      SearchPlan plan;
+      plan.greedy = true;
+      plan.features = features;
+      const SolveResult found = SearchBestFirst(search, plan);
+      ASSERT_EQ(found.outcome, plain.outcome);
+      if (found.outcome != SolveOutcome::kSolved) continue;
+      EXPECT_GE(found.pushes.size(), plain.pushes.size());
+      std::vector<Direction> keys;
+      for (const Arrow& arrow : ArrowsForPushes(level, found.pushes)) keys.push_back(arrow.direction);
+      EXPECT_TRUE(PlaysToSolved(level, keys));
+    }
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "level_tool/solver/corrals.h"
 #include "level_tool/solver/frozen_blocks.h"
 #include "level_tool/solver/search_level.h"
+#include "level_tool/solver/solution.h"
 #include "level_tool/solver/solver.h"
 #include "solver_pictures.h"
 
@@ -223,6 +224,65 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PruningCuts,
                                                  &Pruning::tunnels,
                                                  17}),
                          [](const testing::TestParamInfo<CutCase>& param) { return param.param.name; });
+
+// A room of nine targets behind doors, blocks and SpareBlocks around it
+// (from the hard suite). The lower bound leads a greedy search to fill the
+// targets nearest the doors first, which shuts the rest; spreading the
+// search over the feature cells (how many targets are filled in the
+// packing order, how many parts the floor falls into) finds a solution in
+// a few thousand positions.
+TEST(FeatureSearch, SettlesAPackedGoalRoomThatLeadsTheBoundAstray) {
+  const LevelData level = Picture({"############", "#          #", "# $# ## #$ #", "#          #",
+                                   "##$###$ #$@#", "#   ...#   #", "#   ...$ x #", "#   ...#x# #",
+                                   "## ####    #", "#   $ $  $ #", "#   #    # #", "############"});
+  const SearchLevel search(level);
+  constexpr size_t kPositions = 50000;
+  SearchPlan plan;  // the fast mode's plans
+  plan.greedy = true;
+  plan.lastBlockLast = false;
+  BestFirstSearch byBound(search, plan);
+  EXPECT_FALSE(byBound.Run(kPositions)) << "the bound alone is lost for longer";
+  plan.packing = true;
+  BestFirstSearch byPacking(search, plan);
+  EXPECT_FALSE(byPacking.Run(kPositions)) << "so is the bound with the packing order";
+  plan.packing = false;
+  plan.lastBlockLast = true;
+  BestFirstSearch lastFirst(search, plan);
+  EXPECT_FALSE(lastFirst.Run(kPositions)) << "and the block pushed last tried first";
+  plan.lastBlockLast = false;
+  plan.features = true;
+  BestFirstSearch byFeatures(search, plan);
+  ASSERT_TRUE(byFeatures.Run(kPositions));
+  const SolveResult result = byFeatures.Result();
+  ASSERT_EQ(result.outcome, SolveOutcome::kSolved);
+  std::vector<Direction> keys;
+  for (const Arrow& arrow : ArrowsForPushes(level, result.pushes)) keys.push_back(arrow.direction);
+  EXPECT_TRUE(PlaysToSolved(level, keys));
+}
+
+TEST(FeatureSearch, CountsThePartsTheFloorFallsInto) {
+  const struct {
+    std::vector<std::string> rows;
+    int parts;
+  } cases[] = {
+      {{"######", "# @  #", "#    #", "######"}, 1},
+      // A block parts the corridor; walls and the cursor's own square do not.
+      {{"#########", "# @ $   #", "#########"}, 2},
+      {{"#########", "# @ $ $ #", "#########"}, 3},
+      // Floor that touches only at a corner is two parts.
+      {{"#####", "#@###", "### #", "#####"}, 2},
+      // Negative values are walked on; a SpareBlock parts like a block.
+      {{"########", "#@-x - #", "########"}, 2},
+  };
+  for (const auto& c : cases) {
+    const Position_ p(c.rows);
+    WalkMap walk;
+    WalkMap::Rows rows = p.search.baseWalk;
+    walk.Assign(rows);
+    for (int slot = 0; slot < p.search.objects; ++slot) walk.Set(p.search.initial[slot], false);
+    EXPECT_EQ(walk.CountRegions(), c.parts) << c.rows[1];
+  }
+}
 
 }  // namespace
 }  // namespace pw

@@ -49,6 +49,19 @@ WalkMap::Rows WalkMap::Region(int from) {
   return region;
 }
 
+int WalkMap::CountRegions() {
+  Rows left = walk_;
+  int count = 0;
+  for (int y = 0; y < kBoardSize; ++y) {
+    while (left[y] != 0) {
+      const Rows region = Region(y * kBoardSize + std::countr_zero(left[y]));
+      for (int r = y; r < kBoardSize; ++r) left[r] &= ~region[r];
+      ++count;
+    }
+  }
+  return count;
+}
+
 // Whether taking `cell` out could part its walkable neighbours: they are
 // joined around it only when they all lie in one run of walkable squares of
 // the ring of eight around it.

@@ -30,6 +30,8 @@ class WalkMap {
   Rows Region(int from);
   // The name of that region in a search's position: its smallest square.
   int RegionName(int from) { return Smallest(Region(from)); }
+  // How many regions the walkable squares fall into.
+  int CountRegions();
 
   // The smallest square of the region of `from` after a push that opened
   // `from` and filled `to` (both already Set), given the region `before`

@@ -53,6 +53,35 @@ int BestFirstSearch::Search::OutOfOrder(const uint16_t* row) {
   return late;
 }
 
+// The feature cell of the position `row`, with walk_ showing it: the
+// targets filled in the packing order, and the parts of the floor.
+int BestFirstSearch::Search::FeatureCell(const uint16_t* row) {
+  constexpr int kMostParts = 15;
+  int filled = 0;
+  for (int slot = 0; slot < level_.counting; ++slot) filled += level_.analysis.target[row[slot]];
+  const int packed = filled - OutOfOrder(row);
+  return packed * (kMostParts + 1) + std::min(walk_.CountRegions(), kMostParts);
+}
+
+// The position to expand next: the least key, or with features, the least
+// key of the next cell in turn that holds any.
+bool BestFirstSearch::Search::Next(uint32_t& index, int& key) {
+  if (!plan_.features) return queue_.Pop(index, key);
+  for (size_t i = 0; i < cells_.size(); ++i) {
+    const size_t cell = (turn_ + i) % cells_.size();
+    if (cells_[cell].empty()) continue;
+    turn_ = cell + 1;
+    return cells_[cell].Pop(index, key);
+  }
+  return false;
+}
+
+size_t BestFirstSearch::Search::QueueBytes() const {
+  size_t bytes = queue_.Bytes() + cells_.capacity() * sizeof(BucketQueue);
+  for (const BucketQueue& cell : cells_) bytes += cell.Bytes();
+  return bytes;
+}
+
 void BestFirstSearch::Search::Seed() {
   next_ = level_.initial;
   next_.push_back(0);
@@ -99,7 +128,11 @@ void BestFirstSearch::Search::Insert(uint32_t parent, uint16_t move, int pushes,
     node.bound = static_cast<uint16_t>(bound);
     if (plan_.greedy && level_.Solved(next_.data())) solved_ = index;
   }
-  if (plan_.greedy) {
+  if (plan_.features) {
+    const auto cell = static_cast<size_t>(FeatureCell(next_.data()));
+    if (cell >= cells_.size()) cells_.resize(cell + 1);
+    cells_[cell].Push(bound, pushes, index);
+  } else if (plan_.greedy) {
     queue_.Push(plan_.packing ? bound + kPackingWeight * OutOfOrder(next_.data()) : bound, pushes, index);
   } else {
     queue_.Push(pushes + bound, bound, index);
@@ -124,7 +157,7 @@ bool BestFirstSearch::Search::OutOfBudget(SolveResult& result) const {
     result.outcome = SolveOutcome::kTimeLimit;
     return true;
   }
-  if (full_ || table_.Bytes() + queue_.Bytes() > plan_.maxBytes) {
+  if (full_ || table_.Bytes() + QueueBytes() > plan_.maxBytes) {
     result.outcome = SolveOutcome::kMemoryLimit;
     return true;
   }
@@ -141,7 +174,7 @@ size_t BestFirstSearch::Search::StopBound(int key) {
 bool BestFirstSearch::Search::Run(size_t positions) {
   uint32_t index = 0;
   for (size_t done = 0; !ended_ && done < positions; ++done) {
-    if (full_ || !queue_.Pop(index, key_)) {
+    if (full_ || !Next(index, key_)) {
       ended_ = true;
       break;
     }
@@ -178,7 +211,7 @@ SolveResult BestFirstSearch::Search::Result() const {
   }
   result.states = table_.size();
   result.expanded = expanded_;
-  result.bytes = table_.Bytes() + queue_.Bytes();
+  result.bytes = table_.Bytes() + QueueBytes();
   return result;
 }
 

@@ -21,6 +21,13 @@ struct SearchPlan {
   // of all: among positions as good as each other the one put in last is
   // taken, so a solution tends to keep with one block, which saves walking.
   bool lastBlockLast = true;
+  // Greedy only: positions fall into cells by two features, the targets
+  // filled in the packing order (filled with none before them in the order
+  // empty) and the parts the walkable floor falls into; the search takes
+  // the cells in turn, the least bound first within each, so that its
+  // effort spreads over the ways of packing instead of following one
+  // measure.
+  bool features = false;
   // Only solutions with fewer pushes than this; 0 for no bound.
   size_t fewerThan = 0;
   Pruning pruning;

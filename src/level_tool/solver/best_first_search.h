@@ -56,11 +56,16 @@ class BestFirstSearch::Search {
   bool OutOfBudget(SolveResult& result) const;
   size_t StopBound(int key);
   int OutOfOrder(const uint16_t* row);
+  int FeatureCell(const uint16_t* row);
+  bool Next(uint32_t& index, int& key);
+  size_t QueueBytes() const;
 
   const SearchLevel& level_;
   SearchPlan plan_;
   NodeTable table_;
   BucketQueue queue_;
+  std::vector<BucketQueue> cells_;  // with plan_.features: a queue for each cell
+  size_t turn_ = 0;                 // the cell whose turn is next
   Assignment assignment_;
   FrozenBlocks frozen_;
   Corrals corrals_;

@@ -52,7 +52,7 @@ SolveResult FindAny(const SearchLevel& level, const SolveOptions& options,
   plan.pruning = options.pruning;
   plan.clock = clock;
   plan.maxSeconds = options.limits.maxSeconds;
-  plan.maxBytes = options.limits.maxBytes / 3;
+  plan.maxBytes = options.limits.maxBytes / 4;
   plan.lastBlockLast = false;
   std::vector<std::unique_ptr<BestFirstSearch>> searches;
   searches.push_back(std::make_unique<BestFirstSearch>(level, plan));
@@ -60,6 +60,9 @@ SolveResult FindAny(const SearchLevel& level, const SolveOptions& options,
   searches.push_back(std::make_unique<BestFirstSearch>(level, plan));
   plan.packing = false;
   plan.lastBlockLast = true;
+  searches.push_back(std::make_unique<BestFirstSearch>(level, plan));
+  plan.lastBlockLast = false;
+  plan.features = true;
   searches.push_back(std::make_unique<BestFirstSearch>(level, plan));
   std::vector<bool> running(searches.size(), true);
   for (size_t slice = 1024;; slice = std::min<size_t>(slice * 2, 1 << 16)) {
