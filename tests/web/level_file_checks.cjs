@@ -269,10 +269,118 @@ async function checkNoStorage(browser, args, base) {
   }
 }
 
+// A level shared as an address: Share in Files gives it; the address,
+// opened on another page, adds the level under its name when the player
+// agrees and loads it with "l" and the name, to the replay's picture; a
+// name in use is replaced only when the player agrees; a damaged or
+// hostile fragment is refused with one line and changes nothing.
+async function checkShare(browser, args, base) {
+  const work = path.join(args.work, 'share');
+  fs.rmSync(work, { recursive: true, force: true });
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const answers = [];
+  const asked = [];
+  const open = async (dir, fragment = '') => {
+    const page = await openPage(context);
+    page.on('dialog', (dialog) => {
+      asked.push(dialog.message());
+      return answers.length > 0 && answers.shift() ? dialog.accept() : dialog.dismiss();
+    });
+    await page.goto(gameUrl(base, dir) + fragment);
+    await settle(page);
+    return page;
+  };
+  const notice = (page) => page.waitForFunction(() => document.getElementById('notice').textContent !== '')
+                               .then(() => page.textContent('#notice'));
+  try {
+    const from = await open(path.join(work, 'from'));
+    await playLines(from, ['mode', 'space', 'right', 'space', 'key s', 'line drawn']);
+    const drawn = Buffer.from(
+        await from.evaluate(() => Array.from(Module.FS.readFile(Module.page.levelFiles.dir + '/drawn.brd'))));
+    await from.click('#files-button');
+    await from.click('#level-list button[data-share="drawn.brd"]');
+    const address = await (await from.waitForSelector('#files-status .share-link')).textContent();
+    const fragment = address.slice(address.indexOf('#'));
+    expect(
+        address.startsWith(base + '/#level=drawn&brd=') && address.length < base.length + 400,
+        `Share gave the address ${address}`);
+
+    // Opened: asked, added, loaded with "l" and the name as the replay does.
+    const dir = path.join(work, 'to', 'levels');
+    fs.cpSync(args.levels, dir, { recursive: true });
+    answers.push(true);
+    const to = await open(dir, fragment);
+    expect(
+        (await notice(to)) === 'Added the level drawn from the address.',
+        `the page said "${await to.textContent('#notice')}"`);
+    expect(asked.pop() === 'Add the level drawn from this address to your levels?', 'the player was not asked');
+    await settle(to);
+    fs.writeFileSync(path.join(dir, 'drawn.brd'), drawn);
+    runReplay(args.replay, ['key l', 'line drawn'], dir, path.join(work, 'load'));
+    await expectScreen(to, path.join(work, 'load', 'final.idx'), 'the shared level, loaded');
+    expect(!(await to.evaluate(() => location.hash)), 'the fragment stayed in the address');
+    const stored = (page) => page.evaluate((d) => Array.from(Module.FS.readFile(d + '/drawn.brd')), dir);
+    expect(Buffer.from(await stored(to)).equals(drawn), 'the shared level is not the level that was shared');
+    const before = await pageLevels(to);
+    await to.close();
+
+    // The same name with other bytes: replaced only when the player agrees.
+    const other = await from.evaluate(
+        async (bytes) => (await import('./share.js')).shareFragment('drawn', new Uint8Array(bytes)),
+        [...fs.readFileSync(path.join(args.levels, 'level2.brd'))]);
+    answers.push(true, false);
+    const kept = await open(dir, other);
+    expect(
+        (await notice(kept)) === 'The level drawn from the address was not added: yours stays as it was.',
+        `a name in use: the page said "${await kept.textContent('#notice')}"`);
+    expect(Buffer.from(await stored(kept)).equals(drawn), 'a level was replaced against the player\'s answer');
+    await kept.close();
+
+    // Damaged and hostile fragments: one line, nothing changed.
+    const damaged = await from.evaluate(
+        async () => (await import('./share.js')).shareFragment('short', new TextEncoder().encode('1 2 3')));
+    const hostile = [
+      ['#level=drawn&brd=!!', 'The level in the address was not added: its level data is damaged.'],
+      ['#level=drawn&brd=' + fragment.slice(-12), 'The level in the address was not added: its level data is damaged.'],
+      ['#level=%FF&brd=AAAA', 'The level in the address was not added: its level name is not text.'],
+      [
+        '#level=x&brd=' +
+            'A'.repeat(20000),
+        'The level in the address was not added: it is too long for a level.'
+      ],
+      [
+        fragment.replace('level=drawn', 'level=..%2Fescape'),
+        'The level ../escape from the address was not added: a level file is named'
+      ],
+      [
+        fragment.replace('level=drawn', 'level=a%2Bb'),
+        'The level a+b from the address was not added: its name breaks the rules'
+      ],
+      [damaged, 'The level short from the address was not added: the game\'s reader finds 3 of the 422 numbers'],
+    ];
+    for (const [hash, says] of hostile) {
+      answers.length = 0;
+      answers.push(true);
+      const page = await open(dir, hash);
+      const said = await notice(page);
+      expect(said.startsWith(says), `${hash.slice(0, 60)}: the page said "${said}"`);
+      expect(
+          JSON.stringify(await pageLevels(page)) === JSON.stringify(before),
+          `${hash.slice(0, 60)}: the levels changed`);
+      expectNoProblems(page, 'share');
+      await page.close();
+    }
+    expectNoProblems(from, 'share');
+  } finally {
+    await context.close();
+  }
+}
+
 async function runLevelFileChecks(browser, args, base, report) {
   await report('level files', () => checkLevelFiles(browser, args, base));
   await report('level files in two pages', () => checkTwoPages(browser, args, base));
   await report('level files without storage', () => checkNoStorage(browser, args, base));
+  await report('level shared as an address', () => checkShare(browser, args, base));
 }
 
 module.exports = { runLevelFileChecks };

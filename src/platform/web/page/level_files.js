@@ -6,33 +6,38 @@
 
 import {refreshFiles} from './level_storage.js';
 import {levelFileName} from './names.js';
+import {isShareFragment, readShareFragment, shareFragment} from './share.js';
 
 // What the game answers for an opened file (level_import.h, error.h).
 export const kImported = 0;
 export const kDamagedLevel = 4;
 
-// What became of an opened file, said of the file's name `name` and the
-// level's `level`; `how` holds the largest file the game takes, the items
-// a level holds and the items the game's reader found in it.
-const kResults = {
-  0: (name, level) => `Opened ${name}: press l and type ${level} to play it.`,
-  1: (name) => `${name} was not opened: a level file is named by a level's name and .brd.`,
-  2: (name) => `${name} was not opened: it is empty.`,
-  3: (name, level, how) => `${name} was not opened: a level file is at most ${how.largest / 1024} KB.`,
-  4: (name, level, how) => `${name} was not opened: ${damage(how)}.`,
-  64: (name) => `${name} was not opened: its name breaks the rules for file names.`,
-  61: (name) => `${name} was not opened: the browser's storage is full.`,
+// Why the game refused a file (level_import.h, error.h); `how` holds the
+// largest file the game takes, the items a level holds and the items the
+// game's reader found in it.
+const kReasons = {
+  1: () => 'a level file is named by a level\'s name and .brd',
+  2: () => 'it is empty',
+  3: (how) => `a level file is at most ${how.largest / 1024} KB`,
+  4: (how) => damage(how),
+  64: () => 'its name breaks the rules for file names',
+  61: () => 'the browser\'s storage is full',
 };
 
 // What the game's reader finds wrong with a file it cannot load.
 const damage = (how) => `the game's reader finds ${how.items} of the ${how.levelItems} numbers of a level in it, ` +
     'so loading it fails with error 62';
 
-// What an opened file's result says, in one line.
-export function resultText(result, name, level, how) {
-  const say =
-      kResults[result] || ((file) => `${file} was not opened: the browser's storage refused it (error ${result}).`);
-  return say(name, level, how);
+// What became of a file the player opened (its name `job.label`) or of
+// the level a shared address brought (`job.link`), in one line.
+function resultText(result, job, how) {
+  if (result === kImported) {
+    return job.link ? `Added the level ${job.level} from the address.` :
+                      `Opened ${job.label}: press l and type ${job.level} to play it.`;
+  }
+  const reason = kReasons[result] ? kReasons[result](how) : `the browser's storage refused it (error ${result})`;
+  return job.link ? `The level ${job.level} from the address was not added: ${reason}.` :
+                    `${job.label} was not opened: ${reason}.`;
 }
 
 // Hands `blob` to the browser as a download named `name`.
@@ -65,9 +70,11 @@ export class LevelFiles {
     document.getElementById('open-level').addEventListener('click', () => this.picker.click());
     this.picker.addEventListener('change', () => this.openPicked());
     this.list.addEventListener('click', (e) => {
-      const button = e.target.closest('button[data-level]');
-      if (button) this.download(button.dataset.level);
+      const button = e.target.closest('button[data-level], button[data-share]');
+      if (button && button.dataset.level) this.download(button.dataset.level);
+      if (button && button.dataset.share) this.share(button.dataset.share);
     });
+    window.addEventListener('hashchange', () => this.openShared());
   }
 
   // --- Called by the game ---
@@ -76,6 +83,7 @@ export class LevelFiles {
     this.dir = dir;
     this.largest = largest;
     this.levelItems = levelItems;
+    setTimeout(() => this.openShared());  // a level in the address: once the game goes on
   }
 
   nextImport() { return this.imports.length > 0 ? this.imports[0] : null; }
@@ -84,15 +92,16 @@ export class LevelFiles {
     const job = this.imports.shift();
     const how = { largest: this.largest, levelItems: this.levelItems, items };
     if (this.dialog.open) this.fillList();
-    if (result !== kDamagedLevel) {
-      this.finish(job, result === kImported, resultText(result, job.label, job.level, how));
+    if (result !== kDamagedLevel || job.link) {
+      this.finish(job, result === kImported, resultText(result, job, how));
+      if (result === kImported && job.link) this.page.typeLine('l', job.level);
       return;
     }
     // The player may keep it all the same: the game then handles it as
     // it handles any file it cannot load. Asked once the game goes on.
     setTimeout(() => {
       if (!confirm(`${job.label} is damaged: ${damage(how)}. Keep it all the same?`)) {
-        this.finish(job, false, resultText(result, job.label, job.level, how));
+        this.finish(job, false, resultText(result, job, how));
         return;
       }
       this.imports.push({...job, asItIs: true });
@@ -126,12 +135,18 @@ export class LevelFiles {
       const item = document.createElement('li');
       const label = document.createElement('span');
       label.textContent = name.slice(0, -4);
-      const button = document.createElement('button');
-      button.type = 'button';
-      button.dataset.level = name;
-      button.textContent = 'Download';
-      button.setAttribute('aria-label', 'Download ' + name);
-      item.append(label, button);
+      const button = (what, text) => {
+        const element = document.createElement('button');
+        element.type = 'button';
+        element.dataset[what] = name;
+        element.textContent = text;
+        element.setAttribute('aria-label', `${text} ${name}`);
+        return element;
+      };
+      const buttons = document.createElement('span');
+      buttons.className = 'level-buttons';
+      buttons.append(button('share', 'Share'), button('level', 'Download'));
+      item.append(label, buttons);
       return item;
     }));
   }
@@ -139,6 +154,56 @@ export class LevelFiles {
   download(name) {
     const bytes = Module.FS.readFile(this.dir + '/' + name);
     downloadBlob(new Blob([bytes], { type: 'application/octet-stream' }), name);
+  }
+
+  // Shows (and copies, where the browser lets the page) an address that
+  // carries the level `name`.
+  async share(name) {
+    const level = name.slice(0, -4);
+    const fragment = await shareFragment(level, Module.FS.readFile(this.dir + '/' + name));
+    const address = location.origin + location.pathname + fragment;
+    const line = document.createElement('div');
+    const link = document.createElement('a');
+    link.href = address;
+    link.textContent = address;
+    link.className = 'share-link';
+    let copied = false;
+    try {
+      await navigator.clipboard.writeText(address);
+      copied = true;
+    } catch (error) {
+      // no clipboard for the page: the address is there to be copied
+    }
+    line.append(`The address of ${level}${copied ? ', copied' : ''}: `, link);
+    this.status.replaceChildren(line);
+  }
+
+  // The level an address brought, if any: offered to the player, then
+  // taken by the game as an opened file is and loaded with "l" and its
+  // name. The fragment goes from the address either way.
+  async openShared() {
+    if (this.dir === null || this.page.isEnded || !isShareFragment(location.hash)) return;
+    const hash = location.hash;
+    history.replaceState(null, '', location.pathname + location.search);
+    const shared = await readShareFragment(hash, this.largest);
+    if (shared.problem) {
+      this.page.notice(`The level in the address was not added: ${shared.problem}.`);
+      return;
+    }
+    const stored = levelFileName(shared.name + '.brd');
+    const level = stored.slice(0, -4);
+    const job = { label: level, level, link: true, batch: { files: 1, done: 0, opened: 0 } };
+    if (!confirm(`Add the level ${level} from this address to your levels?`)) {
+      this.finish(job, false, `The level ${level} from the address was not added.`);
+      return;
+    }
+    await refreshFiles(Module.FS);
+    if (this.levels().includes(stored) && !confirm(`Replace your level ${level} with the one from the address?`)) {
+      this.finish(job, false, `The level ${level} from the address was not added: yours stays as it was.`);
+      return;
+    }
+    this.imports.push({...job, name: [...stored].map((ch) => ch.codePointAt(0)), bytes: shared.bytes, asItIs: false });
+    this.page.requestWork();
   }
 
   // Hands the picked files to the game. A file past the size the game

@@ -6,7 +6,7 @@
 // src/platform/web/web_backend.cpp, and suspends itself in waitForInput.
 
 import {Controls} from './controls.js';
-import {KeyReader} from './keys.js';
+import {characterEvent, kEnterEvent, KeyReader} from './keys.js';
 import {fitScreen, kKeyCells, layOut} from './layout.js';
 import {downloadBlob, LevelFiles} from './level_files.js';
 import {persistFiles, refreshFiles} from './level_storage.js';
@@ -136,6 +136,13 @@ class Page {
     if (event !== null) this.keys.push(event);
     if (pressed) ++this.presses;
     if (this.wake) this.wake();
+  }
+
+  // Types a key and a line at its prompt, as the player would: the key,
+  // the line's characters and Enter.
+  typeLine(key, line) {
+    for (const ch of key + line) this.push(characterEvent(ch));
+    this.push(kEnterEvent);
   }
 
   // Asks the game to run the work the page has for it at its next wait.
