@@ -9,7 +9,9 @@ import {fromBase64Url, kLongestFragment, readShareFragment, shareFragment, toBas
 const kLargest = 64 * 1024;
 
 // A level as the game writes it: 422 numbers, CR LF line ends.
-const level = new TextEncoder().encode('10            10 \r\n' + '1 \r\n'.repeat(420));
+const level = new TextEncoder().encode(
+    '10            10 \r\n' +
+    '1 \r\n'.repeat(420));
 
 async function deflated(bytes) {
   const stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream('deflate-raw'));
@@ -18,7 +20,7 @@ async function deflated(bytes) {
 
 test('base64url round trips every length and refuses what is not its text', () => {
   for (let length = 0; length < 70; ++length) {
-    const bytes = Uint8Array.from({length}, (_, i) => (i * 89 + length * 7) & 255);
+    const bytes = Uint8Array.from({ length }, (_, i) => (i * 89 + length * 7) & 255);
     const text = toBase64Url(bytes);
     assert.match(text, /^[A-Za-z0-9_-]*$/);
     assert.deepEqual(fromBase64Url(text), bytes, `${length} bytes`);
@@ -49,19 +51,26 @@ test('a damaged or hostile fragment is refused with its reason', async () => {
   const data = toBase64Url(await deflated(level));
   const bomb = toBase64Url(await deflated(new Uint8Array(kLargest + 1)));
   const cases = [
-    ['too long', '#level=a&brd=' + 'A'.repeat(kLongestFragment), 'it is too long for a level'],
+    [
+      'too long',
+      '#level=a&brd=' +
+          'A'.repeat(kLongestFragment),
+      'it is too long for a level'
+    ],
     ['no name', `#level=&brd=${data}`, 'it names no level'],
     ['a name that is no text', `#level=%E9&brd=${data}`, 'its level name is not text'],
     ['two names', `#level=a&level=b&brd=${data}`, 'it names the level twice'],
     ['no data', '#level=a', 'its level data is damaged'],
     ['data that is no base64url', '#level=a&brd=a+b/', 'its level data is damaged'],
-    ['data that does not inflate', '#level=a&brd=' + toBase64Url(new Uint8Array([255, 1, 2, 3])),
-     'its level data is damaged'],
+    [
+      'data that does not inflate', '#level=a&brd=' + toBase64Url(new Uint8Array([255, 1, 2, 3])),
+      'its level data is damaged'
+    ],
     ['data cut short', `#level=a&brd=${data.slice(0, data.length - 6)}`, 'its level data is damaged'],
     ['data that inflates past the largest level', `#level=a&brd=${bomb}`, 'its level is larger than 64 KB'],
     ['an empty level', '#level=a&brd=' + toBase64Url(await deflated(new Uint8Array(0))), 'its level is empty'],
   ];
   for (const [what, fragment, problem] of cases) {
-    assert.deepEqual(await readShareFragment(fragment, kLargest), {problem}, what);
+    assert.deepEqual(await readShareFragment(fragment, kLargest), { problem }, what);
   }
 });
