@@ -7,7 +7,7 @@
 # the web backend, the foreign libraries never in the os layer; board
 # reaches no interactive platform part even through other headers; the
 # game's programs include nothing of the level tool, and the pushwright
-# command nothing of the game; its library no system header.
+# command nothing of the game; the system's headers only in os/.
 #
 # usage: check_layering.sh [SOURCE_DIR]   (src/ beside this script by default)
 set -uo pipefail
@@ -80,10 +80,14 @@ if [[ -d os ]]; then
   [[ -z $hits ]] || report "os includes a foreign library" "$hits"
 fi
 
-# The pushwright command's library reaches the system only through the os
-# layer: no C or POSIX header of its own (<unistd.h>, <sys/stat.h>, ...).
+# Every program reaches the operating system through the os layer: its
+# headers (<unistd.h>, <fcntl.h>, <sys/stat.h>, ...) nowhere else; the
+# pushwright command's library includes no C header at all.
+hits=$(grep -rnHE '#include\s*<(unistd|fcntl|dirent|pwd|grp|poll|termios|spawn|sys/[a-z_]+)\.h>' \
+         --include='*.h' --include='*.cpp' . | grep -v '^./os/')
+[[ -z $hits ]] || report "a system header outside os/ (the system is reached through os/)" "$hits"
 hits=$(grep -rnHE '#include\s*<[^>]*\.h>' app/play)
-[[ -z $hits ]] || report "app/play includes a system header (the system is reached through os/)" "$hits"
+[[ -z $hits ]] || report "app/play includes a C header (the system is reached through os/)" "$hits"
 
 # board/ is data and formats only: nothing it includes, directly or through
 # other headers, prints, prompts, waits for keys or draws.

@@ -3,13 +3,6 @@
 // the one named on the command line), since the game itself takes no
 // command line and plays the level files of its current directory.
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -20,6 +13,9 @@
 #include "app/play/play_command_line.h"
 #include "app/record_hand_off.h"
 #include "command_line/command_line.h"
+#include "os/descriptor.h"
+#include "os/error.h"
+#include "os/process.h"
 
 namespace {
 
@@ -37,30 +33,25 @@ constexpr char kProgram[] = "pushwright";
 bool PassRecording(int from, const std::string& path) {
   const bool standardOutput = path == "-";
   const std::string shown = standardOutput ? "standard output" : path;
-  int fd = standardOutput ? ::fcntl(STDOUT_FILENO, F_DUPFD, 3)
-                          : ::openat(from, path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK, 0666);
-  if (fd >= 0 && fd <= 2) {  // kept clear of the standard streams
-    const int moved = ::fcntl(fd, F_DUPFD, 3);
-    ::close(fd);
-    fd = moved;
-  }
-  struct stat info {};
   std::string problem;
-  if (fd < 0 || ::fstat(fd, &info) != 0) {
-    problem = std::strerror(errno);
-  } else if (S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    problem = errno == EWOULDBLOCK ? "another game is recording into it" : std::strerror(errno);
-  } else if ((::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
-    problem = "it is not open for writing";
+  try {
+    pw::os::Descriptor fd = standardOutput ? pw::os::DuplicateAboveStandard(pw::os::kStandardOutput, shown)
+                                           : pw::os::OpenToWrite(path, from);
+    const std::optional<pw::os::OpenAs> open = pw::os::DescribeDescriptor(fd.get());
+    if (!open || !open->writable) {
+      problem = "it is not open for writing";
+    } else if (open->regularFile && !pw::os::LockExclusively(fd.get(), shown)) {
+      problem = "another game is recording into it";
+    } else {
+      if (!standardOutput) pw::os::SetBlocking(fd.get());
+      pw::HandOverRecording(fd.Release());
+      return true;
+    }
+  } catch (const pw::os::Error& e) {
+    problem = e.reason();
   }
-  if (!problem.empty()) {
-    if (fd >= 0) ::close(fd);
-    std::cerr << "pushwright: cannot record into " << shown << ": " << problem << "\n";
-    return false;
-  }
-  if (!standardOutput) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  pw::HandOverRecording(fd);
-  return true;
+  std::cerr << "pushwright: cannot record into " << shown << ": " << problem << "\n";
+  return false;
 }
 
 }  // namespace
@@ -93,16 +84,24 @@ int main(int argc, char** argv) {
   const std::string& dir = *prepared;
   // The player's directory, for a relative --record FILE: the level
   // directory is entered first, so that a failure there leaves FILE alone.
-  const int startDir = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (::chdir(dir.c_str()) != 0) {
-    std::cerr << "pushwright: cannot play the levels in " << dir << ": " << std::strerror(errno) << "\n";
+  try {
+    const pw::os::Descriptor startDir = pw::os::OpenWorkingDirectory();
+    try {
+      pw::os::ChangeDirectory(dir);
+    } catch (const pw::os::Error& e) {
+      std::cerr << "pushwright: cannot play the levels in " << dir << ": " << e.reason() << "\n";
+      return 1;
+    }
+    if (command.record && !PassRecording(startDir.get(), *command.record)) return 1;
+  } catch (const pw::os::Error& e) {
+    std::cerr << "pushwright: " << e.what() << "\n";
     return 1;
   }
-  if (command.record && !PassRecording(startDir, *command.record)) return 1;
-  if (startDir >= 0) ::close(startDir);
   std::cerr.flush();
-  char* const gameArgv[] = {const_cast<char*>(layout->game.c_str()), nullptr};
-  ::execv(layout->game.c_str(), gameArgv);
-  std::cerr << "pushwright: cannot start " << layout->game << ": " << std::strerror(errno) << "\n";
+  try {
+    pw::os::Become(layout->game);
+  } catch (const pw::os::Error& e) {
+    std::cerr << "pushwright: cannot start " << layout->game << ": " << e.reason() << "\n";
+  }
   return 1;
 }

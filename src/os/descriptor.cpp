@@ -1,6 +1,7 @@
 #include "os/descriptor.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +46,29 @@ void CutAt(int fd, int64_t offset, const std::string& name) {
 
 void CloseOnExec(int fd) {
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
+Descriptor OpenToWrite(const std::string& path, int dir) {
+  Descriptor fd(::openat(dir, path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666));
+  if (!fd.valid()) Fail(errno, "write", path);
+  if (fd.get() > kStandardError) return fd;
+  return DuplicateAboveStandard(fd.get(), path);
+}
+
+Descriptor DuplicateAboveStandard(int fd, const std::string& name) {
+  Descriptor copy(::fcntl(fd, F_DUPFD, kStandardError + 1));
+  if (!copy.valid()) Fail(errno, "write", name);
+  return copy;
+}
+
+bool LockExclusively(int fd, const std::string& name) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+  if (errno == EWOULDBLOCK) return false;
+  Fail(errno, "lock", name);
+}
+
+void SetBlocking(int fd) {
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 }
 
 Descriptor::~Descriptor() {

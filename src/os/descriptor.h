@@ -61,4 +61,21 @@ class Descriptor {
   int fd_ = -1;
 };
 
+// Opens `path` (relative to `dir`) for writing, made with 0666 less the
+// umask when missing, never truncated, without waiting on a FIFO no one
+// reads, and at a descriptor above the standard streams; it stays open in
+// the programs this one starts. Raises os::Error (ENXIO for such a FIFO).
+Descriptor OpenToWrite(const std::string& path, int dir);
+
+// A duplicate of `fd` above the standard streams, open in the programs
+// this one starts; raises os::Error.
+Descriptor DuplicateAboveStandard(int fd, const std::string& name);
+
+// Takes the exclusive lock of the open file without waiting: false when
+// another holds it; raises os::Error for any other failure.
+bool LockExclusively(int fd, const std::string& name);
+
+// Makes writes to the descriptor wait again, as they do by default.
+void SetBlocking(int fd);
+
 }  // namespace pw::os
