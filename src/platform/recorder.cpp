@@ -8,9 +8,6 @@
 
 namespace pw {
 
-// The recording file system (recording_files.cpp).
-std::unique_ptr<FileSystem> MakeRecordingFiles(SessionRecorder& recorder, FileSystem& inner);
-
 namespace {
 
 constexpr size_t kDataLineBytes = 57;  // 76 characters of base64

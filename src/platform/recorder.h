@@ -9,6 +9,7 @@
 #include "os/descriptor.h"
 #include "os/error.h"
 #include "platform/file_system.h"
+#include "platform/recording_files.h"
 #include "platform/session_observer.h"
 
 namespace pw {
@@ -28,7 +29,7 @@ class RecordingSink {
 // the listings and, as the game first met them, the bytes of the level
 // files it read. Every line goes to the sink at once, so a crash keeps
 // the session up to the key that caused it.
-class SessionRecorder : public SessionObserver {
+class SessionRecorder : public SessionObserver, private RecordingLog {
  public:
   // `files` is the session's file system; the game must be given files(),
   // which passes every call on to it and records what the game read.
@@ -55,17 +56,13 @@ class SessionRecorder : public SessionObserver {
   void Stopped(const std::string& why);
 
  private:
-  friend class RecordingFiles;
-  friend class RecordedInput;
-  friend class RecordedOutput;
+  // The log its file system writes to (recording_files.h).
+  void Write(std::string_view lines) override;
+  void WriteData(std::string_view bytes) override;
+  const std::string* Known(const std::string& name) const override;
+  void SetKnown(const std::string& name, std::string bytes) override { known_[name] = std::move(bytes); }
 
-  void Write(std::string_view lines);
-  // "data" lines holding `bytes` (one bare "data" line for none).
-  void WriteData(std::string_view bytes);
   void WriteDirectory(const std::string& path);
-  // The bytes the game last read from or wrote to `name`; nullptr if none.
-  const std::string* Known(const std::string& name) const;
-  void SetKnown(const std::string& name, std::string bytes) { known_[name] = std::move(bytes); }
 
   RecordingSink& sink_;
   std::unique_ptr<FileSystem> files_;

@@ -1,13 +1,16 @@
 // The file system of a recorded session: every call goes on to the real
 // one; what the game met is written to the recording (docs/replay.md).
 
+#include "platform/recording_files.h"
+
 #include <type_traits>
 
 #include "platform/error.h"
-#include "platform/recorder.h"
 #include "platform/script_format.h"
 
 namespace pw {
+
+namespace {
 
 // Behaviour: Recordings carry the level files
 // A level file being read. While the bytes agree with what the game met in
@@ -16,14 +19,14 @@ namespace pw {
 // byte read so far is written as data, and each later read as it happens.
 class RecordedInput : public InputFile {
  public:
-  RecordedInput(SessionRecorder& recorder, std::string name, std::unique_ptr<InputFile> inner)
-      : recorder_(recorder), name_(std::move(name)), inner_(std::move(inner)) {
-    writing_ = recorder_.Known(name_) == nullptr;
+  RecordedInput(RecordingLog& log, std::string name, std::unique_ptr<InputFile> inner)
+      : log_(log), name_(std::move(name)), inner_(std::move(inner)) {
+    writing_ = log_.Known(name_) == nullptr;
   }
   // Once data was written, what the game met in the file is what it read:
   // taken over once here, not copied at every read.
   ~RecordedInput() override {
-    if (wroteData_) recorder_.SetKnown(name_, std::move(read_));
+    if (wroteData_) log_.SetKnown(name_, std::move(read_));
   }
 
   size_t Read(char* buffer, size_t capacity) override {
@@ -32,7 +35,7 @@ class RecordedInput : public InputFile {
       got = inner_->Read(buffer, capacity);
     } catch (const PlatformError& error) {
       StartWriting();  // the data lines hold exactly the bytes before the fault
-      recorder_.Write("fault " + std::to_string(error.code()) + " read\n");
+      log_.Write("fault " + std::to_string(error.code()) + " read\n");
       throw;
     }
     const std::string_view chunk(buffer, got);
@@ -49,7 +52,7 @@ class RecordedInput : public InputFile {
  private:
   // Whether `chunk` (empty: the end) continues what the game met before.
   bool Agrees(std::string_view chunk) const {
-    const std::string& known = *recorder_.Known(name_);
+    const std::string& known = *log_.Known(name_);
     if (chunk.empty()) return read_.size() == known.size();
     return known.size() >= read_.size() + chunk.size() &&
            known.compare(read_.size(), chunk.size(), chunk) == 0;
@@ -64,11 +67,11 @@ class RecordedInput : public InputFile {
   // Writes bytes read as data; the data so far is then what the game knows
   // (taken over when the file closes).
   void Record(std::string_view bytes) {
-    recorder_.WriteData(bytes);
+    log_.WriteData(bytes);
     wroteData_ = true;
   }
 
-  SessionRecorder& recorder_;
+  RecordingLog& log_;
   std::string name_;
   std::unique_ptr<InputFile> inner_;
   std::string read_;  // every byte the game read so far
@@ -80,8 +83,8 @@ class RecordedInput : public InputFile {
 // bytes become what the game knows of the file.
 class RecordedOutput : public OutputFile {
  public:
-  RecordedOutput(SessionRecorder& recorder, std::string name, std::unique_ptr<OutputFile> inner)
-      : recorder_(recorder), name_(std::move(name)), inner_(std::move(inner)) {}
+  RecordedOutput(RecordingLog& log, std::string name, std::unique_ptr<OutputFile> inner)
+      : log_(log), name_(std::move(name)), inner_(std::move(inner)) {}
 
   void Write(std::string_view bytes) override {
     Recorded([&] { inner_->Write(bytes); }, "write");
@@ -90,7 +93,7 @@ class RecordedOutput : public OutputFile {
 
   void Commit() override {
     Recorded([&] { inner_->Commit(); }, "commit");
-    recorder_.SetKnown(name_, std::move(written_));
+    log_.SetKnown(name_, std::move(written_));
   }
 
  private:
@@ -99,12 +102,12 @@ class RecordedOutput : public OutputFile {
     try {
       call();
     } catch (const PlatformError& error) {
-      recorder_.Write("fault " + std::to_string(error.code()) + " " + stage + "\n");
+      log_.Write("fault " + std::to_string(error.code()) + " " + stage + "\n");
       throw;
     }
   }
 
-  SessionRecorder& recorder_;
+  RecordingLog& log_;
   std::string name_;
   std::unique_ptr<OutputFile> inner_;
   std::string written_;
@@ -112,18 +115,18 @@ class RecordedOutput : public OutputFile {
 
 class RecordingFiles : public FileSystem {
  public:
-  RecordingFiles(SessionRecorder& recorder, FileSystem& inner) : recorder_(recorder), inner_(inner) {}
+  RecordingFiles(RecordingLog& log, FileSystem& inner) : log_(log), inner_(inner) {}
 
   std::unique_ptr<InputFile> OpenRead(std::string_view name) override {
-    recorder_.Write("read " + EscapeArgument(name) + "\n");
-    std::unique_ptr<InputFile> file = Opened(recorder_, [&] { return inner_.OpenRead(name); });
-    return std::make_unique<RecordedInput>(recorder_, std::string(name), std::move(file));
+    log_.Write("read " + EscapeArgument(name) + "\n");
+    std::unique_ptr<InputFile> file = Opened(log_, [&] { return inner_.OpenRead(name); });
+    return std::make_unique<RecordedInput>(log_, std::string(name), std::move(file));
   }
 
   std::unique_ptr<OutputFile> OpenReplace(std::string_view name) override {
-    recorder_.Write("write " + EscapeArgument(name) + "\n");
-    std::unique_ptr<OutputFile> file = Opened(recorder_, [&] { return inner_.OpenReplace(name); });
-    return std::make_unique<RecordedOutput>(recorder_, std::string(name), std::move(file));
+    log_.Write("write " + EscapeArgument(name) + "\n");
+    std::unique_ptr<OutputFile> file = Opened(log_, [&] { return inner_.OpenReplace(name); });
+    return std::make_unique<RecordedOutput>(log_, std::string(name), std::move(file));
   }
 
   std::string DirectoryPath() override { return inner_.DirectoryPath(); }
@@ -133,21 +136,23 @@ class RecordingFiles : public FileSystem {
  private:
   // Records the code an open raised.
   template <typename Open>
-  static std::invoke_result_t<Open> Opened(SessionRecorder& recorder, Open open) {
+  static std::invoke_result_t<Open> Opened(RecordingLog& log, Open open) {
     try {
       return open();
     } catch (const PlatformError& error) {
-      recorder.Write("fault " + std::to_string(error.code()) + "\n");
+      log.Write("fault " + std::to_string(error.code()) + "\n");
       throw;
     }
   }
 
-  SessionRecorder& recorder_;
+  RecordingLog& log_;
   FileSystem& inner_;
 };
 
-std::unique_ptr<FileSystem> MakeRecordingFiles(SessionRecorder& recorder, FileSystem& inner) {
-  return std::make_unique<RecordingFiles>(recorder, inner);
+}  // namespace
+
+std::unique_ptr<FileSystem> MakeRecordingFiles(RecordingLog& log, FileSystem& inner) {
+  return std::make_unique<RecordingFiles>(log, inner);
 }
 
 }  // namespace pw
