@@ -55,16 +55,17 @@ struct NamedKey {
   int code;
 };
 
-// The keys with a character code of their own.
-inline constexpr std::array<NamedKey, 4> kCodeKeys = {{
+// The keys with a character code of their own. (The tables' sizes follow
+// their rows.)
+inline constexpr auto kCodeKeys = std::to_array<NamedKey>({
     {"Enter", kEnterCode},
     {"Backspace", kBackspaceCode},
     {"Escape", kEscapeCode},
     {"Tab", kTabCode},
-}};
+});
 
 // The extended keys and their scan codes.
-inline constexpr std::array<NamedKey, 20> kExtendedKeys = {{
+inline constexpr auto kExtendedKeys = std::to_array<NamedKey>({
     {"ArrowUp", kUpScan},       {"ArrowDown", kDownScan},     {"ArrowLeft", kLeftScan},
     {"ArrowRight", kRightScan}, {"Home", kHomeScan},          {"End", kEndScan},
     {"PageUp", kPageUpScan},    {"PageDown", kPageDownScan},  {"Insert", kInsertScan},
@@ -72,7 +73,7 @@ inline constexpr std::array<NamedKey, 20> kExtendedKeys = {{
     {"F3", FunctionKeyScan(3)}, {"F4", FunctionKeyScan(4)},   {"F5", FunctionKeyScan(5)},
     {"F6", FunctionKeyScan(6)}, {"F7", FunctionKeyScan(7)},   {"F8", FunctionKeyScan(8)},
     {"F9", FunctionKeyScan(9)}, {"F10", FunctionKeyScan(10)},
-}};
+});
 
 // Key texts the game and the key scripts name.
 inline const KeyText kModeKey = CharKey(kModeCode);

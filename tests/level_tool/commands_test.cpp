@@ -35,6 +35,51 @@ bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// A manual page's text with its escapes undone: "\-" a dash, no font
+// changes.
+std::string ManText(const std::string& page) {
+  std::string text;
+  for (size_t i = 0; i < page.size(); ++i) {
+    if (page[i] == '\\' && i + 1 < page.size() && page[i + 1] == '-') {
+      text += '-';
+      ++i;
+    } else if (page[i] == '\\' && i + 2 < page.size() && page[i + 1] == 'f') {
+      i += 2;
+    } else {
+      text += page[i];
+    }
+  }
+  return text;
+}
+
+// A newcomer adds a command to the table: it fails here until the usage
+// text, the guide and the manual page show the command and every option.
+TEST(LevelToolDocs, EveryCommandAndOptionIsInTheUsageTheGuideAndTheManualPage) {
+  const std::string source = PUSHWRIGHT_SOURCE_DIR;
+  const struct {
+    const char* place;
+    std::string text;
+    std::string (*commandMark)(const std::string&);
+  } places[] = {
+      {"the usage text", Tool({"--help"}).out, [](const std::string& c) { return "\n  " + c + " "; }},
+      {"docs/level-tool.md", test::ReadBytes(source + "/docs/level-tool.md"),
+       [](const std::string& c) { return "`" + c + " "; }},
+      {"data/man/pushwright-level.6", ManText(test::ReadBytes(source + "/data/man/pushwright-level.6")),
+       [](const std::string& c) { return ".B pushwright-level " + c + "\n"; }},
+  };
+  const auto table = ToolCommandOptions();
+  ASSERT_FALSE(table.empty());
+  for (const auto& place : places) {
+    ASSERT_FALSE(place.text.empty()) << place.place;
+    for (const auto& [command, options] : table) {
+      EXPECT_TRUE(Has(place.text, place.commandMark(command))) << place.place << " lacks " << command;
+      for (const std::string& option : options) {
+        EXPECT_TRUE(Has(place.text, "--" + option)) << place.place << " lacks " << command << " --" << option;
+      }
+    }
+  }
+}
+
 class LevelToolCommands : public testing::Test {
  protected:
   void SetUp() override {

@@ -895,6 +895,16 @@ int RunCommand(const std::vector<std::string>& args, ToolIo& io) {
 
 }  // namespace
 
+std::vector<std::pair<std::string, std::vector<std::string>>> ToolCommandOptions() {
+  std::vector<std::pair<std::string, std::vector<std::string>>> table;
+  for (const Command& command : Commands()) {
+    std::vector<std::string> options;
+    for (const OptionSpec& option : command.options) options.push_back(option.name);
+    table.emplace_back(command.name, std::move(options));
+  }
+  return table;
+}
+
 int RunLevelTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
                  bool progress) {
   std::vector<std::string> argv{kProgram};

@@ -3,6 +3,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pw {
@@ -21,5 +22,10 @@ int RunLevelTool(const std::vector<std::string>& args, std::istream& in, std::os
 // The same with standard input; the progress line when `err` is the
 // program's stderr and that is a terminal.
 int RunLevelTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// Each command's name and the long names of its options (besides --help),
+// from the table its command line is parsed by: the tests hold the usage
+// text, the guide and the manual page to it.
+std::vector<std::pair<std::string, std::vector<std::string>>> ToolCommandOptions();
 
 }  // namespace pw
