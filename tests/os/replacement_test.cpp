@@ -218,7 +218,11 @@ TEST_F(Replacement, ASetGroupIdFileKeepsItsModeWhenReplacedByItsOwner) {
   const UnprivilegedRun run = RunUnprivileged(dir_.path(), [&]() -> std::string {
     const fs::path file = dir_.path() / "shared.brd";
     WriteBytes(file, "old");
-    if (::chmod(file.c_str(), 02755) != 0 || ModeOf(file) != 02755) return "";  // no set-group-id files here
+    // The file's group is the user's own (a set-group-id directory would
+    // give it another, and the bit would not be kept by chmod).
+    if (::chown(file.c_str(), static_cast<uid_t>(-1), ::getegid()) != 0 ||
+        ::chmod(file.c_str(), 02755) != 0 || ModeOf(file) != 02755)
+      throw CannotRunHere{"no set-group-id file can be made here"};
     os::ReplaceFile(file.string(), "new");
     const mode_t mode = ModeOf(file);
     if (mode != 02755)
@@ -226,7 +230,7 @@ TEST_F(Replacement, ASetGroupIdFileKeepsItsModeWhenReplacedByItsOwner) {
              std::to_string((mode >> 3) & 7) + std::to_string(mode & 7);
     return ReadBytes(file) == "new" ? "" : "the new bytes are not there";
   });
-  if (run.skipped) GTEST_SKIP() << "cannot run as a user without root's rights: " << run.failure;
+  if (run.skipped) GTEST_SKIP() << run.failure;
   EXPECT_EQ(run.failure, "");
 }
 

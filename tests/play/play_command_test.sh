@@ -171,6 +171,26 @@ else
     [[ ! -e $tree/levels/.shipped ]] || fail "nohome: the shipped levels were written"
   fi
 fi
+# A plain file where the level directory would go (any user can arrange
+# it): a private copy in $XDG_RUNTIME_DIR, else $TMPDIR, named in the note;
+# the shipped levels are never played in place nor written.
+shipped_state() { (cd "$tree/levels" && stat -c '%n %i %s %y' . ./* && cksum ./*); }
+shipped_before=$(shipped_state)
+printf 'in the way\n' >"$work/plain"
+mkdir "$work/runtime-own" "$work/tmp-own"
+for where in runtime tmp; do
+  vars=(HOME="$home" XDG_DATA_HOME="$work/plain" TMPDIR="$work/tmp-own")
+  [[ $where == runtime ]] && vars+=(XDG_RUNTIME_DIR="$work/runtime-own")
+  run "plain-$where" "${vars[@]}"
+  expect_status "plain-$where" 0
+  copy=$(sed -n 's/^cwd //p' "$work/plain-$where.log")
+  [[ $copy == "$work/$where-own/pushwright-levels-"* ]] || fail "plain-$where: the game did not start in a copy: $copy"
+  expect_one_note "plain-$where" \
+    "no level directory of your own ($work/plain/pushwright): Not a directory; playing a copy of the shipped levels in $copy"
+  for level in level1.brd level2.brd level3.brd empty.brd; do same_as_shipped "$copy" "$level"; done
+  [[ $(stat -c %a "$copy") == 700 ]] || fail "plain-$where: the copy is open to others: $(stat -c %a "$copy")"
+done
+[[ $(shipped_state) == "$shipped_before" ]] || fail "the shipped levels were written"
 # HOME unset with XDG_DATA_HOME set needs no home at all.
 run nohome-xdg XDG_DATA_HOME="$work/data2"
 expect_started_in nohome-xdg "$work/data2/pushwright"

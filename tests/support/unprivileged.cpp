@@ -17,7 +17,13 @@ constexpr char kCannot = 1;
 }  // namespace
 
 UnprivilegedRun RunUnprivileged(const std::filesystem::path& dir, const std::function<std::string()>& body) {
-  if (::geteuid() != 0) return {false, body()};
+  if (::geteuid() != 0) {
+    try {
+      return {false, body()};
+    } catch (const CannotRunHere& cannot) {
+      return {true, cannot.why};
+    }
+  }
   const passwd* nobody = ::getpwnam("nobody");
   if (nobody == nullptr) return {true, "no user nobody to run as"};
   const uid_t uid = nobody->pw_uid;
@@ -36,6 +42,8 @@ UnprivilegedRun RunUnprivileged(const std::filesystem::path& dir, const std::fun
     } else {
       try {
         failure = body();
+      } catch (const CannotRunHere& cannot) {
+        failure = std::string(1, kCannot) + cannot.why;
       } catch (const std::exception& e) {
         failure = std::string("raised: ") + e.what();
       }
