@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "command_line/version.h"
+#include "os/error.h"
 
 namespace pw {
 namespace {
@@ -140,8 +141,7 @@ bool FinishStandardOutput(std::string_view program, bool report) {
   }
   if (written || !report) return written;
   // An earlier failed write leaves only its mark, not its reason.
-  std::cerr << program << ": cannot write standard output" << (err != 0 ? ": " : "")
-            << (err != 0 ? std::strerror(err) : "") << "\n";
+  std::cerr << program << ": " << os::FailureText("write", "standard output", err) << "\n";
   return false;
 }
 

@@ -26,20 +26,26 @@ Entry::Kind KindOf(unsigned char type) {
 
 }  // namespace
 
-DirectoryStream::DirectoryStream(const std::string& path) : dir_(::opendir(path.c_str())) {
+DirectoryStream::DirectoryStream(const std::string& path, System& system)
+    : system_(system), path_(path), dir_(system_.OpenDirectoryStream(path.c_str())) {
   if (dir_ == nullptr) Fail(errno, "list", path);
 }
 
 DirectoryStream::~DirectoryStream() {
-  ::closedir(static_cast<DIR*>(dir_));
+  system_.CloseDirectoryStream(dir_);
 }
 
 std::optional<Entry> DirectoryStream::Next() {
-  while (const dirent* entry = ::readdir(static_cast<DIR*>(dir_))) {
+  for (;;) {
+    errno = 0;  // readdir's end and its failure differ only in errno
+    const dirent* entry = system_.ReadDirectoryStream(dir_);
+    if (entry == nullptr) {
+      if (errno != 0) Fail(errno, "list", path_);
+      return std::nullopt;
+    }
     const std::string name = entry->d_name;
     if (name != "." && name != "..") return Entry{name, KindOf(entry->d_type)};
   }
-  return std::nullopt;
 }
 
 void CheckUsableDirectory(const std::string& path) {
@@ -50,8 +56,8 @@ void CheckUsableDirectory(const std::string& path) {
   if (::access(path.c_str(), X_OK) != 0) Fail(errno, "use", path);
 }
 
-std::vector<Entry> ListDirectory(const std::string& path) {
-  DirectoryStream stream(path);
+std::vector<Entry> ListDirectory(const std::string& path, System& system) {
+  DirectoryStream stream(path, system);
   std::vector<Entry> entries;
   while (std::optional<Entry> entry = stream.Next()) entries.push_back(std::move(*entry));
   return entries;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "os/descriptor.h"
+#include "os/system.h"
 
 namespace pw::os {
 
@@ -21,16 +22,20 @@ struct Entry {
 class DirectoryStream {
  public:
   // Raises os::Error when `path` cannot be opened as a directory.
-  explicit DirectoryStream(const std::string& path);
+  explicit DirectoryStream(const std::string& path, System& system = RealSystem());
   ~DirectoryStream();
   DirectoryStream(const DirectoryStream&) = delete;
   DirectoryStream& operator=(const DirectoryStream&) = delete;
 
-  // The next entry, "." and ".." left out; nothing at the end.
+  // The next entry, "." and ".." left out; nothing at the end. Raises
+  // os::Error when the listing fails part way, so that a list cut short is
+  // never taken for the whole.
   std::optional<Entry> Next();
 
  private:
-  void* dir_;  // DIR*
+  System& system_;
+  std::string path_;
+  DIR* dir_;
 };
 
 // Raises unless `path` is a directory whose entries the process may list
@@ -38,7 +43,7 @@ class DirectoryStream {
 void CheckUsableDirectory(const std::string& path);
 
 // Every entry of a directory, "." and ".." left out, in no order.
-std::vector<Entry> ListDirectory(const std::string& path);
+std::vector<Entry> ListDirectory(const std::string& path, System& system = RealSystem());
 
 // A descriptor for the directory `path`, to name files relative to it;
 // raises os::Error.

@@ -15,6 +15,11 @@ Error::Error(int err, std::string path, const std::string& doing, std::string re
       path_(std::move(path)),
       reason_(std::move(reason)) {}
 
+std::string FailureText(const std::string& doing, const std::string& what, int err) {
+  const std::string text = "cannot " + doing + " " + what;
+  return err == 0 ? text : text + ": " + ErrnoText(err);
+}
+
 void Fail(int err, const std::string& doing, const std::string& path) {
   throw Error(err, path, doing, ErrnoText(err));
 }

@@ -29,6 +29,10 @@ class Error : public std::runtime_error {
   std::string reason_;
 };
 
+// "cannot DOING WHAT: REASON" with the errno's text, or "cannot DOING WHAT"
+// when `err` is 0 (a stream that failed without saying why).
+std::string FailureText(const std::string& doing, const std::string& what, int err);
+
 // Raises the Error of a failed system call that set `err`; `doing` is the
 // verb of the message ("read", "write").
 [[noreturn]] void Fail(int err, const std::string& doing, const std::string& path);

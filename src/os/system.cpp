@@ -67,6 +67,18 @@ int System::UnlinkAt(int dir, const char* path, int flags) {
   return ::unlinkat(dir, path, flags);
 }
 
+DIR* System::OpenDirectoryStream(const char* path) {
+  return ::opendir(path);
+}
+
+const dirent* System::ReadDirectoryStream(DIR* stream) {
+  return ::readdir(stream);
+}
+
+int System::CloseDirectoryStream(DIR* stream) {
+  return ::closedir(stream);
+}
+
 System& RealSystem() {
   static System system;
   return system;

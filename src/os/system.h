@@ -5,6 +5,7 @@
 // fail a chosen call or act between two of them (tests/support/faulty_system.h).
 // Every method is the system call of its name: -1 with errno set on failure.
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -40,6 +41,11 @@ class System {
   virtual int RenameAt(int fromDir, const char* from, int toDir, const char* to, unsigned flags);
   virtual int LinkAt(int fromDir, const char* from, int toDir, const char* to);
   virtual int UnlinkAt(int dir, const char* path, int flags);
+  // opendir, readdir (nullptr at the end, and nullptr with errno set when
+  // the listing fails part way), closedir.
+  virtual DIR* OpenDirectoryStream(const char* path);
+  virtual const dirent* ReadDirectoryStream(DIR* stream);
+  virtual int CloseDirectoryStream(DIR* stream);
 };
 
 // The real system calls.

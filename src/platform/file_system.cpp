@@ -159,7 +159,7 @@ std::string PosixFileSystem::DirectoryPath() {
 std::vector<DirectoryEntry> PosixFileSystem::ListDirectory() {
   std::vector<DirectoryEntry> entries;
   try {
-    for (const os::Entry& entry : os::ListDirectory(root_)) {
+    for (const os::Entry& entry : os::ListDirectory(root_, system_)) {
       bool isDirectory = entry.kind == os::Entry::Kind::kDirectory;
       if (entry.kind == os::Entry::Kind::kUnknown || entry.kind == os::Entry::Kind::kLink)
         isDirectory = os::IsDirectory(SystemPath(entry.name));

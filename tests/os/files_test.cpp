@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <set>
+#include <vector>
 
 #include "os/directory.h"
 #include "os/error.h"
@@ -89,21 +91,60 @@ TEST(BoundedRead, AFailingReadRaisesItsErrno) {
   }
 }
 
+// The descriptors this process holds open.
+size_t OpenDescriptors() {
+  return static_cast<size_t>(
+      std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
 TEST(Directories, ListsEveryEntryButTheDotsAndClosesTheStream) {
   TempDir dir;
   WriteBytes(dir.path() / "a.brd", "a");
   fs::create_directory(dir.path() / "sub");
   std::set<std::string> names;
-  for (int round = 0; round < 2000; ++round) {  // more rounds than a process has descriptors
+  const size_t open = OpenDescriptors();
+  for (int round = 0; round < 2000; ++round) {  // more rounds than a process has descriptors, often
     names.clear();
     for (const os::Entry& entry : os::ListDirectory(dir.path().string())) names.insert(entry.name);
   }
   EXPECT_EQ(names, (std::set<std::string>{"a.brd", "sub"}));
+  EXPECT_EQ(OpenDescriptors(), open) << "a stream left open";
   try {
     os::ListDirectory((dir.path() / "gone").string());
     FAIL() << "listed";
   } catch (const os::Error& e) {
     EXPECT_EQ(e.err(), ENOENT);
+  }
+}
+
+// A listing that fails part way (a disk that fails as it is read, say)
+// raises instead of passing for the whole directory, and the stream is
+// closed either way.
+TEST(Directories, AListingThatFailsRaisesItsErrno) {
+  TempDir dir;
+  for (const char* name : {"a.brd", "b.brd", "c.brd"}) WriteBytes(dir.path() / name, name);
+  const struct {
+    const char* what;
+    FaultySystem::Call call;
+    int nth;
+    int err;
+  } cases[] = {
+      {"the open", FaultySystem::Call::kOpenDirectory, 1, EMFILE},
+      {"the first read", FaultySystem::Call::kReadDirectory, 1, EIO},
+      {"a later read", FaultySystem::Call::kReadDirectory, 3, EIO},
+  };
+  const size_t open = OpenDescriptors();
+  for (const auto& c : cases) {
+    FaultySystem system;
+    system.Fail(c.call, c.nth, c.err);
+    try {
+      const std::vector<os::Entry> entries = os::ListDirectory(dir.path().string(), system);
+      ADD_FAILURE() << c.what << ": listed " << entries.size() << " entries";
+    } catch (const os::Error& e) {
+      EXPECT_EQ(e.err(), c.err) << c.what;
+      EXPECT_EQ(e.what(), "cannot list " + dir.path().string() + ": " + os::ErrnoText(c.err)) << c.what;
+    }
+    EXPECT_EQ(OpenDescriptors(), open) << c.what << ": a stream left open";
   }
 }
 

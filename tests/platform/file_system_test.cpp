@@ -9,6 +9,7 @@
 #include "os/replacement.h"
 #include "platform/error.h"
 #include "platform/headless/memory_file_system.h"
+#include "support/faulty_system.h"
 #include "support/scripted_game.h"
 
 namespace pw {
@@ -264,6 +265,16 @@ TEST_F(PosixFiles, ListsTheDirectoryWithoutDotEntries) {
   EXPECT_TRUE(entries[1].isDirectory);
   EXPECT_EQ(files_.DirectoryPath(), std::filesystem::canonical(dir_.path()).string());
   EXPECT_GT(files_.FreeBytes(), 0);
+}
+
+// A listing cut short by the disk is the disk's error, never a directory
+// that seems to hold fewer levels.
+TEST_F(PosixFiles, AListingThatFailsPartWayRaisesTheDisksError) {
+  for (const char* name : {"a.brd", "b.brd", "c.brd"}) test::WriteBytes(dir_.path() / name, "");
+  test::FaultySystem system;
+  system.Fail(test::FaultySystem::Call::kReadDirectory, 3, EIO);
+  PosixFileSystem files(dir_.path().string(), std::nullopt, system);
+  EXPECT_EQ(CodeOf([&] { files.ListDirectory(); }), kDeviceIoError);
 }
 
 }  // namespace

@@ -86,4 +86,20 @@ int FaultySystem::UnlinkAt(int dir, const char* path, int flags) {
   return Unless(Enter(Call::kUnlink), [&] { return System::UnlinkAt(dir, path, flags); });
 }
 
+DIR* FaultySystem::OpenDirectoryStream(const char* path) {
+  if (const int err = Enter(Call::kOpenDirectory)) {
+    errno = err;
+    return nullptr;
+  }
+  return System::OpenDirectoryStream(path);
+}
+
+const dirent* FaultySystem::ReadDirectoryStream(DIR* stream) {
+  if (const int err = Enter(Call::kReadDirectory)) {
+    errno = err;
+    return nullptr;
+  }
+  return System::ReadDirectoryStream(stream);
+}
+
 }  // namespace pw::test

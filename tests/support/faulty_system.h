@@ -29,6 +29,8 @@ class FaultySystem : public os::System {
     kRenameExchange,   // one that exchanges two names
     kLink,
     kUnlink,
+    kOpenDirectory,  // opendir
+    kReadDirectory,  // readdir
   };
 
   // The `nth` call (from 1) of `call` fails with `err`, doing nothing.
@@ -50,6 +52,8 @@ class FaultySystem : public os::System {
   int RenameAt(int fromDir, const char* from, int toDir, const char* to, unsigned flags) override;
   int LinkAt(int fromDir, const char* from, int toDir, const char* to) override;
   int UnlinkAt(int dir, const char* path, int flags) override;
+  DIR* OpenDirectoryStream(const char* path) override;
+  const dirent* ReadDirectoryStream(DIR* stream) override;
 
  private:
   // Logs the call, runs its action; the errno it is to fail with, or 0.

@@ -40,6 +40,7 @@ cases=(
   'fails  | app/play_main.cpp               | #include "game/game.h"'
   'fails  | app/game_main.cpp               | #include "level_tool/commands/commands.h"'
   'fails  | command_line/planted.cpp        | #include "platform/numbers.h"'
+  'passes | command_line/planted.cpp        | #include "os/error.h"'
   'fails  | command_line/planted.cpp        | #include "app/play/planted.h"'
   'fails  | board/planted.cpp               | #include "display/cells.h"'
   'fails  | board/planted.cpp               | #include "platform/screen.h"'

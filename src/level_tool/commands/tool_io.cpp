@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <optional>
 
@@ -74,8 +73,7 @@ void ToolIo::Write(const std::string& path, std::string_view bytes, InputUse use
     out.flush();
     if (!out) {
       const int reason = errno;
-      throw ToolFileError(std::string("cannot write standard output") + (reason != 0 ? ": " : "") +
-                          (reason != 0 ? std::strerror(reason) : ""));
+      throw ToolFileError(os::FailureText("write", "standard output", reason));
     }
     return;
   }
