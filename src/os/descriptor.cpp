@@ -22,13 +22,21 @@ std::optional<OpenAs> DescribeDescriptor(int fd) {
   return OpenAs{S_ISREG(info.st_mode), (flags & O_ACCMODE) != O_RDONLY, (flags & O_APPEND) != 0};
 }
 
-void WriteAll(int fd, std::string_view bytes, const std::string& name) {
+void WriteAll(int fd, std::string_view bytes, const std::string& name, System& system) {
   while (!bytes.empty()) {
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    const ssize_t put = system.Write(fd, bytes.data(), bytes.size());
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) Fail(errno, "write", name);
     if (put == 0) Fail(ENOSPC, "write", name);
     bytes.remove_prefix(static_cast<size_t>(put));
+  }
+}
+
+size_t ReadSome(int fd, char* buffer, size_t capacity, const std::string& name, System& system) {
+  for (;;) {
+    const ssize_t got = system.Read(fd, buffer, capacity);
+    if (got >= 0) return static_cast<size_t>(got);
+    if (errno != EINTR) Fail(errno, "read", name);
   }
 }
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "os/system.h"
+
 namespace pw::os {
 
 inline constexpr int kStandardInput = 0;
@@ -23,9 +25,15 @@ struct OpenAs {
 };
 std::optional<OpenAs> DescribeDescriptor(int fd);
 
-// Writes all of `bytes` to `fd`; raises os::Error naming `name` (ENOSPC
-// for a write that takes nothing).
-void WriteAll(int fd, std::string_view bytes, const std::string& name);
+// Writes all of `bytes` to `fd`, again where a signal cuts a write short;
+// raises os::Error naming `name` (ENOSPC for a write that takes nothing).
+void WriteAll(int fd, std::string_view bytes, const std::string& name, System& system = RealSystem());
+
+// Reads at most `capacity` bytes of what `fd` has, again where a signal
+// cuts the read short: how many it got, 0 at the end. Raises os::Error
+// naming `name`.
+size_t ReadSome(int fd, char* buffer, size_t capacity, const std::string& name,
+                System& system = RealSystem());
 
 // The descriptor's file position; nothing for a pipe or a terminal.
 std::optional<int64_t> PositionOf(int fd);

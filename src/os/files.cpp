@@ -26,12 +26,10 @@ std::string ReadAll(System& system, int fd, const std::string& name, size_t limi
   std::string bytes;
   char piece[kReadPiece];
   for (;;) {
-    const ssize_t got = system.Read(fd, piece, sizeof piece);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) Fail(errno, "read", name);
+    const size_t got = ReadSome(fd, piece, sizeof piece, name, system);
     if (got == 0) return bytes;
-    if (bytes.size() + static_cast<size_t>(got) > limit) FailTooLarge(name, limit);
-    bytes.append(piece, static_cast<size_t>(got));
+    if (bytes.size() + got > limit) FailTooLarge(name, limit);
+    bytes.append(piece, got);
   }
 }
 

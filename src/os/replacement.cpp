@@ -114,13 +114,7 @@ void FileReplacement::Fail(int err) const {
 }
 
 void FileReplacement::Write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = system_.Write(fd_, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) Fail(errno);
-    if (put == 0) Fail(ENOSPC);
-    bytes.remove_prefix(static_cast<size_t>(put));
-  }
+  WriteAll(fd_, bytes, path_, system_);
 }
 
 // After the data is written and synced: a write by anyone but root clears

@@ -29,10 +29,10 @@ class PosixInputFile : public InputFile {
       : fd_(std::move(fd)), path_(std::move(path)), system_(system) {}
 
   size_t Read(char* buffer, size_t capacity) override {
-    for (;;) {
-      const ssize_t got = system_.Read(fd_.get(), buffer, capacity);
-      if (got >= 0) return static_cast<size_t>(got);
-      if (errno != EINTR) RaiseErrno(errno, path_);
+    try {
+      return os::ReadSome(fd_.get(), buffer, capacity, path_, system_);
+    } catch (const os::Error& e) {
+      RaiseErrno(e.err(), path_);
     }
   }
 

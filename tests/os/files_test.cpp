@@ -16,6 +16,7 @@
 
 #include "os/directory.h"
 #include "os/error.h"
+#include "os/replacement.h"
 #include "support/faulty_system.h"
 #include "support/level_picture.h"
 #include "support/scripted_game.h"
@@ -88,6 +89,39 @@ TEST(BoundedRead, AFailingReadRaisesItsErrno) {
     FAIL() << "read";
   } catch (const os::Error& e) {
     EXPECT_EQ(e.err(), EIO);
+  }
+}
+
+// A signal that arrives during a read or a write cuts the call short with
+// EINTR: the call is made again, and the file is read or written whole.
+TEST(SystemCalls, ACallCutShortByASignalIsMadeAgain) {
+  TempDir dir;
+  const fs::path file = dir.path() / "in.brd";
+  WriteBytes(file, "old");
+  const struct {
+    const char* what;
+    FaultySystem::Call call;
+    std::function<void(FaultySystem&)> run;
+  } cases[] = {
+      {"a bounded read", FaultySystem::Call::kRead,
+       [&](FaultySystem& system) {
+         EXPECT_EQ(os::ReadBounded(file.string(), 1024, true, os::kWorkingDirectory, system).bytes, "old");
+       }},
+      {"a replacement's write", FaultySystem::Call::kWrite,
+       [&](FaultySystem& system) {
+         EXPECT_TRUE(os::ReplaceFile(file.string(), "new", {}, system));
+         EXPECT_EQ(ReadBytes(file), "new");
+       }},
+  };
+  for (const auto& c : cases) {
+    FaultySystem system;
+    system.Fail(c.call, 1, EINTR);
+    try {
+      c.run(system);
+    } catch (const os::Error& e) {
+      ADD_FAILURE() << c.what << ": " << e.what();
+    }
+    EXPECT_GE(system.Count(c.call), 2) << c.what << ": not made again";
   }
 }
 
