@@ -28,7 +28,7 @@ declare -A may=(
   [platform/web]='platform/web platform os'
   [board]='board platform'
   [display]='display board platform'
-  [game]='game display board platform'
+  [game]='game display board platform os/shown_text.h'
   [level_tool/core]="level_tool/core $tool_base"
   [level_tool/notation]="level_tool/notation level_tool/core $tool_base"
   [level_tool/solver]="level_tool/solver level_tool/core $tool_base"
@@ -63,7 +63,9 @@ while IFS=: read -r file line included; do
   part=$REPLY
   [[ $part == "?" ]] && continue
   part_of "$included"
-  [[ " ${may[$part]//$'\n'/ } " == *" $REPLY "* ]] && continue
+  allowed=" ${may[$part]//$'\n'/ } "
+  # A part's row names parts, or single headers of a part otherwise closed.
+  [[ $allowed == *" $REPLY "* || $allowed == *" $included "* ]] && continue
   report "$part includes ${REPLY/#\?/an unknown part}" "$file:$line: $included"
 done < <(grep -rnE '^\s*#\s*include\s*"' --include='*.h' --include='*.cpp' . |
          sed -E 's|^\./||; s/^([^:]+):([0-9]+):[^"]*"([^"]+)".*/\1:\2:\3/' | sort -t: -k1,1 -k2,2n)

@@ -11,6 +11,7 @@
 #include "app/record_hand_off.h"
 #include "command_line/version.h"
 #include "game/session.h"
+#include "os/shown_text.h"
 #include "platform/file_system.h"
 #include "platform/recorder.h"
 #include "platform/sdl/sdl_backend.h"
@@ -38,7 +39,7 @@ int main() {
   std::string error;
   std::unique_ptr<pw::SdlBackend> backend = pw::SdlBackend::Open(error);
   if (!backend) {
-    std::cerr << "pushwright: cannot open a window: " << error << "\n";
+    std::cerr << "pushwright: cannot open a window: " << pw::os::ShownText(error) << "\n";
     return 1;
   }
   if (recorded) {
@@ -60,6 +61,6 @@ int main() {
                       std::string("pushwright ") + pw::kProjectVersion);
   const pw::SessionEnd end = session.Run();
   backend.reset();  // restores the desktop before anything is printed
-  if (!end.message.empty()) std::cerr << end.message << "\n";
+  if (!end.message.empty()) std::cerr << pw::os::ShownText(end.message, pw::os::kLongestMessage) << "\n";
   return Closed(sink, end.status);
 }

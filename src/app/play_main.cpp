@@ -16,6 +16,7 @@
 #include "os/descriptor.h"
 #include "os/error.h"
 #include "os/process.h"
+#include "os/shown_text.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ bool PassRecording(int from, const std::string& path) {
   } catch (const pw::os::Error& e) {
     problem = e.reason();
   }
-  std::cerr << "pushwright: cannot record into " << shown << ": " << problem << "\n";
+  std::cerr << "pushwright: cannot record into " << pw::os::ShownText(shown) << ": " << problem << "\n";
   return false;
 }
 
@@ -89,7 +90,8 @@ int main(int argc, char** argv) {
     try {
       pw::os::ChangeDirectory(dir);
     } catch (const pw::os::Error& e) {
-      std::cerr << "pushwright: cannot play the levels in " << dir << ": " << e.reason() << "\n";
+      std::cerr << "pushwright: cannot play the levels in " << pw::os::ShownText(dir) << ": " << e.reason()
+                << "\n";
       return 1;
     }
     if (command.record && !PassRecording(startDir.get(), *command.record)) return 1;
@@ -101,7 +103,7 @@ int main(int argc, char** argv) {
   try {
     pw::os::Become(layout->game);
   } catch (const pw::os::Error& e) {
-    std::cerr << "pushwright: cannot start " << layout->game << ": " << e.reason() << "\n";
+    std::cerr << "pushwright: cannot start " << pw::os::ShownText(layout->game) << ": " << e.reason() << "\n";
   }
   return 1;
 }

@@ -21,6 +21,7 @@
 #include "os/error.h"
 #include "os/files.h"
 #include "os/replacement.h"
+#include "os/shown_text.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
 #include "platform/headless/animation.h"
@@ -179,7 +180,7 @@ pw::ParsedScript ReadScript(const std::string& path) {
   try {
     return pw::ParseScriptText(text);
   } catch (const pw::ScriptError& error) {
-    throw RunProblem(path + ": " + error.what());
+    throw RunProblem(pw::os::ShownText(path) + ": " + error.what());
   }
 }
 
@@ -190,7 +191,8 @@ pw::ParsedScript SolutionScript(const Options& options) {
       pw::IsSolutionLetters(given) ? given : pw::os::ReadRegularFile(given, kScriptLimit);
   std::vector<pw::SolutionKey> keys;
   std::string error;
-  if (!pw::ParseSolutionKeys(text, keys, error)) throw RunProblem(options.script + ": " + error);
+  if (!pw::ParseSolutionKeys(text, keys, error))
+    throw RunProblem(pw::os::ShownText(options.script) + ": " + pw::os::ShownText(error));
   return pw::ParseScriptText(pw::SolutionKeyLines(options.level, keys));
 }
 
@@ -199,18 +201,20 @@ void CheckLevelDirectory(const std::string& dir) {
   try {
     pw::os::CheckUsableDirectory(dir);
   } catch (const pw::os::Error& e) {
-    if (e.err() == ENOTDIR || e.err() == ENOENT) throw RunProblem(dir + " is not a directory");
-    throw RunProblem("cannot read the level directory " + dir + ": " + e.reason());
+    if (e.err() == ENOTDIR || e.err() == ENOENT)
+      throw RunProblem(pw::os::ShownText(dir) + " is not a directory");
+    throw RunProblem("cannot read the level directory " + pw::os::ShownText(dir) + ": " + e.reason());
   }
 }
 
 void MakeOutputDirectory(const std::string& dir) {
   std::error_code error;
   if (std::filesystem::exists(dir, error) && !std::filesystem::is_directory(dir, error)) {
-    throw RunProblem("the dump directory " + dir + " is not a directory");
+    throw RunProblem("the dump directory " + pw::os::ShownText(dir) + " is not a directory");
   }
   std::filesystem::create_directories(dir, error);
-  if (error) throw RunProblem("cannot create the dump directory " + dir + ": " + error.message());
+  if (error)
+    throw RunProblem("cannot create the dump directory " + pw::os::ShownText(dir) + ": " + error.message());
 }
 
 // "-" is standard output, which main checks when it finishes it.
@@ -227,7 +231,7 @@ void WriteAnimation(const std::string& path, const std::string& bytes) {
 void CheckAnimationIsNotTheScript(const Options& options) {
   if (options.animate && options.script != "-" && *options.animate != "-" &&
       pw::os::IsSameFile(options.script, *options.animate)) {
-    throw RunProblem("cannot write " + *options.animate + ": it is the script");
+    throw RunProblem("cannot write " + pw::os::ShownText(*options.animate) + ": it is the script");
   }
 }
 
@@ -238,7 +242,7 @@ void CheckDumpCount(const Options& options, const pw::ParsedScript& script) {
       std::count_if(script.events.begin(), script.events.end(),
                     [](const pw::ScriptEvent& event) { return event.kind == pw::ScriptEvent::Kind::kSnap; });
   if (snaps > options.maxDumps) {
-    throw RunProblem(options.script + ": " + std::to_string(snaps) +
+    throw RunProblem(pw::os::ShownText(options.script) + ": " + std::to_string(snaps) +
                      " snap lines, more dumps than --max-dumps allows (" + std::to_string(options.maxDumps) +
                      ")");
   }
@@ -267,7 +271,8 @@ int Replay(const Options& options) {
   pw::ConfinedFileSystem directory(options.dir, options.freeBytes);
   bool lacking = false;
   pw::RecordedFileSystem files(script.recording, directory, [&](const std::string& message) {
-    std::cerr << kProgram << ": " << options.script << ": " << message << "\n";
+    std::cerr << kProgram << ": " << pw::os::ShownText(options.script) << ": "
+              << pw::os::ShownText(message, pw::os::kLongestMessage) << "\n";
     lacking = true;
   });
   pw::Session session(backend, files);
@@ -277,7 +282,7 @@ int Replay(const Options& options) {
   if (options.animate) session.platform().SetObserver(&animator);
   const pw::SessionEnd end = session.Run();
   if (end.failure) std::rethrow_exception(end.failure);  // a dump that could not be written
-  if (!end.message.empty()) std::cerr << end.message << "\n";
+  if (!end.message.empty()) std::cerr << pw::os::ShownText(end.message, pw::os::kLongestMessage) << "\n";
   const pw::Framebuffer& finalScreen = session.platform().screen().pixels();
   dump(finalScreen, "final");
   if (options.animate) WriteAnimation(*options.animate, animator.Finish(finalScreen));
@@ -303,7 +308,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& problem) {
     // A script or a directory that cannot be used, a dump that cannot be
     // written (os::Error names the file and the reason).
-    std::cerr << kProgram << ": " << problem.what() << "\n";
+    std::cerr << kProgram << ": " << pw::os::ShownText(problem.what(), pw::os::kLongestMessage) << "\n";
   }
   return 2;
 }

@@ -9,6 +9,7 @@
 
 #include "command_line/version.h"
 #include "os/error.h"
+#include "os/shown_text.h"
 
 namespace pw {
 namespace {
@@ -56,7 +57,7 @@ std::string Typed(const char* arg) {
 }
 
 std::string Quoted(const std::string& text) {
-  return "'" + text + "'";
+  return "'" + os::ShownText(text) + "'";
 }
 
 // Why getopt_long refused a long option: no name or several start with it.
@@ -125,7 +126,7 @@ std::string VersionText(std::string_view program) {
 }
 
 int ReportUsageError(std::ostream& err, std::string_view program, std::string_view problem) {
-  err << program << ": " << problem << "\n"
+  err << program << ": " << os::ShownText(problem, os::kLongestMessage) << "\n"
       << "Try '" << program << " --help' for more information.\n";
   return kUsageStatus;
 }

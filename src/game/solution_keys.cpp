@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "board/level_sequence.h"
+#include "os/shown_text.h"
 
 namespace pw {
 namespace {
@@ -40,10 +41,7 @@ bool ParseSolutionKeys(std::string_view text, std::vector<SolutionKey>& keys, st
     const size_t step = kSteps.find(ch);
     const size_t push = kPushes.find(ch);
     if (step == std::string_view::npos && push == std::string_view::npos) {
-      error = at +
-              (std::isprint(static_cast<unsigned char>(ch))
-                   ? std::string("'") + ch + "'"
-                   : "byte " + std::to_string(static_cast<unsigned char>(ch))) +
+      error = at + os::ByteText(static_cast<unsigned char>(ch)) +
               " is not a solution letter (l r u d steps, L R U D pushes)";
       return false;
     }

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "os/shown_text.h"
+
 namespace pw::os {
 
 std::string ErrnoText(int err) {
@@ -10,7 +12,7 @@ std::string ErrnoText(int err) {
 }
 
 Error::Error(int err, std::string path, const std::string& doing, std::string reason)
-    : std::runtime_error("cannot " + doing + " " + path + ": " + reason),
+    : std::runtime_error("cannot " + doing + " " + ShownText(path) + ": " + ShownText(reason)),
       err_(err),
       path_(std::move(path)),
       reason_(std::move(reason)) {}

@@ -128,7 +128,7 @@ TEST_F(CollectionCommands, CheckAndSolveTakeACollectionLevelByLevel) {
         "2 levels: 2 solved (2 with the fewest pushes proven), 0 unsolvable, 0 not settled"}},
       {{"solve", "pack.txt", "--level", "5"}, 0, {"pack.txt:5: 1 push (the fewest)"}, {"level  "}},
       // A title from the file is escaped before it reaches a terminal.
-      {{"solve", "pack.txt", "--level", "4-5"}, 1, {"  Bell\\x07\\xff  "}, {"\a", "\xff"}},
+      {{"solve", "pack.txt", "--level", "4-5"}, 1, {"  Bell<byte 7><byte 255>  "}, {"\a", "\xff"}},
       {{"solve", "--quiet", "pack.txt"}, 1, {"pack.txt:4: unsolvable: "}, {"pack.txt:1", "levels"}},
       // A collection and a level file together.
       {{"solve", "one.txt", "line.brd"},

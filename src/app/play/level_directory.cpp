@@ -10,6 +10,7 @@
 #include "os/error.h"
 #include "os/files.h"
 #include "os/replacement.h"
+#include "os/shown_text.h"
 #include "os/user.h"
 
 namespace pw {
@@ -89,7 +90,7 @@ VersionsFile ReadVersions(int dirFd, const std::string& path, bool followLinks, 
   if (versions) {
     file.versions = std::move(*versions);
   } else {
-    notes << "pushwright: " << shown << " ignored: " << error << "\n";
+    notes << "pushwright: " << os::ShownText(shown) << " ignored: " << error << "\n";
   }
   return file;
 }
@@ -206,14 +207,15 @@ void UpdateShippedLevels(const std::string& shipped, const std::string& dir, std
   try {
     names = ShippedNames(shipped);
   } catch (const os::Error& e) {
-    notes << "pushwright: no shipped levels copied from " << shipped << ": " << e.reason() << "\n";
+    notes << "pushwright: no shipped levels copied from " << os::ShownText(shipped) << ": " << e.reason()
+          << "\n";
     return;
   }
   os::Descriptor dirFd;
   try {
     dirFd = os::OpenDirectory(dir);
   } catch (const os::Error& e) {
-    notes << "pushwright: no shipped levels copied into " << dir << ": " << e.reason() << "\n";
+    notes << "pushwright: no shipped levels copied into " << os::ShownText(dir) << ": " << e.reason() << "\n";
     return;
   }
   const std::string versionsPath = shipped + "/" + kVersionsName;
@@ -226,9 +228,9 @@ void UpdateShippedLevels(const std::string& shipped, const std::string& dir, std
     const LevelOutcome outcome = UpdateLevel(shipped + "/" + name, dirFd.get(), name,
                                              KnownVersions(earlier, record.versions, name), system);
     if (!outcome.error.empty()) {
-      notes << "pushwright: " << name
-            << (outcome.replacing ? " not brought up to date in " : " not copied into ") << dir << ": "
-            << outcome.error << "\n";
+      notes << "pushwright: " << os::ShownText(name)
+            << (outcome.replacing ? " not brought up to date in " : " not copied into ") << os::ShownText(dir)
+            << ": " << outcome.error << "\n";
     }
     if (outcome.asShipped) standing[name].insert(*outcome.asShipped);
     wrote = wrote || outcome.wrote;
@@ -241,8 +243,8 @@ void UpdateShippedLevels(const std::string& shipped, const std::string& dir, std
     // Only then does the record matter now: a directory that took nothing
     // (a read-only one) says nothing more about it.
     if (wrote) {
-      notes << "pushwright: the levels copied into " << dir << " are not recorded in " << kRecordName << ": "
-            << e.reason() << "\n";
+      notes << "pushwright: the levels copied into " << os::ShownText(dir) << " are not recorded in "
+            << kRecordName << ": " << e.reason() << "\n";
     }
   }
 }
@@ -261,7 +263,7 @@ std::optional<std::string> PreparePlayerDirectory(const UserEnvironment& environ
     }
   }
   notes << "pushwright: no level directory of your own";
-  if (dir) notes << " (" << *dir << ")";
+  if (dir) notes << " (" << os::ShownText(*dir) << ")";
   notes << ": " << error;
   // Behaviour: Your own level directory
   // (the install's levels are never played in place: a save would replace
@@ -273,10 +275,11 @@ std::optional<std::string> PreparePlayerDirectory(const UserEnvironment& environ
   try {
     copy = os::MakePrivateDirectory(parent, "pushwright-levels-");
   } catch (const os::Error& e) {
-    notes << "; nor can a copy of the shipped levels be made in " << parent << ": " << e.reason() << "\n";
+    notes << "; nor can a copy of the shipped levels be made in " << os::ShownText(parent) << ": "
+          << e.reason() << "\n";
     return std::nullopt;
   }
-  notes << "; playing a copy of the shipped levels in " << copy << "\n";
+  notes << "; playing a copy of the shipped levels in " << os::ShownText(copy) << "\n";
   UpdateShippedLevels(shipped, copy, notes);
   return copy;
 }

@@ -27,6 +27,7 @@
 #include "level_tool/solver/solution.h"
 #include "os/descriptor.h"
 #include "os/files.h"
+#include "os/shown_text.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
 #include "platform/headless/dump.h"
@@ -132,8 +133,9 @@ Arguments ParseFor(const Command& command, const std::vector<std::string>& args)
     throw UsageError(name + " needs " + command.operandsText);
   }
   if (parsed.operands.size() > command.mostOperands) {
-    throw UsageError("too many operands for " + name + ": '" + parsed.operands[command.mostOperands] +
-                     "' (it takes " + command.operandsText + ")");
+    throw UsageError("too many operands for " + name + ": '" +
+                     os::ShownText(parsed.operands[command.mostOperands]) + "' (it takes " +
+                     command.operandsText + ")");
   }
   return parsed;
 }
@@ -326,7 +328,9 @@ std::vector<LevelOutcome> RunOver(const LevelSet& set, const RunOptions& run, To
 }
 
 int ReportUnreadable(const LevelSet& set, ToolIo& io) {
-  for (const std::string& line : set.unreadable) io.err << kProgram << ": " << line << "\n";
+  for (const std::string& line : set.unreadable) {
+    io.err << kProgram << ": " << os::ShownText(line, os::kLongestMessage) << "\n";
+  }
   return set.unreadable.empty() ? kToolFine : kToolBadInput;
 }
 
@@ -342,7 +346,7 @@ int Check(const Arguments& a, ToolIo& io) {
       [&](const ToolLevel& level, const LevelOutcome& o) {
         const std::string& path = level.label;
         if (!o.error.empty()) {
-          io.err << kProgram << ": " << path << ": " << o.error << "\n";
+          io.err << kProgram << ": " << path << ": " << os::ShownText(o.error, os::kLongestMessage) << "\n";
           return;
         }
         if (run.quiet && o.findings.empty()) return;
@@ -371,7 +375,7 @@ int Check(const Arguments& a, ToolIo& io) {
 void PrintSolve(std::ostream& report, std::ostream& err, const std::string& path, const LevelOutcome& o,
                 bool quiet) {
   if (!o.error.empty()) {
-    err << kProgram << ": " << o.error << "\n";
+    err << kProgram << ": " << os::ShownText(o.error, os::kLongestMessage) << "\n";
     return;
   }
   const SolveResult& result = *o.solve;
@@ -445,7 +449,7 @@ int WriteSolutions(const LevelSet& set, const std::vector<LevelOutcome>& outcome
              << collection.path << (kept > 0 ? " (" + std::to_string(kept) + " kept as good already)" : "")
              << "\n";
     } catch (const ToolFileError& e) {
-      io.err << kProgram << ": " << e.what() << "\n";
+      io.err << kProgram << ": " << os::ShownText(e.what(), os::kLongestMessage) << "\n";
       status = kToolBadInput;
     }
   }
@@ -531,7 +535,7 @@ LevelOutcome StatsOne(const ToolLevel& level, const SolveOptions& options) {
 void PrintStats(std::ostream& out, std::ostream& err, const std::string& path, const LevelOutcome& o,
                 bool quiet) {
   if (!o.error.empty()) {
-    err << kProgram << ": " << o.error << "\n";
+    err << kProgram << ": " << os::ShownText(o.error, os::kLongestMessage) << "\n";
     return;
   }
   if (quiet && o.Solved()) return;
@@ -632,7 +636,7 @@ int Verify(const Arguments& a, ToolIo& io) {
     if (run.json) {
       io.out << json << "}\n";
     } else if (!(run.quiet && solves)) {
-      io.out << level.label << ": " << line << "\n";
+      io.out << level.label << ": " << os::ShownText(line, os::kLongestMessage) << "\n";
     }
   }
   if (run.json) {
@@ -643,7 +647,7 @@ int Verify(const Arguments& a, ToolIo& io) {
            << " solved by their solution, " << failed << " not, " << without << " without a solution\n";
   }
   if (verified + failed == 0) {
-    io.err << kProgram << ": " << a.operands[0] << ": no level carries a solution to verify\n";
+    io.err << kProgram << ": " << os::ShownText(a.operands[0]) << ": no level carries a solution to verify\n";
     return std::max(status, kToolLevelProblem);
   }
   return std::max(status, failed > 0 ? kToolLevelProblem : kToolFine);
@@ -677,7 +681,7 @@ int Render(const Arguments& a, ToolIo& io) {
       if (set.levels.size() > 1) io.out << level.label << ": " << picture << "\n";
     } catch (const ToolFileError& e) {
       if (set.levels.size() == 1) throw;
-      io.err << kProgram << ": " << e.what() << "\n";
+      io.err << kProgram << ": " << os::ShownText(e.what(), os::kLongestMessage) << "\n";
       status = kToolBadInput;
     }
   }
@@ -709,8 +713,8 @@ int Import(const Arguments& a, ToolIo& io) {
     }
     const NotationLevel& level = levels[number - 1];
     const PlacedLevel placed = PlaceLevel(level, options);
-    const std::string named =
-        "level " + std::to_string(number) + (level.title.empty() ? "" : " (\"" + Shown(level.title) + "\")");
+    const std::string named = "level " + std::to_string(number) +
+                              (level.title.empty() ? "" : " (\"" + os::ShownText(level.title) + "\")");
     // A level file cannot hold a block on a target: dropping the target
     // makes another puzzle, so it is done only when asked.
     if (!placed.covered.empty() && !a.Has("drop-covered-targets")) {
@@ -727,11 +731,11 @@ int Import(const Arguments& a, ToolIo& io) {
              << " left to fill\n";
     }
     report << "imported level " << number << " of " << levels.size();
-    if (!level.title.empty()) report << " (\"" << Shown(level.title) << "\")";
-    if (!level.author.empty()) report << " by " << Shown(level.author);
-    report << " from " << path << " into " << output << "\n";
+    if (!level.title.empty()) report << " (\"" << os::ShownText(level.title) << "\")";
+    if (!level.author.empty()) report << " by " << os::ShownText(level.author);
+    report << " from " << os::ShownText(path) << " into " << os::ShownText(output) << "\n";
   } catch (const NotationError& e) {
-    io.err << kProgram << ": " << path << ": " << e.what() << "\n";
+    io.err << kProgram << ": " << os::ShownText(path) << ": " << e.what() << "\n";
     return kToolLevelProblem;
   }
   return kToolFine;
@@ -768,13 +772,13 @@ int Export(const Arguments& a, ToolIo& io) {
   try {
     text = ExportLevel(level, source.name, options, info);
   } catch (const NotationError& e) {
-    io.err << kProgram << ": " << source.path << ": " << e.what()
+    io.err << kProgram << ": " << os::ShownText(source.path) << ": " << e.what()
            << (openEdge.empty() ? "" : " (" + openEdge + ")") << "\n";
     return kToolLevelProblem;
   }
   const std::string output = a.operands.size() < 2 ? "-" : a.operands[1];
   if (!openEdge.empty()) {
-    io.err << kProgram << ": note: " << source.path
+    io.err << kProgram << ": note: " << os::ShownText(source.path)
            << ": the export draws the field edge as Wall, as the game "
            << "saves it; " << openEdge << "\n";
   }
@@ -890,7 +894,7 @@ int RunCommand(const std::vector<std::string>& args, ToolIo& io) {
     }
     return command.run(parsed, io);
   }
-  throw UsageError("unknown command '" + top.operands[0] + "'");
+  throw UsageError("unknown command '" + os::ShownText(top.operands[0]) + "'");
 }
 
 }  // namespace
@@ -916,14 +920,14 @@ int RunLevelTool(const std::vector<std::string>& args, std::istream& in, std::os
   } catch (const UsageError& e) {
     return ReportUsageError(err, kProgram, e.what());
   } catch (const ToolFileError& e) {
-    err << kProgram << ": " << e.what() << "\n";
+    err << kProgram << ": " << os::ShownText(e.what(), os::kLongestMessage) << "\n";
     return kToolBadInput;
   } catch (const std::bad_alloc&) {
     err << kProgram << ": out of memory\n";
     return kToolBadInput;
   } catch (const std::exception& e) {
     // Nothing else is expected; still one line and a status, never an abort.
-    err << kProgram << ": " << e.what() << "\n";
+    err << kProgram << ": " << os::ShownText(e.what(), os::kLongestMessage) << "\n";
     return kToolBadInput;
   }
 }

@@ -4,6 +4,7 @@
 #include "level_tool/commands/commands.h"
 #include "level_tool/core/describe.h"
 #include "level_tool/solver/generator.h"
+#include "os/shown_text.h"
 
 namespace pw {
 namespace {
@@ -92,12 +93,12 @@ int Generate(const CommandLine& a, ToolIo& io) {
     long levels = 0;
     const std::optional<Made> made = Best(spec, tries, solve, levels);
     if (!made && levels == 0) {
-      io.err << "pushwright-level: " << path << ": the room has too little floor for "
+      io.err << "pushwright-level: " << os::ShownText(path) << ": the room has too little floor for "
              << CountText(spec.blocks, "block", "blocks") << " and their targets\n";
       return kToolLevelProblem;
     }
     if (!made) {
-      io.err << "pushwright-level: " << path << ": the solver settled none of the "
+      io.err << "pushwright-level: " << os::ShownText(path) << ": the solver settled none of the "
              << CountText(levels, "level", "levels") << " made within its limits\n";
       return kToolLevelProblem;
     }
@@ -108,7 +109,7 @@ int Generate(const CommandLine& a, ToolIo& io) {
                  std::to_string(made->seed) + ": " + CountText(made->result.pushes.size(), "push", "pushes") +
                  " (" + FewestText(made->result) + ")\n" + name + "\n" + rows.substr(rows.find('\n') + 1));
   } catch (const NotationError& e) {
-    io.err << "pushwright-level: " << path << ": " << e.what() << "\n";
+    io.err << "pushwright-level: " << os::ShownText(path) << ": " << e.what() << "\n";
     return kToolLevelProblem;
   }
   return kToolFine;

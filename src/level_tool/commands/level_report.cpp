@@ -5,7 +5,7 @@
 
 #include "level_tool/commands/command_options.h"
 #include "level_tool/core/describe.h"
-#include "platform/script_format.h"
+#include "os/shown_text.h"
 
 namespace pw {
 namespace {
@@ -54,28 +54,6 @@ std::string JsonList(const std::vector<std::string>& items) {
   return text + "]";
 }
 
-// The UTF-8 sequence at `text[at]`: its length, or 0 when it is none.
-size_t Utf8Length(std::string_view text, size_t at) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  size_t length = lead < 0x80           ? 1
-                  : (lead >> 5) == 0x6  ? 2
-                  : (lead >> 4) == 0xE  ? 3
-                  : (lead >> 3) == 0x1E ? 4
-                                        : 0;
-  if (length == 0 || at + length > text.size()) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return 0;
-  }
-  // Overlong forms, surrogates and code points past U+10FFFF are no UTF-8.
-  const unsigned second = length > 1 ? byte(at + 1) : 0;
-  if ((lead == 0xC0 || lead == 0xC1) || (lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) ||
-      (lead == 0xF0 && second < 0x90) || lead > 0xF4 || (lead == 0xF4 && second >= 0x90)) {
-    return 0;
-  }
-  return length;
-}
-
 struct Counts {
   size_t solved = 0, proven = 0, unsolvable = 0, unsettled = 0, findings = 0, errors = 0;
 };
@@ -103,30 +81,6 @@ Counts CountOutcomes(const std::vector<LevelOutcome>& outcomes) {
 
 }  // namespace
 
-std::string Shown(std::string_view text) {
-  // Control characters and backslashes as the scripts escape them; then
-  // every byte that is no UTF-8, and the C1 controls a terminal may obey,
-  // as \xNN too.
-  const std::string escaped = EscapeArgument(text);
-  std::string shown;
-  for (size_t i = 0; i < escaped.size();) {
-    const auto ch = static_cast<unsigned char>(escaped[i]);
-    const size_t length = Utf8Length(escaped, i);
-    const bool c1 = ch == 0xC2 && length == 2 && static_cast<unsigned char>(escaped[i + 1]) < 0xA0;
-    if (ch >= 0x80 && (length == 0 || c1)) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", ch);
-      shown += hex;
-      ++i;
-      continue;
-    }
-    const size_t take = std::max<size_t>(length, 1);
-    shown.append(escaped, i, take);
-    i += take;
-  }
-  return shown;
-}
-
 void WriteSummaryTable(std::ostream& out, const std::vector<ToolLevel>& levels,
                        const std::vector<LevelOutcome>& outcomes) {
   const bool stats =
@@ -139,7 +93,7 @@ void WriteSummaryTable(std::ostream& out, const std::vector<ToolLevel>& levels,
   rows[0].insert(rows[0].end(), {"positions", "seconds"});
   for (size_t i = 0; i < levels.size(); ++i) {
     const LevelOutcome& o = outcomes[i];
-    std::string title = Shown(levels[i].title);
+    std::string title = os::ShownText(levels[i].title);
     if (title.size() > kTitleWidth) title = title.substr(0, kTitleWidth - 3) + "...";
     const bool solved = o.Solved();
     std::vector<std::string> row = {levels[i].label,
@@ -252,7 +206,7 @@ std::string JsonString(std::string_view text) {
       std::snprintf(escaped, sizeof escaped, "\\u%04x", ch);
       json += escaped;
       ++i;
-    } else if (const size_t length = Utf8Length(text, i); length > 0) {
+    } else if (const size_t length = os::Utf8Length(text, i); length > 0) {
       json.append(text.substr(i, length));
       i += length;
     } else {

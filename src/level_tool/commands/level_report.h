@@ -26,10 +26,6 @@ struct LevelOutcome {
   bool Solved() const { return solve && solve->outcome == SolveOutcome::kSolved; }
 };
 
-// Text from a file (a title, an author) as it may be shown on a terminal:
-// control characters and backslashes escaped.
-std::string Shown(std::string_view text);
-
 // The table of a run over several levels: level, title, blocks, pushes,
 // moves, what is known of the fewest, positions, seconds; with the levels'
 // measures (stats), targets, floor, dead and tunnel squares, box lines and

@@ -5,6 +5,7 @@
 #include "command_line/command_line.h"
 #include "level_tool/core/describe.h"
 #include "os/files.h"
+#include "os/shown_text.h"
 #include "platform/error.h"
 
 namespace pw {
@@ -86,7 +87,7 @@ LevelSet GatherLevels(const std::vector<std::string>& operands, const std::optio
     try {
       if (path == "-" || EndsWith(path, ".brd")) {
         ToolLevel level;
-        level.label = path;
+        level.label = os::ShownText(path);
         level.path = path;
         level.source = io.ReadLevelFile(path);
         level.title = level.source->name;
@@ -101,7 +102,7 @@ LevelSet GatherLevels(const std::vector<std::string>& operands, const std::optio
                               os::SizeText(kLevelFileLimit));
         }
         ToolLevel level;
-        level.label = path;
+        level.label = os::ShownText(path);
         level.path = path;
         level.source = LevelSource{path, LevelNameOf(path), std::move(text)};
         level.title = level.source->name;
@@ -118,7 +119,7 @@ LevelSet GatherLevels(const std::vector<std::string>& operands, const std::optio
       for (const int n : SelectedNumbers(ranges, count, path)) {
         const NotationLevel& drawn = collection.levels[n - 1];
         ToolLevel level;
-        level.label = path + ":" + std::to_string(n);
+        level.label = os::ShownText(path) + ":" + std::to_string(n);
         level.path = path;
         level.number = n;
         level.title = drawn.title;

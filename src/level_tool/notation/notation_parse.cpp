@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "level_tool/notation/notation.h"
+#include "os/shown_text.h"
 #include "platform/text_lines.h"
 
 namespace pw {
@@ -22,11 +23,6 @@ std::string LineLabel(int number) {
   return "line " + std::to_string(number) + ": ";
 }
 
-std::string Describe(char ch) {
-  if (std::isprint(static_cast<unsigned char>(ch))) return std::string("'") + ch + "'";
-  return "byte " + std::to_string(static_cast<unsigned char>(ch));
-}
-
 // A line is a board row when it holds a '#' and nothing but board
 // characters, counts and '|'. One that begins with '#' but holds anything
 // else is a board row with an unknown character.
@@ -41,7 +37,8 @@ LineKind Classify(std::string_view line, int number, const NotationOptions& opti
     anyWall = anyWall || ch == '#';
     if (IsBoardCharacter(ch, options) || std::isdigit(static_cast<unsigned char>(ch)) || ch == '|') continue;
     if (line[first] != '#') return LineKind::kText;
-    throw NotationError(LineLabel(number) + "unknown character " + Describe(ch) + " in a board row");
+    throw NotationError(LineLabel(number) + "unknown character " +
+                        os::ByteText(static_cast<unsigned char>(ch)) + " in a board row");
   }
   return anyWall ? LineKind::kRow : LineKind::kText;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "os/shown_text.h"
 #include "platform/error.h"
 
 namespace pw {
@@ -84,7 +85,7 @@ std::unique_ptr<InputFile> RecordedFileSystem::OpenRead(std::string_view name) {
     if (isRecording_) Complain("read " + key, why + "; it is read from the level directory");
     return fallback_.OpenRead(name);
   };
-  if (answers.empty()) return fromDirectory("the recording lacks the level file " + key);
+  if (answers.empty()) return fromDirectory("the recording lacks the level file " + os::ShownText(key));
   FileAnswer answer = std::move(answers.front());
   answers.pop_front();
   if (answer.faultStage == Stage::kOpen) Raise(answer.faultCode);
@@ -97,8 +98,8 @@ std::unique_ptr<InputFile> RecordedFileSystem::OpenRead(std::string_view name) {
   } else if (known != known_.end()) {
     bytes = known->second;
   } else {
-    return fromDirectory("the recording lacks the bytes of " + key + " (line " + std::to_string(answer.line) +
-                         ")");
+    return fromDirectory("the recording lacks the bytes of " + os::ShownText(key) + " (line " +
+                         std::to_string(answer.line) + ")");
   }
   return std::make_unique<AnsweredInput>(std::move(bytes),
                                          answer.faultStage == Stage::kRead ? answer.faultCode : 0);
@@ -110,7 +111,8 @@ std::unique_ptr<OutputFile> RecordedFileSystem::OpenReplace(std::string_view nam
   if (answers.empty()) {
     if (!isRecording_) return fallback_.OpenReplace(name);
     // A replay never writes into the player's directory for a recording.
-    Complain("write " + key, "the recording has no save of " + key + " here; the replay keeps it in memory");
+    Complain("write " + key,
+             "the recording has no save of " + os::ShownText(key) + " here; the replay keeps it in memory");
     CheckFileName(name);
     return std::make_unique<AnsweredOutput>(known_, key, Stage::kNone, 0);
   }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "os/shown_text.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/keys.h"
 #include "platform/script_format.h"
@@ -80,7 +81,7 @@ ScriptEvent ParseLine(std::string_view keyword, std::string_view argument, bool 
     noArgument();
     event.kind = ScriptEvent::Kind::kPoll;
   } else {
-    return fail("unknown keyword '" + std::string(keyword) + "'");
+    return fail("unknown keyword '" + os::ShownText(keyword) + "'");
   }
   return event;
 }
