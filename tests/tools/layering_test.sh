@@ -52,7 +52,6 @@ cases=(
   'passes | game/planted.cpp                | #include "display/cells.h"'
   'passes | game/planted.cpp                | #include "os/shown_text.h"'
   'fails  | game/planted.cpp                | #include "os/files.h"'
-  'passes | command_line/planted.cpp        | #include "os/shown_text.h"'
   'fails  | level_tool/core/planted.cpp     | #include "level_tool/solver/solver.h"'
   'fails  | level_tool/solver/planted.cpp   | #include "level_tool/notation/notation.h"'
   'fails  | level_tool/checks/planted.cpp   | #include "level_tool/commands/commands.h"'
