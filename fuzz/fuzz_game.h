@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "board/level_file.h"
 #include "game/game.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/memory_file_system.h"
@@ -22,9 +23,30 @@ inline void Require(bool holds, const char* what) {
   std::abort();
 }
 
+// Small levels and "empty": level1 with a push onto a target, level2 with
+// no target (solved at once), level3 with a target on every inner square,
+// level4 cut short and level5 missing (both fall back to "empty").
+inline void PutSmallLevels(MemoryFileSystem& files) {
+  Board one;
+  one.At(10, 11) = kBlock;
+  one.At(10, 12) = kTargetMark;
+  files.Put("level1.brd", FormatLevelFile(10, 10, one));
+  files.Put("level2.brd", FormatLevelFile(5, 5, Board{}));
+  Board targets;
+  for (int x = 2; x < kFieldSize; ++x) {
+    for (int y = 2; y < kFieldSize; ++y) targets.At(x, y) = kTargetMark;
+  }
+  files.Put("level3.brd", FormatLevelFile(3, 3, targets));
+  files.Put("level4.brd", "1 1\r\n");  // too short: falls back to "empty"
+  files.Put("empty.brd", FormatLevelFile(10, 10, Board{}));
+}
+
 struct FuzzGame {
   explicit FuzzGame(std::vector<ScriptEvent> script)
       : backend(std::move(script), TimeOfDay{12, 0, 0, 0}), platform(backend, files), game(platform) {}
+  // The game on `gameFiles` instead of `files` (which it may wrap).
+  FuzzGame(std::vector<ScriptEvent> script, FileSystem& gameFiles, TimeOfDay clock)
+      : backend(std::move(script), clock), platform(backend, gameFiles), game(platform) {}
 
   MemoryFileSystem files;
   HeadlessBackend backend;

@@ -5,33 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "board/level_file.h"
 #include "fuzz_game.h"
 #include "platform/error.h"
 
-namespace {
-
 using pw::fuzz::Require;
-
-// Small levels and "empty": level1 with a push onto a target, level2 with
-// no target (solved at once), level3 with a target on every inner square,
-// level4 cut short and level5 missing (both fall back to "empty").
-void PutLevels(pw::MemoryFileSystem& files) {
-  pw::Board one;
-  one.At(10, 11) = pw::kBlock;
-  one.At(10, 12) = pw::kTargetMark;
-  files.Put("level1.brd", pw::FormatLevelFile(10, 10, one));
-  files.Put("level2.brd", pw::FormatLevelFile(5, 5, pw::Board{}));
-  pw::Board targets;
-  for (int x = 2; x < pw::kFieldSize; ++x) {
-    for (int y = 2; y < pw::kFieldSize; ++y) targets.At(x, y) = pw::kTargetMark;
-  }
-  files.Put("level3.brd", pw::FormatLevelFile(3, 3, targets));
-  files.Put("level4.brd", "1 1\r\n");  // too short: falls back to "empty"
-  files.Put("empty.brd", pw::FormatLevelFile(10, 10, pw::Board{}));
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<pw::ScriptEvent> script;
@@ -48,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   pw::fuzz::FuzzGame fuzz(std::move(script));
-  PutLevels(fuzz.files);
+  pw::fuzz::PutSmallLevels(fuzz.files);
   try {
     pw::RunGame(fuzz.game);
   } catch (const pw::ScriptExhausted&) {

@@ -59,6 +59,13 @@ int main() {
   if (recorded) sink.emplace(handed.fd);
   pw::Session session(*backend, disk, sink ? &*sink : nullptr,
                       std::string("pushwright ") + pw::kProjectVersion);
+  // Behaviour: Endings from outside
+  // A display lost ends the process at once: the recording's last line is
+  // written, and the file closed, before it does.
+  backend->OnDisplayLost([&session, &sink](const std::string& why) {
+    session.RecordStopped(why);
+    if (sink) sink->Close();
+  });
   const pw::SessionEnd end = session.Run();
   backend.reset();  // restores the desktop before anything is printed
   if (!end.message.empty()) std::cerr << pw::os::ShownText(end.message, pw::os::kLongestMessage) << "\n";

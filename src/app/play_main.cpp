@@ -11,10 +11,12 @@
 #include "app/play/install_layout.h"
 #include "app/play/level_directory.h"
 #include "app/play/play_command_line.h"
+#include "app/play/recording_file.h"
 #include "app/record_hand_off.h"
 #include "command_line/command_line.h"
 #include "os/descriptor.h"
 #include "os/error.h"
+#include "os/files.h"
 #include "os/process.h"
 #include "os/shown_text.h"
 
@@ -29,18 +31,26 @@ constexpr char kProgram[] = "pushwright";
 // earlier recording outlives a game that never starts. One session at a
 // time: the lock on it goes with the descriptor to the game. Never waits on
 // a FIFO that no one reads. False, with the reason on stderr, when it
-// cannot be opened.
+// cannot be opened. Never a level file of the played directory (the
+// current one), which the game would read back as a level, nor the record
+// this command keeps there: refused as the level tool refuses to write its
+// input, and a file made for it here is removed again.
 // Behaviour: Recording into a file
 bool PassRecording(int from, const std::string& path) {
   const bool standardOutput = path == "-";
   const std::string shown = standardOutput ? "standard output" : path;
   std::string problem;
+  bool made = false;
   try {
     pw::os::Descriptor fd = standardOutput ? pw::os::DuplicateAboveStandard(pw::os::kStandardOutput, shown)
-                                           : pw::os::OpenToWrite(path, from);
+                                           : pw::os::OpenToWrite(path, from, &made);
     const std::optional<pw::os::OpenAs> open = pw::os::DescribeDescriptor(fd.get());
-    if (!open || !open->writable) {
+    const std::optional<pw::os::FileStatus> status = pw::os::StatusOfOpen(fd.get());
+    std::optional<std::string> gameFile;
+    if (!open || !open->writable || !status) {
       problem = "it is not open for writing";
+    } else if ((gameFile = pw::GameFileThatIs(*status))) {
+      problem = "it is " + *gameFile + " of the played directory";
     } else if (open->regularFile && !pw::os::LockExclusively(fd.get(), shown)) {
       problem = "another game is recording into it";
     } else {
@@ -50,6 +60,13 @@ bool PassRecording(int from, const std::string& path) {
     }
   } catch (const pw::os::Error& e) {
     problem = e.reason();
+  }
+  if (made) {
+    try {
+      pw::os::RemoveFile(path, from);
+    } catch (const pw::os::Error&) {
+      // Left empty, as any recording refused before the game started.
+    }
   }
   std::cerr << "pushwright: cannot record into " << pw::os::ShownText(shown) << ": " << problem << "\n";
   return false;

@@ -25,7 +25,15 @@ SessionEnd Session::Run(const std::function<void(Game&)>& play) {
   try {
     play(game_);
   } catch (const ProgramEnd& ended) {
-    if (recorder_) recorder_->Finish();
+    // An ending with a failure (the display refused the window, no level
+    // to start with) is named in the recording's last line.
+    const std::string program = "pushwright: ";
+    if (ended.status == 0 || ended.message.empty()) {
+      if (recorder_) recorder_->Finish();
+    } else {
+      RecordStopped(ended.message.rfind(program, 0) == 0 ? ended.message.substr(program.size())
+                                                         : ended.message);
+    }
     end.status = ended.status;
     end.message = ended.message;
   } catch (const ScriptExhausted&) {
@@ -39,6 +47,10 @@ SessionEnd Session::Run(const std::function<void(Game&)>& play) {
     end.failure = std::current_exception();
   }
   return end;
+}
+
+void Session::RecordStopped(const std::string& why) {
+  if (recorder_) recorder_->Stopped(why);
 }
 
 }  // namespace pw

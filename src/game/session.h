@@ -43,10 +43,15 @@ class Session {
 
   // Plays the session (start-up and the key loop unless `play` says
   // otherwise) until the game ends, the backend's keys run out or something
-  // fails, and maps the ending: the game's status and message; status 0 for
+  // fails, and maps the ending: the game's status and message (a recording
+  // names an ending with a failure in its last line); status 0 for
   // keys that ran out; status 1 and "pushwright: WHAT" for a failure, which
   // `failure` also holds.
   SessionEnd Run(const std::function<void(Game&)>& play = RunGame);
+
+  // Closes the recording, if there is one, with the line of a game stopped
+  // by `why`: for a program that must end at once, wherever the session is.
+  void RecordStopped(const std::string& why);
 
  private:
   std::unique_ptr<SessionRecorder> recorder_;

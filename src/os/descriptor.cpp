@@ -56,9 +56,21 @@ void CloseOnExec(int fd) {
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);
 }
 
-Descriptor OpenToWrite(const std::string& path, int dir) {
-  Descriptor fd(::openat(dir, path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666));
+Descriptor OpenToWrite(const std::string& path, int dir, bool* made) {
+  constexpr int kFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY;
+  bool creating = false;
+  Descriptor fd;
+  // An existing file first, then a new one that nobody else made in
+  // between (O_EXCL), so that `made` is true of this open alone.
+  for (int tries = 0; !fd.valid() && tries < 8; ++tries) {
+    fd = Descriptor(::openat(dir, path.c_str(), kFlags));
+    if (fd.valid() || errno != ENOENT) break;
+    fd = Descriptor(::openat(dir, path.c_str(), kFlags | O_CREAT | O_EXCL, 0666));
+    creating = fd.valid();
+    if (!fd.valid() && errno != EEXIST) break;
+  }
   if (!fd.valid()) Fail(errno, "write", path);
+  if (made) *made = creating;
   if (fd.get() > kStandardError) return fd;
   return DuplicateAboveStandard(fd.get(), path);
 }

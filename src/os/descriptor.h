@@ -73,7 +73,9 @@ class Descriptor {
 // umask when missing, never truncated, without waiting on a FIFO no one
 // reads, and at a descriptor above the standard streams; it stays open in
 // the programs this one starts. Raises os::Error (ENXIO for such a FIFO).
-Descriptor OpenToWrite(const std::string& path, int dir);
+// `made`, when given, says whether this open made the file (and so whether
+// a caller that refuses it should remove it again).
+Descriptor OpenToWrite(const std::string& path, int dir, bool* made = nullptr);
 
 // A duplicate of `fd` above the standard streams, open in the programs
 // this one starts; raises os::Error.

@@ -86,6 +86,16 @@ std::optional<FileStatus> StatusOf(const std::string& path, bool followLinks, in
   Fail(errno, "read", path);
 }
 
+std::optional<FileStatus> StatusOfOpen(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return std::nullopt;
+  return StatusFrom(info);
+}
+
+void RemoveFile(const std::string& path, int dir) {
+  if (::unlinkat(dir, path.c_str(), 0) != 0) Fail(errno, "remove", path);
+}
+
 bool IsSameFile(const std::string& a, const std::string& b) {
   const std::optional<FileStatus> first = StatusOfQuietly(a);
   const std::optional<FileStatus> second = StatusOfQuietly(b);

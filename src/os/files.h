@@ -50,6 +50,12 @@ bool SameVersion(const FileStatus& a, const FileStatus& b);
 std::optional<FileStatus> StatusOf(const std::string& path, bool followLinks = true,
                                    int dir = kWorkingDirectory);
 
+// What the system says of the open file; nothing when `fd` is not open.
+std::optional<FileStatus> StatusOfOpen(int fd);
+
+// Removes the file `path` of `dir`; raises os::Error.
+void RemoveFile(const std::string& path, int dir = kWorkingDirectory);
+
 // Whether two paths name one file, so that writing both would leave only
 // the second (or writing one would lose the other, read as input): the
 // same file when both exist (other spellings, hard and symbolic links),

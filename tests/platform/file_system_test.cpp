@@ -72,6 +72,19 @@ TEST(MemoryFiles, RefuseANameTheDiskWouldRefuse) {
   EXPECT_EQ(files.Get(std::string(251, 'n') + ".brd"), "x");
 }
 
+// Only the directory's own files and folders: a name that leads anywhere
+// else names a directory it does not have, as on a disk.
+TEST(MemoryFiles, ANameOutOfTheDirectoryIsAPathNotFound) {
+  MemoryFileSystem files;
+  files.Put("sub/inside.brd", "in");
+  for (const char* name : {"/x.brd", "/e mine.brd", "//x.brd", "/sub/inside.brd", "nowhere/x.brd"}) {
+    EXPECT_EQ(CodeOf([&] { files.OpenReplace(name); }), 76) << name;
+    EXPECT_EQ(CodeOf([&] { files.OpenRead(name); }), 76) << name;
+  }
+  EXPECT_EQ(files.FileNames(), std::vector<std::string>{"sub/inside.brd"});
+  EXPECT_NE(files.OpenRead("sub/inside.brd"), nullptr);
+}
+
 TEST(ErrorCodeFromErrno, MapsEveryErrorToOneCode) {
   test::TempDir dir;
   const std::string inDir = dir.File("x.brd");

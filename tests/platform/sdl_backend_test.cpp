@@ -7,14 +7,19 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/error.h"
 #include "platform/framebuffer.h"
 #include "platform/keys.h"
+#include "platform/sdl/x11_window.h"
+#include "support/scripted_game.h"
 
 namespace pw {
 namespace {
@@ -188,6 +193,86 @@ TEST_F(SdlBackendTest, TextTypesItsCharactersInTheScreensCodePage) {
     PushText(c.utf8);
     EXPECT_EQ(Taken(), c.expected) << c.utf8;
   }
+}
+
+// Each way the backend reads the keyboard or draws, for the endings that
+// come from outside.
+struct BackendCall {
+  const char* name;
+  std::function<void(SdlBackend&, Framebuffer&, KeyQueue&)> call;
+};
+const BackendCall kCalls[] = {
+    {"poll", [](SdlBackend& b, Framebuffer& s, KeyQueue& k) { b.Poll(s, k); }},
+    {"line input", [](SdlBackend& b, Framebuffer& s, KeyQueue& k) { b.WaitForKey(s, k); }},
+    {"key wait", [](SdlBackend& b, Framebuffer& s, KeyQueue& k) { b.WaitForKeyPress(s, k); }},
+};
+
+TEST_F(SdlBackendTest, ARequestTheDisplayRefusedEndsTheGameWithOneLine) {
+  for (const BackendCall& c : kCalls) {
+    OnRefusedRequest(nullptr, 3);
+    OnRefusedRequest(nullptr, 9);  // the first says what happened
+    try {
+      c.call(*backend_, screen_, keys_);
+      ADD_FAILURE() << c.name << " went on";
+    } catch (const ProgramEnd& end) {
+      EXPECT_EQ(end.status, 1) << c.name;
+      EXPECT_EQ(end.message,
+                "pushwright: the display refused the window a request (error 3); the window is gone")
+          << c.name;
+    }
+    TearDown();
+    SetUp();  // a new window starts with no failure
+    Poll();
+  }
+}
+
+TEST_F(SdlBackendTest, HangUpQuitAndTerminationEndTheGameAsClosingTheWindowDoes) {
+  // As a game started with every signal at its default (a test run in the
+  // background of a script, or under nohup, was started ignoring some).
+  TearDown();
+  for (const int signal : {SIGHUP, SIGQUIT, SIGTERM, SIGINT}) std::signal(signal, SIG_DFL);
+  SetUp();
+  for (const int signal : {SIGHUP, SIGQUIT, SIGTERM, SIGINT}) {
+    for (const BackendCall& c : kCalls) {
+      ASSERT_EQ(std::raise(signal), 0);
+      try {
+        c.call(*backend_, screen_, keys_);
+        ADD_FAILURE() << c.name << " went on after signal " << signal;
+      } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.status, 0) << c.name << ", signal " << signal;
+        EXPECT_EQ(end.message, "") << c.name << ", signal " << signal;
+      }
+    }
+  }
+}
+
+TEST_F(SdlBackendTest, ASignalStartedIgnoredStaysIgnored) {
+  TearDown();
+  for (const int signal : {SIGHUP, SIGQUIT}) std::signal(signal, SIG_IGN);
+  SetUp();
+  for (const int signal : {SIGHUP, SIGQUIT}) {
+    struct sigaction now {};
+    ASSERT_EQ(::sigaction(signal, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, SIG_IGN) << "signal " << signal;
+    ASSERT_EQ(std::raise(signal), 0);
+    PushText("a");
+    EXPECT_EQ(Taken(), std::vector<KeyText>{"a"}) << "signal " << signal << " ended the game";
+  }
+  TearDown();
+  for (const int signal : {SIGHUP, SIGQUIT}) std::signal(signal, SIG_DFL);
+  SetUp();
+}
+
+TEST(DisplayLost, SaysTheLastWordsThenOneLineAndEndsWithStatus1) {
+  test::TempDir dir;
+  const std::string said = (dir.path() / "said").string();
+  EXPECT_EXIT(
+      {
+        SetDisplayLastWords([&](const std::string& why) { test::WriteBytes(said, why); });
+        OnLostConnection();
+      },
+      testing::ExitedWithCode(1), "^pushwright: the connection to the display was lost\n$");
+  EXPECT_EQ(test::ReadBytes(said), "the connection to the display was lost");
 }
 
 }  // namespace

@@ -223,6 +223,45 @@ if command -v flock >/dev/null; then
   [[ $(cat "$work/earlier.txt") == "an earlier recording" ]] || fail "a second game recorded into a busy file"
 fi
 
+echo "-- --record never into a file of the played directory the game or the command reads or writes"
+played=$work/played
+mkdir "$played"
+for name in level1 level2 level3; do printf 'a level %s\r\n' "$name" >"$played/$name.brd"; done
+printf 'level1.brd 0123\n' >"$played/.shipped"
+printf 'outside\n' >"$work/outside.txt"
+ln -s "$played/level1.brd" "$work/link-to-level1"
+ln "$played/level2.brd" "$work/hard-level2"
+ln -sf "$work/outside.txt" "$played/level3.brd"
+# name | FILE | what it is | the file that must stay as it was
+while IFS='|' read -r name file what kept; do
+  before=$(cksum <"$kept")
+  cd "$played" && ARGS="--record $file ." run "$name" HOME="$home"
+  expect_status "$name" 1
+  expect_one_note "$name" "cannot record into $file: it is $what of the played directory"
+  [[ $(cksum <"$kept") == "$before" ]] || fail "$name: --record $file wrote into $kept"
+  grep -q "^cwd" "$work/$name.log" && fail "$name: the game was started"
+done <<ROWS
+record-level|level1.brd|the level file level1.brd|$played/level1.brd
+record-spelt|../played/./level2.brd|the level file level2.brd|$played/level2.brd
+record-link|$work/link-to-level1|the level file level1.brd|$played/level1.brd
+record-hard-link|$work/hard-level2|the level file level2.brd|$played/level2.brd
+record-linked-from|$work/outside.txt|the level file level3.brd|$work/outside.txt
+record-shipped-record|.shipped|the file .shipped|$played/.shipped
+ROWS
+cd "$work" && ARGS="--record $played/new.brd $played" run record-new HOME="$home"
+expect_status record-new 1
+[[ ! -e $played/new.brd ]] || fail "a refused new level-named recording was left in the directory"
+# Standard output sent into a file that a level links to (run sends it to
+# $work/NAME.out).
+ln -s "$work/record-stdout.out" "$played/level4.brd"
+cd "$work" && ARGS="--record - $played" run record-stdout HOME="$home"
+expect_status record-stdout 1
+expect_one_note record-stdout "cannot record into standard output: it is the level file level4.brd of the played directory"
+rm "$played/level4.brd"
+cd "$work" && ARGS="--record $played/notes.txt $played" run record-beside HOME="$home"
+expect_status record-beside 0
+[[ $(cat "$played/notes.txt" 2>/dev/null) == "recorded by the stub" ]] || fail "a recording beside the levels was refused"
+
 echo "-- no game program to be found"
 mkdir "$work/alone"
 cp "$built" "$work/alone/pushwright"
@@ -297,6 +336,30 @@ if [[ -x $build/pushwright-game ]]; then
   status=$?
   [[ $status -eq 0 ]] || fail "the recording game ended with status $status: $(cat "$work/replaced.out")"
   ! grep -qF '~' "$recording" || fail "the recording left part of what the file held before"
+
+  # A hang-up, a quit and a termination end the game as closing its window
+  # does: status 0, the recording closed with its last line. (A job started
+  # in the background of a script ignores SIGINT and SIGQUIT, one under
+  # nohup SIGHUP, and so would the game: every signal is given its default
+  # back first.)
+  for signal in HUP QUIT TERM INT; do
+    : >"$recording"
+    SDL_VIDEODRIVER=dummy env --default-signal "${real[@]}" --record "$recording" >"$work/signal.out" 2>&1 &
+    pid=$!
+    wait_for 10 recording_started "$recording" || fail "SIG$signal: the game did not record into $recording"
+    kill -"$signal" "$pid" 2>/dev/null
+    for _ in $(seq 100); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && { fail "SIG$signal did not end the game"; kill -KILL "$pid"; }
+    wait "$pid"
+    status=$?
+    [[ $status -eq 0 && ! -s $work/signal.out ]] ||
+      fail "SIG$signal ended the recording game with status $status: $(cat "$work/signal.out")"
+    [[ $(tail -n 1 "$recording") == "# The session ended here." ]] ||
+      fail "SIG$signal: the recording ends with: $(tail -n 1 "$recording")"
+  done
 
   # The shell holds the FIFO open until the game has it, so that the game
   # never finds it without a reader; then head is its only reader.

@@ -15,6 +15,8 @@
 //                                   not the palette's)
 //   window_tool close WINDOW        asks the window to close, as a window
 //                                   manager's close button does
+//   window_tool destroy WINDOW      destroys the window from outside, as a
+//                                   misbehaving client may
 // WINDOW is an X window id. Exit status 0 on success.
 
 #include <X11/Xatom.h>
@@ -216,13 +218,20 @@ int Close(Display* display, Window window) {
   return 0;
 }
 
+int Destroy(Display* display, Window window) {
+  XDestroyWindow(display, window);
+  XSync(display, False);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "levels" && argc == 3) return WriteLevels(argv[2]);
   if ((command == "compare" && (argc == 4 || argc == 5)) || (command == "icon" && argc == 4) ||
-      ((command == "close" || command == "size") && argc == 3) || (command == "grab" && argc == 4)) {
+      ((command == "close" || command == "destroy" || command == "size") && argc == 3) ||
+      (command == "grab" && argc == 4)) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
       std::fprintf(stderr, "window_tool: no X display\n");
@@ -233,12 +242,13 @@ int main(int argc, char** argv) {
                        : command == "size"  ? PrintSize(display, window)
                        : command == "icon"  ? CompareIcon(display, window, argv[3])
                        : command == "grab"  ? Grab(display, window, argv[3])
-                                            : Close(display, window);
+                       : command == "close" ? Close(display, window)
+                                            : Destroy(display, window);
     XCloseDisplay(display);
     return status;
   }
   std::fprintf(stderr,
                "usage: window_tool levels DIR | compare WINDOW DUMP.idx [PICTURE.ppm] | size WINDOW | icon "
-               "WINDOW PNG | grab WINDOW DUMP.idx | close WINDOW\n");
+               "WINDOW PNG | grab WINDOW DUMP.idx | close WINDOW | destroy WINDOW\n");
   return 2;
 }

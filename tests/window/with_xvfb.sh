@@ -31,7 +31,7 @@ if [[ -z $display ]]; then
   exit 1
 fi
 
-DISPLAY=:$display "$@"
+XVFB_PID=$server DISPLAY=:$display "$@"
 status=$?
 kill "$server" 2>/dev/null
 wait "$server" 2>/dev/null

@@ -19,9 +19,8 @@ namespace {
 // A level file is 421 short lines; anything much larger is no level.
 constexpr size_t kMaxLevelBytes = 64 * 1024;
 
-// What the pushwright command put in the player's directory (hidden from
-// the game's listings, and a name the game cannot save under).
-constexpr char kRecordName[] = ".shipped";
+// What the pushwright command put in the player's directory.
+constexpr const char* kRecordName = kShippedRecordName;
 
 // Beside the shipped levels: every version of them the game has shipped.
 constexpr char kVersionsName[] = "shipped-versions";

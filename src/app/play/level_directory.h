@@ -25,6 +25,11 @@ struct UserEnvironment {
 
 UserEnvironment CurrentUserEnvironment();
 
+// Where the pushwright command records what it put in the player's
+// directory: hidden from the game's listings, and a name the game cannot
+// save under.
+inline constexpr char kShippedRecordName[] = ".shipped";
+
 // $XDG_DATA_HOME/pushwright, by default ~/.local/share/pushwright; nothing
 // when no home directory is known.
 std::optional<std::string> PlayerLevelDirectory(const UserEnvironment& environment);

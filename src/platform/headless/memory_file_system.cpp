@@ -41,6 +41,8 @@ std::string ParentOf(std::string_view name) {
 
 void MemoryFileSystem::CheckPath(std::string_view name) const {
   CheckFileName(name);
+  // An absolute name leads out of the directory, to one it does not have.
+  if (name.starts_with('/')) Raise(kPathNotFound);
   const std::string parent = ParentOf(name);
   if (!parent.empty() && directories_.count(parent) == 0) Raise(kPathNotFound);
   if (directories_.count(std::string(name)) != 0) Raise(kPathFileAccessError);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <thread>
@@ -76,6 +77,26 @@ bool IsAlt(SDL_Keycode key) {
   return key == SDLK_LALT || key == SDLK_RALT;
 }
 
+void AsTermination(int) {
+  std::raise(SIGTERM);
+}
+
+// Behaviour: Endings from outside
+// A hang-up (the session or terminal closed) and a quit (Ctrl+\) end the
+// game as SIGTERM does, which SDL turns into a quit event: the command
+// being carried out, a save say, is finished first, and a recording gets
+// its last line. A signal the game was started ignoring stays ignored.
+void EndOnHangUpAsOnTermination() {
+  for (const int signal : {SIGHUP, SIGQUIT}) {
+    struct sigaction current {};
+    if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+    struct sigaction action {};
+    action.sa_handler = AsTermination;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error) {
@@ -95,6 +116,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error) {
         "no display (tried " + (chosen != nullptr ? std::string(chosen) : drivers) + "): " + SDL_GetError();
     return nullptr;
   }
+  EndOnHangUpAsOnTermination();
+  HandleDisplayFailures();
   std::unique_ptr<SdlBackend> backend(new SdlBackend());
   backend->window_ = OpenGameWindow(error);
   if (backend->window_ == nullptr) return nullptr;
@@ -103,6 +126,11 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error) {
 }
 
 SdlBackend::~SdlBackend() {
+  // Behaviour: Endings from outside
+  // The display refused the window: nothing more is asked of it. Closing
+  // the window would be refused again, once SDL has given Xlib its own
+  // handlers back, with Xlib's messages and exit.
+  if (DisplayFailure()) return;
   // A key or close event that arrives while SDL waits makes SDL send a
   // wake-up message to the window over a second X connection. Should the
   // window be destroyed before the X server has handled that message, the
@@ -113,12 +141,24 @@ SdlBackend::~SdlBackend() {
   SDL_Quit();
 }
 
+void SdlBackend::OnDisplayLost(std::function<void(const std::string&)> lastWords) {
+  SetDisplayLastWords(std::move(lastWords));
+}
+
+void SdlBackend::EndOnDisplayFailure() {
+  // Behaviour: Endings from outside
+  if (const std::optional<std::string> failure = DisplayFailure())
+    throw ProgramEnd{1, "pushwright: " + *failure};
+}
+
 void SdlBackend::Present(Framebuffer& screen) {
+  EndOnDisplayFailure();
   const std::optional<PixelRect> changed = screen.TakeChanged();
   if (!changed && !mustPresent_) return;
   // When the window had no surface to draw on (for a moment, while it
   // changes), the next present draws it whole.
   mustPresent_ = !presenter_.Present(window_, screen, mustPresent_ ? std::nullopt : changed);
+  EndOnDisplayFailure();
   if (observer_ != nullptr) observer_->Presented();
 }
 
@@ -178,6 +218,7 @@ void SdlBackend::PaceDrawing(Framebuffer& screen, int done, int total) {
 }
 
 bool SdlBackend::Handle(const SDL_Event& event, KeyQueue& keys) {
+  EndOnDisplayFailure();
   if (observer_ != nullptr && (event.type == SDL_KEYDOWN || event.type == SDL_TEXTINPUT)) {
     observer_->KeyEventTaken();
   }

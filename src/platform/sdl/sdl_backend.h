@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,8 +29,11 @@ class SdlObserver {
 // The game in a desktop window: shows the framebuffer in the 16-colour
 // palette at any window size (SurfacePresenter), and turns SDL's keyboard
 // events into key texts. Alt+Enter switches full screen on and off;
-// closing the window ends the program like the "e" command. An idle poll
-// sleeps until an event or the next change of the clock text.
+// closing the window ends the program like the "e" command, and so do
+// SIGTERM, SIGINT, SIGHUP and SIGQUIT once the command being carried out
+// is done. A display that fails the window ends the program with status 1
+// and one line, in place of Xlib's messages. An idle poll sleeps until an
+// event or the next change of the clock text.
 class SdlBackend : public Backend {
  public:
   // Opens the window; nullptr and `error` set when no display can be used.
@@ -50,9 +54,16 @@ class SdlBackend : public Backend {
   // Reports timing points to `observer` (nullptr for none); changes nothing
   // else of the window's behaviour.
   void SetObserver(SdlObserver* observer) { observer_ = observer; }
+  // What to do, in the few moments left, when the connection to the display
+  // is lost and the process must end at once (a recording's last line);
+  // told what was lost.
+  void OnDisplayLost(std::function<void(const std::string&)> lastWords);
 
  private:
   SdlBackend() = default;
+  // Raises ProgramEnd (status 1, one line) once the display refused the
+  // window a request.
+  static void EndOnDisplayFailure();
   // Turns one event into queued keys; returns whether it was a key press
   // (any key, a modifier alone included). Raises ProgramEnd on quit.
   bool Handle(const SDL_Event& event, KeyQueue& keys);

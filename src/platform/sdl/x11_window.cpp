@@ -7,9 +7,56 @@
 #endif
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace pw {
+namespace {
+
+// Set once, read from Xlib's handlers on the game's thread.
+std::function<void(const std::string&)>& LastWords() {
+  static std::function<void(const std::string&)> lastWords;
+  return lastWords;
+}
+
+std::optional<std::string>& Failure() {
+  static std::optional<std::string> failure;
+  return failure;
+}
+
+}  // namespace
+
+std::optional<std::string> DisplayFailure() {
+  return Failure();
+}
+
+void SetDisplayLastWords(std::function<void(const std::string&)> lastWords) {
+  LastWords() = std::move(lastWords);
+}
+
+// Behaviour: Endings from outside
+void OnRefusedRequest(void* display, int errorCode) {
+  if (Failure()) return;  // the first says what happened
+  std::string name = "error " + std::to_string(errorCode);
+#if defined(SDL_VIDEO_DRIVER_X11)
+  char text[128] = "";
+  if (display != nullptr) XGetErrorText(static_cast<Display*>(display), errorCode, text, sizeof text);
+  if (text[0] != '\0') name = text;
+#else
+  static_cast<void>(display);
+#endif
+  Failure() = "the display refused the window a request (" + name + "); the window is gone";
+}
+
+// Behaviour: Endings from outside
+void OnLostConnection() {
+  const std::string line = "the connection to the display was lost";
+  if (LastWords()) LastWords()(line);
+  std::fprintf(stderr, "pushwright: %s\n", line.c_str());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 namespace {
@@ -79,7 +126,20 @@ std::optional<std::array<int, 2>> WindowSizeOnServer(SDL_Window* window) {
   return std::array<int, 2>{attributes.width, attributes.height};
 }
 
+void HandleDisplayFailures() {
+  Failure().reset();
+  XSetErrorHandler([](Display* display, XErrorEvent* error) {
+    OnRefusedRequest(display, error->error_code);
+    return 0;
+  });
+  XSetIOErrorHandler([](Display*) -> int { OnLostConnection(); });
+}
+
 #else
+
+void HandleDisplayFailures() {
+  Failure().reset();
+}
 
 bool WindowManagerDoesFullScreen(SDL_Window*) {
   return true;
