@@ -91,6 +91,14 @@ hits=$(grep -rnHE '#include\s*<(unistd|fcntl|dirent|pwd|grp|poll|termios|spawn|s
 hits=$(grep -rnHE '#include\s*<[^>]*\.h>' app/play)
 [[ -z $hits ]] || report "app/play includes a C header (the system is reached through os/)" "$hits"
 
+# Nor through the C++ library's own doors to it: the calls of
+# std::filesystem that ask the system (a path's spelling is no system
+# call), file streams and stdio's files.
+fs_calls='exists|is_directory|is_regular_file|is_symlink|is_empty|create_director(y|ies)|create_symlink|remove|remove_all|rename|status|symlink_status|file_size|(recursive_)?directory_iterator|canonical|weakly_canonical|absolute|current_path|copy|copy_file|last_write_time|permissions|space|temp_directory_path|equivalent|read_symlink|resize_file'
+hits=$(grep -rnHE "\b(std::filesystem|fs)::($fs_calls)\b|std::[io]?fstream|\bfopen\b" \
+         --include='*.h' --include='*.cpp' . | grep -v '^./os/')
+[[ -z $hits ]] || report "the file system reached outside os/ (the system is reached through os/)" "$hits"
+
 # board/ is data and formats only: nothing it includes, directly or through
 # other headers, prints, prompts, waits for keys or draws.
 interactive='^platform/((platform|screen|backend|keys|framebuffer|font|palette)\.h|(sdl|headless|web)/)'

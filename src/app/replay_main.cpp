@@ -208,13 +208,13 @@ void CheckLevelDirectory(const std::string& dir) {
 }
 
 void MakeOutputDirectory(const std::string& dir) {
-  std::error_code error;
-  if (std::filesystem::exists(dir, error) && !std::filesystem::is_directory(dir, error)) {
-    throw RunProblem("the dump directory " + pw::os::ShownText(dir) + " is not a directory");
+  try {
+    pw::os::MakeDirectories(dir, 0777);
+  } catch (const pw::os::Error& e) {
+    if (e.err() == 0)
+      throw RunProblem("the dump directory " + pw::os::ShownText(dir) + " is not a directory");
+    throw RunProblem("cannot create the dump directory " + pw::os::ShownText(dir) + ": " + e.reason());
   }
-  std::filesystem::create_directories(dir, error);
-  if (error)
-    throw RunProblem("cannot create the dump directory " + pw::os::ShownText(dir) + ": " + error.message());
 }
 
 // "-" is standard output, which main checks when it finishes it.
@@ -231,7 +231,7 @@ void WriteAnimation(const std::string& path, const std::string& bytes) {
 void CheckAnimationIsNotTheScript(const Options& options) {
   if (options.animate && options.script != "-" && *options.animate != "-" &&
       pw::os::IsSameFile(options.script, *options.animate)) {
-    throw RunProblem("cannot write " + pw::os::ShownText(*options.animate) + ": it is the script");
+    pw::os::Refuse("write", *options.animate, "it is the script");
   }
 }
 

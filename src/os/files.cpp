@@ -17,10 +17,6 @@ static_assert(kWorkingDirectory == AT_FDCWD);
 
 constexpr size_t kReadPiece = 65536;
 
-[[noreturn]] void FailTooLarge(const std::string& path, size_t limit) {
-  throw Error(EFBIG, path, "read", "it holds more than " + SizeText(limit));
-}
-
 // Reads to the end of `fd`, at most `limit` bytes.
 std::string ReadAll(System& system, int fd, const std::string& name, size_t limit) {
   std::string bytes;
@@ -28,7 +24,7 @@ std::string ReadAll(System& system, int fd, const std::string& name, size_t limi
   for (;;) {
     const size_t got = ReadSome(fd, piece, sizeof piece, name, system);
     if (got == 0) return bytes;
-    if (bytes.size() + got > limit) FailTooLarge(name, limit);
+    if (bytes.size() + got > limit) throw TooLarge(name, limit);
     bytes.append(piece, got);
   }
 }
@@ -159,6 +155,10 @@ std::string SizeText(size_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
+Error TooLarge(const std::string& name, size_t limit) {
+  return Error(EFBIG, name, "read", "it holds more than " + SizeText(limit));
+}
+
 Descriptor OpenRegularFile(const std::string& path, bool followLinks, int dir, System& system) {
   // Non-blocking, so that opening a FIFO cannot hang; cleared once the file
   // is known to be a regular one.
@@ -181,7 +181,7 @@ ReadFile ReadBounded(const std::string& path, size_t limit, bool followLinks, in
   struct stat info {};
   if (system.StatOf(fd.get(), info) != 0) Fail(errno, "read", path);
   file.status = StatusFrom(info);
-  if (static_cast<uint64_t>(info.st_size) > limit) FailTooLarge(path, limit);
+  if (static_cast<uint64_t>(info.st_size) > limit) throw TooLarge(path, limit);
   file.bytes = ReadAll(system, fd.get(), path, limit);
   return file;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "os/descriptor.h"
+#include "os/error.h"
 #include "os/system.h"
 
 namespace pw::os {
@@ -85,6 +86,10 @@ std::string MakePrivateDirectory(const std::string& parent, const std::string& p
 
 // "1 MiB", or "N bytes" for a size that is no whole number of MiB.
 std::string SizeText(size_t bytes);
+
+// The Error of a read that would pass its bound: EFBIG, "cannot read
+// NAME: it holds more than SIZE".
+Error TooLarge(const std::string& name, size_t limit);
 
 // Opens a regular file of `dir` for reading without ever blocking on it;
 // raises for anything else (errno 0, "it is a FIFO"; EISDIR). With

@@ -258,6 +258,8 @@ TEST_F(ReplayFailures, EachIsOneLineNamingTheFile) {
       {"-", "</dev/zero", nullptr, "cannot read standard input: it holds more than 16 MiB"},
       {"script.txt --dir file", "", nullptr, "file is not a directory"},
       {"script.txt --out file", "", nullptr, "the dump directory file is not a directory"},
+      {"script.txt --out file/sub", "", nullptr,
+       "cannot create the dump directory file/sub: Not a directory"},
       // A completed name would replace the script with its animation.
       {"script.txt --animate ./script.txt", "", nullptr, "cannot write ./script.txt: it is the script"},
       // Two snaps asked for, one allowed: refused before the first dump.

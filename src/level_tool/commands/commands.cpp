@@ -666,8 +666,7 @@ int Render(const Arguments& a, ToolIo& io) {
   const LevelSet set = GatherLevels({a.operands[0]}, a.Value("level"), NotationOf(a), io);
   if (!set.unreadable.empty()) throw ToolFileError(set.unreadable[0]);
   const std::string& out = a.operands[1];
-  std::error_code error;
-  const bool intoDirectory = std::filesystem::is_directory(out, error);
+  const bool intoDirectory = os::IsDirectory(out);
   if (set.levels.size() > 1 && !intoDirectory) {
     throw UsageError("rendering " + std::to_string(set.levels.size()) +
                      " levels needs a directory for the pictures (or --level N)");

@@ -98,8 +98,7 @@ LevelSet GatherLevels(const std::vector<std::string>& operands, const std::optio
       if (!HoldsNotation(text)) {
         // No board rows: a level file by another name.
         if (text.size() > kLevelFileLimit) {
-          throw ToolFileError("cannot read " + path + ": it holds more than " +
-                              os::SizeText(kLevelFileLimit));
+          throw ToolFileError(os::TooLarge(path, kLevelFileLimit).what());
         }
         ToolLevel level;
         level.label = os::ShownText(path);

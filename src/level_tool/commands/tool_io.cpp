@@ -37,11 +37,11 @@ std::string ToolIo::Read(const std::string& path, size_t limit) {
   while (in_.read(piece, sizeof piece) || in_.gcount() > 0) {
     const auto got = static_cast<size_t>(in_.gcount());
     if (bytes.size() + got > limit) {
-      throw ToolFileError("cannot read standard input: it holds more than " + os::SizeText(limit));
+      throw ToolFileError(os::TooLarge("standard input", limit).what());
     }
     bytes.append(piece, got);
   }
-  if (in_.bad()) throw ToolFileError("cannot read standard input");
+  if (in_.bad()) throw ToolFileError(os::FailureText("read", "standard input", 0));
   return bytes;
 }
 
@@ -79,9 +79,8 @@ void ToolIo::Write(const std::string& path, std::string_view bytes, InputUse use
   }
   // A completed name ("render level1.brd level1.<Tab>") would replace the
   // input with the output.
-  if (use == kKeepsInputs && IsAnInput(path))
-    throw ToolFileError("cannot write " + path + ": it is the input file");
   try {
+    if (use == kKeepsInputs && IsAnInput(path)) os::Refuse("write", path, "it is the input file");
     os::ReplaceFile(path, bytes);
   } catch (const os::Error& e) {
     throw ToolFileError(e.what());
