@@ -13,6 +13,7 @@
 #include "board/level_file.h"
 #include "display/layout.h"
 #include "game/game.h"
+#include "game/session.h"
 #include "soak_backend.h"
 #include "support/round_trip.h"
 #include "support/scripted_game.h"
@@ -68,10 +69,22 @@ class SoakSession {
       : dir_(dir),
         backend_(seed),
         files_(dir.string(), 1000000),
-        platform_(backend_, files_),
-        game_(platform_) {}
+        session_(backend_, files_),
+        game_(session_.game()) {}
 
+  // The session plays pass by pass, checked after each; anything that ends
+  // it before its keys are typed is a fault.
   void Run(long long keys, Figures& figures) {
+    const SessionEnd end = session_.Run([&](Game&) { Play(keys, figures); });
+    ASSERT_EQ(end.failure, nullptr) << end.message;
+    ASSERT_FALSE(end.keysRanOut);
+    ASSERT_TRUE(testing::Test::HasFatalFailure() || backend_.keysTyped() >= keys)
+        << "the game ended after " << backend_.keysTyped() << " keys, status " << end.status << ": "
+        << end.message;
+  }
+
+ private:
+  void Play(long long keys, Figures& figures) {
     StartUp(game_);
     CheckPass();
     CheckSeams();
@@ -95,7 +108,6 @@ class SoakSession {
     figures.checks += checks_;
   }
 
- private:
   // After every pass: the margin holds 0, the cursor lies in the field with
   // the new position on it, the TargetList is closed, the mode is 0 or -1.
   void CheckPass() {
@@ -119,7 +131,7 @@ class SoakSession {
   // After a load: every seam inside the board is still black.
   void CheckSeams() {
     ++checks_;
-    const Framebuffer& screen = platform_.screen().pixels();
+    const Framebuffer& screen = session_.platform().screen().pixels();
     for (int line = 20; line <= 420; line += 20) {
       for (int along = 20; along < 420; ++along) {
         ASSERT_EQ(screen.Get(line, along), 0) << "seam column " << line << " at y " << along;
@@ -158,8 +170,8 @@ class SoakSession {
   fs::path dir_;
   SoakBackend backend_;
   PosixFileSystem files_;
-  Platform platform_;
-  Game game_;
+  Session session_;
+  Game& game_;
   long long checks_ = 0;
 };
 
