@@ -122,7 +122,10 @@ std::function<double()> CountingClock() {
 TEST(SolverLimits, AtTheTimeLimitASolutionFoundIsKeptWithWhatIsKnownOfTheFewest) {
   const LevelData level = Crowd();
   SolveOptions options;
-  options.limits.maxSeconds = 1;
+  // The greedy search has its solution within about ten readings; the
+  // rest of the limit goes to the search for fewer pushes, which cannot
+  // finish.
+  options.limits.maxSeconds = 0.25;
   options.limits.clock = CountingClock();
   const SolveResult result = SolveLevel(level, options);
   ASSERT_EQ(result.outcome, SolveOutcome::kSolved);
@@ -132,7 +135,7 @@ TEST(SolverLimits, AtTheTimeLimitASolutionFoundIsKeptWithWhatIsKnownOfTheFewest)
   EXPECT_EQ(result.stoppedBy, SolveOutcome::kTimeLimit);
   EXPECT_LT(result.lowerBound, result.pushes.size());
   EXPECT_GT(result.lowerBound, 0u);
-  EXPECT_GT(result.seconds, 1.0) << "the time reported is the clock's";
+  EXPECT_GT(result.seconds, 0.25) << "the time reported is the clock's";
 }
 
 TEST(SolverLimits, EverySearchStopsWhenTheClockPassesTheLimit) {
