@@ -13,26 +13,10 @@
 #include "level_tool/commands/commands.h"
 #include "support/json_value.h"
 #include "support/scripted_game.h"
+#include "tool_run.h"
 
 namespace pw {
 namespace {
-
-struct ToolRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-ToolRun Tool(const std::vector<std::string>& args, bool progress = false) {
-  std::istringstream in;
-  std::ostringstream out, err;
-  const int status = RunLevelTool(args, in, out, err, progress);
-  return {status, out.str(), err.str()};
-}
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 // Five small levels: one push; two pushes; a block already on one of its
 // two targets ('*'); a block stuck in a corner; a title with a control
@@ -197,7 +181,7 @@ TEST_F(CollectionCommands, JsonLinesParseAndHoldTheResultsInTheLevelsOrder) {
 }
 
 TEST_F(CollectionCommands, TheProgressLineIsDrawnAndWipedOnlyWhenAsked) {
-  const ToolRun shown = Tool({"solve", File("pack.txt"), "--level", "1-2", "-j", "1"}, true);
+  const ToolRun shown = Tool({"solve", File("pack.txt"), "--level", "1-2", "-j", "1"}, "", true);
   EXPECT_EQ(shown.err.rfind("\rlevel 1 of 2, ", 0), 0u) << shown.err;
   EXPECT_TRUE(shown.err.ends_with("\r\033[K")) << shown.err;
   EXPECT_FALSE(Has(shown.out, "\r"));

@@ -14,26 +14,10 @@
 #include "level_tool/commands/render.h"
 #include "platform/headless/dump.h"
 #include "support/scripted_game.h"
+#include "tool_run.h"
 
 namespace pw {
 namespace {
-
-struct ToolRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-ToolRun Tool(const std::vector<std::string>& args, const std::string& input = "") {
-  std::istringstream in(input);
-  std::ostringstream out, err;
-  const int status = RunLevelTool(args, in, out, err);
-  return {status, out.str(), err.str()};
-}
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 // A manual page's text with its escapes undone: "\-" a dash, no font
 // changes.
