@@ -11,6 +11,7 @@
 #include "board/level_file.h"
 #include "level_tool/checks/level_stats.h"
 #include "level_tool/commands/commands.h"
+#include "os/shown_text.h"
 #include "support/json_value.h"
 #include "support/scripted_game.h"
 #include "tool_run.h"
@@ -178,6 +179,33 @@ TEST_F(CollectionCommands, JsonLinesParseAndHoldTheResultsInTheLevelsOrder) {
   EXPECT_EQ(lines[1]["status"].string(), "findings");
   EXPECT_EQ(lines[1]["findings"].array()[0].string(), "the block at (9, 11) can never move");
   EXPECT_EQ(lines[2]["summary"]["with_findings"].number(), 1);
+}
+
+// A title's bytes reach the terminal as text in the table and in JSON
+// alike: a C1 control (as UTF-8, which terminals obey as well) named or
+// escaped, a long title cut on a whole character, never inside one.
+TEST_F(CollectionCommands, TitlesReachTheTerminalAsWholeCharactersAndNoControls) {
+  const std::string csi =
+      "\xc2\x9b"
+      "2J";
+  const std::string longTitle = std::string(20, 'a') + "\xe2\x82\xac\xe2\x82\xac";
+  test::WriteBytes(File("odd.txt"), "#####\n#@$.#\n#####\nTitle: " + csi +
+                                        "\n\n#####\n#@$.#\n#####\nTitle: " + longTitle + "\n");
+  const ToolRun table = Tool({"solve", File("odd.txt")});
+  EXPECT_EQ(table.status, kToolFine) << table.err;
+  EXPECT_TRUE(Has(table.out, "<byte 194><byte 155>2J")) << table.out;
+  EXPECT_TRUE(Has(table.out, "  " + std::string(20, 'a') + "...  ")) << table.out;
+  const ToolRun json = Tool({"solve", File("odd.txt"), "--json"});
+  const std::vector<test::JsonValue> lines = test::JsonLines(json.out);
+  ASSERT_EQ(lines.size(), 3u) << json.out;
+  EXPECT_EQ(lines[0]["title"].string(), csi);
+  EXPECT_EQ(lines[1]["title"].string(), longTitle);
+  for (const std::string& out : {table.out, json.out}) {
+    EXPECT_FALSE(Has(out, "\xc2\x9b")) << out;
+    size_t at = 0;
+    while (at < out.size() && os::Utf8Length(out, at) > 0) at += os::Utf8Length(out, at);
+    EXPECT_EQ(at, out.size()) << "no UTF-8 at " << at << ": " << out;
+  }
 }
 
 TEST_F(CollectionCommands, TheProgressLineIsDrawnAndWipedOnlyWhenAsked) {

@@ -93,8 +93,9 @@ void WriteSummaryTable(std::ostream& out, const std::vector<ToolLevel>& levels,
   rows[0].insert(rows[0].end(), {"positions", "seconds"});
   for (size_t i = 0; i < levels.size(); ++i) {
     const LevelOutcome& o = outcomes[i];
+    // Cut on a whole character or byte name, never inside one.
     std::string title = os::ShownText(levels[i].title);
-    if (title.size() > kTitleWidth) title = title.substr(0, kTitleWidth - 3) + "...";
+    if (title.size() > kTitleWidth) title = os::ShownText(levels[i].title, kTitleWidth - 3);
     const bool solved = o.Solved();
     std::vector<std::string> row = {levels[i].label,
                                     title,
@@ -206,6 +207,13 @@ std::string JsonString(std::string_view text) {
       std::snprintf(escaped, sizeof escaped, "\\u%04x", ch);
       json += escaped;
       ++i;
+    } else if (ch == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+      // A C1 control (U+0080..U+009F), which a terminal obeys as UTF-8 too.
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(text[i + 1]));
+      json += escaped;
+      i += 2;
     } else if (const size_t length = os::Utf8Length(text, i); length > 0) {
       json.append(text.substr(i, length));
       i += length;
