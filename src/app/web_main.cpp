@@ -15,6 +15,7 @@
 #include "board/level_file.h"
 #include "command_line/version.h"
 #include "game/session.h"
+#include "os/shown_text.h"
 #include "platform/web/page_level_files.h"
 #include "platform/web/page_recording.h"
 #include "platform/web/web_backend.h"
@@ -56,7 +57,8 @@ Options ParseOptions(int argc, char** argv) {
     } else if (name == "--record") {
       options.record = true;
     } else {
-      std::cerr << "pushwright: ignoring " << name << " " << value << "\n";
+      std::cerr << "pushwright: ignoring " << pw::os::ShownText(name) << " " << pw::os::ShownText(value)
+                << "\n";
     }
   }
   return options;
