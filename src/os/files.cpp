@@ -103,8 +103,8 @@ bool IsSameFile(const std::string& a, const std::string& b) {
   return !error && placeOfA == placeOfB;
 }
 
-bool MayWrite(const std::string& path, int dir) {
-  return ::faccessat(dir, path.c_str(), W_OK, 0) == 0;
+bool WriteIsRefused(const std::string& path, int dir) {
+  return ::faccessat(dir, path.c_str(), W_OK, 0) != 0 && errno == EACCES;
 }
 
 std::string ParentOf(const std::string& path) {

@@ -64,8 +64,10 @@ void RemoveFile(const std::string& path, int dir = kWorkingDirectory);
 // file neither has made yet).
 bool IsSameFile(const std::string& a, const std::string& b);
 
-// Whether the process may write the existing file `path` of `dir`.
-bool MayWrite(const std::string& path, int dir = kWorkingDirectory);
+// Whether the file's mode refuses the process the writing of the existing
+// file `path` of `dir` (EACCES); false when it may be written, and when
+// the check fails otherwise, for the write to say why.
+bool WriteIsRefused(const std::string& path, int dir = kWorkingDirectory);
 
 // The directory part of a path: "." for a bare name, "/" for one in the root.
 std::string ParentOf(const std::string& path);

@@ -17,6 +17,7 @@
 #include "support/faulty_system.h"
 #include "support/level_picture.h"
 #include "support/scripted_game.h"
+#include "support/unprivileged.h"
 
 namespace pw::test {
 namespace {
@@ -205,6 +206,25 @@ TEST_F(UpdateLevels, CopiesLeftAsShippedBeforeAreBroughtUpToDate) {
   EXPECT_EQ(Copy(), "");
   EXPECT_EQ(Inode("level1.brd"), level1);
   EXPECT_EQ(Inode(".shipped"), record);
+}
+
+// A copy left as shipped that the player made read-only is kept as it is,
+// as the game's saves keep it, without a note. Root may write any file, so
+// the copy is made and updated as a user without root's rights.
+TEST_F(UpdateLevels, ACopyMadeReadOnlyIsKept) {
+  const UnprivilegedRun run = RunUnprivileged(work_.path(), [&]() -> std::string {
+    const fs::path mine = work_.path() / "mine";
+    fs::create_directory(mine);
+    WriteBytes(mine / "level1.brd", Earlier("level1.brd"));
+    fs::permissions(mine / "level1.brd", fs::perms::owner_read | fs::perms::group_read);
+    std::ostringstream notes;
+    UpdateShippedLevels(shipped_.string(), mine.string(), notes, os::RealSystem());
+    if (!notes.str().empty()) return "notes: " + notes.str();
+    if (ReadBytes(mine / "level1.brd") != Earlier("level1.brd")) return "the read-only copy was replaced";
+    return ReadBytes(mine / "level2.brd") == Shipped("level2.brd") ? "" : "level2 was not copied";
+  });
+  if (run.skipped) GTEST_SKIP() << run.failure;
+  EXPECT_EQ(run.failure, "");
 }
 
 // The longest name a file may have leaves the temporary name no room to

@@ -131,7 +131,7 @@ void BringUpToDate(int dirFd, const std::string& name, const std::string& shippe
   outcome.asShipped = digest;
   if (copy.bytes == shipped) return;  // up to date
   // A level made read-only is kept, as the game's saves keep it.
-  if (!os::MayWrite(name, dirFd) && errno == EACCES) return;
+  if (os::WriteIsRefused(name, dirFd)) return;
   // A save by a game playing meanwhile is never lost to the update: the
   // replacement leaves a file that is no longer the version read.
   const os::ReplaceRule rule{os::ReplaceRule::Over::kOnlyIfUnchanged, copy.status, false, dirFd};
