@@ -226,6 +226,13 @@ void WriteAnimation(const std::string& path, const std::string& bytes) {
   }
 }
 
+// The name of the dump of the nth snap line, without its .idx or .png.
+std::string SnapStem(long n) {
+  char stem[32];
+  std::snprintf(stem, sizeof stem, "snap-%03ld", n);
+  return stem;
+}
+
 // A completed name ("--animate session.<Tab>") would replace the script
 // with its animation.
 void CheckAnimationIsNotTheScript(const Options& options) {
@@ -235,9 +242,29 @@ void CheckAnimationIsNotTheScript(const Options& options) {
   }
 }
 
+// A dump is written over whatever file has its name: the script, read
+// before, would be lost to it, and a dump to the animation written after
+// it. Each of the run's dumps is neither, before anything is written.
+void CheckDumpsAreTheirOwnFiles(const Options& options, long snaps) {
+  const bool script = options.script != "-";
+  const bool animation = options.animate && *options.animate != "-";
+  if (!script && !animation) return;
+  const std::filesystem::path out(options.out);
+  for (long n = 1; n <= snaps + 1; ++n) {
+    for (const char* kind : {".idx", ".png"}) {
+      const std::string dump = (out / ((n <= snaps ? SnapStem(n) : "final") + kind)).string();
+      if (script && pw::os::IsSameFile(options.script, dump))
+        pw::os::Refuse("write", dump, "it is the script");
+      if (animation && pw::os::IsSameFile(*options.animate, dump)) {
+        pw::os::Refuse("write", *options.animate, "it is the dump " + pw::os::ShownText(dump));
+      }
+    }
+  }
+}
+
 // Every snap line of a script runs at most once, so counting them bounds
 // the dumps of the run before any is written.
-void CheckDumpCount(const Options& options, const pw::ParsedScript& script) {
+long CheckDumpCount(const Options& options, const pw::ParsedScript& script) {
   const auto snaps =
       std::count_if(script.events.begin(), script.events.end(),
                     [](const pw::ScriptEvent& event) { return event.kind == pw::ScriptEvent::Kind::kSnap; });
@@ -246,13 +273,14 @@ void CheckDumpCount(const Options& options, const pw::ParsedScript& script) {
                      " snap lines, more dumps than --max-dumps allows (" + std::to_string(options.maxDumps) +
                      ")");
   }
+  return snaps;
 }
 
 // Plays the script; a dump that cannot be written ends the run (os::Error).
 int Replay(const Options& options) {
   CheckAnimationIsNotTheScript(options);
   pw::ParsedScript script = options.solution ? SolutionScript(options) : ReadScript(options.script);
-  CheckDumpCount(options, script);
+  CheckDumpsAreTheirOwnFiles(options, CheckDumpCount(options, script));
   CheckLevelDirectory(options.dir);
   MakeOutputDirectory(options.out);
   const std::filesystem::path out(options.out);
@@ -260,14 +288,11 @@ int Replay(const Options& options) {
     pw::WriteIndexDump(screen, (out / (stem + ".idx")).string());
     pw::WritePng(screen, (out / (stem + ".png")).string());
   };
-  int snaps = 0;
+  long snaps = 0;
   const pw::TimeOfDay clock =
       options.clock.value_or(script.recording.clock.value_or(pw::TimeOfDay{12, 0, 0, 0}));
-  pw::HeadlessBackend backend(std::move(script.events), clock, [&](const pw::Framebuffer& screen) {
-    char stem[32];
-    std::snprintf(stem, sizeof stem, "snap-%03d", ++snaps);
-    dump(screen, stem);
-  });
+  pw::HeadlessBackend backend(std::move(script.events), clock,
+                              [&](const pw::Framebuffer& screen) { dump(screen, SnapStem(++snaps)); });
   pw::ConfinedFileSystem directory(options.dir, options.freeBytes);
   bool lacking = false;
   pw::RecordedFileSystem files(script.recording, directory, [&](const std::string& message) {

@@ -96,10 +96,16 @@ bool IsSameFile(const std::string& a, const std::string& b) {
   const std::optional<FileStatus> first = StatusOfQuietly(a);
   const std::optional<FileStatus> second = StatusOfQuietly(b);
   if (first || second) return first && second && SameFile(*first, *second);
+  // Made absolute first: a relative name whose first directory does not
+  // exist would keep its spelling ("out/x" against "./out/x").
   std::error_code error;
-  const std::filesystem::path placeOfA = std::filesystem::weakly_canonical(a, error);
+  const auto place = [&](const std::string& path) {
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? absolute : std::filesystem::weakly_canonical(absolute, error);
+  };
+  const std::filesystem::path placeOfA = place(a);
   if (error) return false;
-  const std::filesystem::path placeOfB = std::filesystem::weakly_canonical(b, error);
+  const std::filesystem::path placeOfB = place(b);
   return !error && placeOfA == placeOfB;
 }
 

@@ -225,6 +225,58 @@ TEST(ToolFiles, StandardInputAndOutputAreBoundedAndChecked) {
   EXPECT_FALSE(fs::exists(dir.path() / "out.brd"));
 }
 
+// Two outputs of one run that are one file would leave only the last
+// written, and an output that is the input loses it: the level tool's
+// script and animation, the replay's dumps, its animation and its script.
+// Refused before anything is written, however the names are spelt relative
+// to where the program runs, for files that exist and files not made yet.
+TEST(ToolFiles, OutputsThatAreOneFileAreRefusedHoweverTheirNamesAreSpelt) {
+  TempDir dir;
+  WriteInputs(dir.path());
+  WriteLevel(dir.path(), "level1", {{"", " @ $ ."}});
+  WriteLevel(dir.path(), "empty", {});
+  fs::create_directory(dir.path() / "sub");
+  const std::string script = "snap\nright\nsnap\n";
+  WriteBytes(dir.path() / "script.txt", script);
+  WriteBytes(dir.path() / "final.idx", script);
+  const std::string level = PUSHWRIGHT_LEVEL;
+  const std::string replay = PUSHWRIGHT_REPLAY;
+  const struct {
+    const std::string& program;
+    const char* arguments;
+    const char* error;
+  } cases[] = {
+      {level, "solve line.brd --script new.txt --animate ./new.txt",
+       "--script and --animate name the same file"},
+      {level, "solve line.brd --script new.txt --animate sub/../new.txt",
+       "--script and --animate name the same file"},
+      {level, "solve line.brd --script ./sub/new.txt --animate sub/new.txt",
+       "--script and --animate name the same file"},
+      {replay, "script.txt --out out --animate out/final.png",
+       "cannot write out/final.png: it is the dump out/final.png"},
+      {replay, "script.txt --out out --animate ./out/snap-002.idx",
+       "cannot write ./out/snap-002.idx: it is the dump out/snap-002.idx"},
+      {replay, "script.txt --out ./sub --animate sub/final.idx",
+       "cannot write sub/final.idx: it is the dump ./sub/final.idx"},
+      {replay, "final.idx --out .", "cannot write ./final.idx: it is the script"},
+      {replay, "./final.idx --out sub/..", "cannot write sub/../final.idx: it is the script"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = RunProgram(dir.path(), c.program, c.arguments);
+    EXPECT_EQ(run.status, 2) << c.arguments;
+    EXPECT_NE(run.err.find(c.error), std::string::npos) << c.arguments << ": " << run.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "new.txt")) << c.arguments;
+    EXPECT_TRUE(fs::is_empty(dir.path() / "sub")) << c.arguments;
+    EXPECT_FALSE(fs::exists(dir.path() / "out")) << c.arguments;
+    EXPECT_FALSE(fs::exists(dir.path() / "final.png")) << c.arguments;
+    EXPECT_EQ(ReadBytes(dir.path() / "final.idx"), script) << c.arguments;
+  }
+  // Files side by side are outputs of their own.
+  EXPECT_EQ(RunProgram(dir.path(), replay, "script.txt --out out --animate out/session.gif").status, 0);
+  EXPECT_EQ(ReadBytes(dir.path() / "out" / "session.gif").substr(0, 3), "GIF");
+  EXPECT_EQ(fs::file_size(dir.path() / "out" / "final.idx"), 640u * 480u);
+}
+
 // The replay runner never aborts: each failure names the file and the
 // reason in one line, with status 2, and the run stops there.
 class ReplayFailures : public testing::Test {
