@@ -13,6 +13,7 @@
 #include "board/level_file.h"
 #include "display/layout.h"
 #include "game/game.h"
+#include "game/session.h"
 #include "platform/file_system.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/number_text.h"
@@ -26,17 +27,15 @@ namespace {
 // benchmarks use is queued by hand, so the backend never feeds.
 struct LoadedGame {
   explicit LoadedGame(const BenchLevel& level)
-      : backend({}, TimeOfDay{12, 0, 0, 0}),
-        files(level.dir.string()),
-        platform(backend, files),
-        game(platform) {
+      : backend({}, TimeOfDay{12, 0, 0, 0}), files(level.dir.string()), session(backend, files) {
     platform.SelectGraphicsScreen();
     LoadLevel(game, level.name);
   }
   HeadlessBackend backend;
   PosixFileSystem files;
-  Platform platform;
-  Game game;
+  Session session;
+  Platform& platform = session.platform();
+  Game& game = session.game();
 };
 
 struct Square {

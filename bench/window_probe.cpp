@@ -23,6 +23,7 @@
 
 #include "bench_levels.h"
 #include "game/game.h"
+#include "game/session.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
@@ -311,7 +312,6 @@ int main(int argc, char** argv) {
   window->SetObserver(&probe);
   pw::PosixFileSystem files(BenchLevelDir().string());
   std::unique_ptr<pw::DescriptorSink> sink;
-  std::unique_ptr<pw::SessionRecorder> recorder;
   if (!options.record.empty()) {
     const int fd = ::open(options.record.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -319,23 +319,16 @@ int main(int argc, char** argv) {
       return 1;
     }
     sink = std::make_unique<pw::DescriptorSink>(fd);
-    recorder = std::make_unique<pw::SessionRecorder>(*sink, files, "window_probe");
   }
-  pw::Platform platform(probe, recorder ? recorder->files() : files);
-  platform.SetObserver(recorder.get());
-  pw::Game game(platform);
-  probe.Watch(game);
+  pw::Session session(probe, files, sink.get(), "window_probe");
+  probe.Watch(session.game());
 
   const std::string driver = SDL_GetCurrentVideoDriver();
   const SDL_Surface* surface = SDL_GetWindowSurface(window->window());
   const std::string format = surface != nullptr ? SDL_GetPixelFormatName(surface->format->format) : "none";
-  try {
-    pw::RunGame(game);
-  } catch (const pw::ProgramEnd& end) {
-    if (end.status != 0) {
-      std::cerr << end.message << "\n";
-      return end.status;
-    }
+  if (const pw::SessionEnd end = session.Run(); end.status != 0) {
+    std::cerr << end.message << "\n";
+    return end.status;
   }
   window->SetObserver(nullptr);
   int width = 0, height = 0;

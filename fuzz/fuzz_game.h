@@ -9,6 +9,7 @@
 
 #include "board/level_file.h"
 #include "game/game.h"
+#include "game/session.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/memory_file_system.h"
 #include "platform/headless/script.h"
@@ -43,15 +44,16 @@ inline void PutSmallLevels(MemoryFileSystem& files) {
 
 struct FuzzGame {
   explicit FuzzGame(std::vector<ScriptEvent> script)
-      : backend(std::move(script), TimeOfDay{12, 0, 0, 0}), platform(backend, files), game(platform) {}
+      : backend(std::move(script), TimeOfDay{12, 0, 0, 0}), session(backend, files) {}
   // The game on `gameFiles` instead of `files` (which it may wrap).
   FuzzGame(std::vector<ScriptEvent> script, FileSystem& gameFiles, TimeOfDay clock)
-      : backend(std::move(script), clock), platform(backend, gameFiles), game(platform) {}
+      : backend(std::move(script), clock), session(backend, gameFiles) {}
 
   MemoryFileSystem files;
   HeadlessBackend backend;
-  Platform platform;
-  Game game;
+  Session session;
+  Platform& platform = session.platform();
+  Game& game = session.game();
 };
 
 // Every margin square holds 0 and the TargetList is closed behind its last

@@ -9,6 +9,7 @@
 
 #include "board/level_file.h"
 #include "game/game.h"
+#include "game/session.h"
 #include "platform/error.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/memory_file_system.h"
@@ -33,20 +34,14 @@ size_t Count(const std::string& text, const std::string& line) {
   return count;
 }
 
-// Plays `script` with the recorder on a memory directory holding `files`.
+// Plays `script` in a recorded session on a memory directory holding
+// `files`.
 std::string Recorded(const std::string& script, MemoryFileSystem& files) {
   TextSink sink;
-  SessionRecorder recorder(sink, files, "pushwright test");
   HeadlessBackend backend(ParseScript(script), TimeOfDay{12, 0, 0, 0});
-  Platform platform(backend, recorder.files());
-  platform.SetObserver(&recorder);
-  Game game(platform);
-  try {
-    RunGame(game);
-  } catch (const ScriptExhausted&) {
-  } catch (const ProgramEnd&) {
-    recorder.Finish();
-  }
+  Session session(backend, files, &sink, "pushwright test");
+  const SessionEnd end = session.Run();
+  EXPECT_EQ(end.failure, nullptr) << end.message;
   return sink.text;
 }
 
@@ -110,6 +105,8 @@ TEST(SessionRecorder, HasWrittenEverythingUpToACrash) {
   CrashingFiles files;
   files.Put("level1.brd", LevelBytes());
   TextSink sink;
+  // Wired by hand, as Session wires it, but with nothing to catch the
+  // crash: the recording holds only what was written before it.
   SessionRecorder recorder(sink, files, "pushwright test");
   HeadlessBackend backend(ParseScript("key l\nline level2\n"), TimeOfDay{12, 0, 0, 0});
   Platform platform(backend, recorder.files());
