@@ -14,8 +14,10 @@
 #include "board/level_data.h"
 #include "board/level_file.h"
 #include "command_line/version.h"
+#include "game/game.h"
 #include "game/session.h"
 #include "os/shown_text.h"
+#include "platform/web/page_current_level.h"
 #include "platform/web/page_level_files.h"
 #include "platform/web/page_recording.h"
 #include "platform/web/web_backend.h"
@@ -79,11 +81,18 @@ int main(int argc, char** argv) {
                                },
                                pw::kLevelFileItems};
   pw::PageLevelFiles levelFiles(files, options.dir, reader);
-  backend.SetPageWork(&levelFiles);
+  backend.AddPageWork(levelFiles);
   std::optional<pw::PageRecordingSink> sink;
   if (options.record) sink.emplace();
   pw::Session session(backend, files, sink ? &*sink : nullptr,
                       std::string("pushwright ") + pw::kProjectVersion);
+  // The page's level tool checks and solves the level as a save would
+  // write it now.
+  pw::PageCurrentLevel currentLevel([&session] {
+    const pw::Game& game = session.game();
+    return pw::CurrentLevel{pw::SavedLevelText(game), game.openedLevel, game.play.modeFlag != 0};
+  });
+  backend.AddPageWork(currentLevel);
   const pw::SessionEnd end = session.Run();
   backend.ShowEnded(session.platform().screen().pixels(), end.message);
   return end.status;

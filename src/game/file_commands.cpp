@@ -150,6 +150,12 @@ void LoadLevel(Game& game, const std::string& name) {
   ShowLevel(game, *read.data, read.name, name);
 }
 
+std::string SavedLevelText(const Game& game) {
+  Board board = game.board;
+  game.targets.Walk([&](float x, float y) { board.At(x, y) = kTargetMark; });
+  return FormatLevelFile(game.play.cursorX, game.play.cursorY, board);
+}
+
 void SaveLevel(Game& game, std::string name) {
   Platform& platform = game.platform;
   platform.screen().SetTextPosition(21, 54);
@@ -161,7 +167,7 @@ void SaveLevel(Game& game, std::string name) {
   if (RunStep(platform, FailedStep::kSave, code, open) == Recovery::kGiveUp) return;
   // Behaviour: Save turns targets into marks
   game.targets.Walk([&](float x, float y) { game.board.At(x, y) = kTargetMark; });
-  const std::string text = FormatLevelFile(game.play.cursorX, game.play.cursorY, game.board);
+  const std::string text = SavedLevelText(game);
   if (RunStep(platform, FailedStep::kSave, code, [&] { file->Write(text); }) == Recovery::kGiveUp) return;
   RunStep(platform, FailedStep::kSave, code, [&] { file->Commit(); });
 }

@@ -70,6 +70,10 @@ void LoadLevel(Game& game, const std::string& name);
 // leaves an existing file as it was.
 void SaveLevel(Game& game, std::string name);
 
+// The level file a save would write now, the board left as it is: the
+// targets as marks and the cursor square as the start.
+std::string SavedLevelText(const Game& game);
+
 // Pushes the code at the new position (x, y) one square in the arrow key's
 // direction, or refuses and moves (x, y) back one step against it.
 void PushBlock(Game& game, float& x, float& y, const KeyText& key);

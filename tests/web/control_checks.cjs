@@ -34,12 +34,15 @@ async function checkKeyboardPath(browser, args, base) {
     await settle(page);
     const order = await tabOrder(page);
     expect(
-        JSON.stringify(order) === JSON.stringify(['files-button', 'save-replay', 'screen']),
+        JSON.stringify(order) === JSON.stringify(['files-button', 'check-button', 'save-replay', 'screen']),
         `the Tab order is ${order.join(', ')}`);
     const before = await gameInput(page);
     // (the test's browser has no address bar: the focus is put where Tab from it lands)
     await page.focus('#files-button');
-    const walk = [['Tab', 'save-replay'], ['Shift+Tab', 'files-button'], ['Enter', 'files-button']];
+    const walk = [
+      ['Tab', 'check-button'], ['Tab', 'save-replay'], ['Shift+Tab', 'check-button'], ['Shift+Tab', 'files-button'],
+      ['Enter', 'files-button']
+    ];
     for (const [key, then] of walk) {
       await page.keyboard.press(key);
       if (key !== 'Enter')
@@ -52,6 +55,7 @@ async function checkKeyboardPath(browser, args, base) {
     await page.keyboard.press('Escape');
     expect(!(await page.evaluate(() => document.getElementById('files').open)), 'Escape left the dialog open');
     expect((await focused(page)) === 'files-button', `after the dialog the focus is on ${await focused(page)}`);
+    await page.keyboard.press('Tab');
     await page.keyboard.press('Tab');
     const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Enter')]);
     expect(/^pushwright-.*\.txt$/.test(download.suggestedFilename()), 'Enter on "Save replay" saved nothing');
@@ -73,6 +77,13 @@ async function checkKeyboardPath(browser, args, base) {
     await page.click('#files-button');
     await page.click('#files button[value="close"]');
     expect((await focused(page)) !== 'files-button', 'a click on Files took the keys from the game');
+    // A closed dialog owns no key, even while the browser leaves the focus
+    // on the button that closed it.
+    const pressesBefore = (await gameInput(page)).presses;
+    await page.evaluate(
+        () => document.querySelector('#files button[value="close"]')
+                  .dispatchEvent(new KeyboardEvent('keydown', { key: 'x', bubbles: true })));
+    expect((await gameInput(page)).presses === pressesBefore + 1, 'a key on a closed dialog never reached the game');
     expectNoProblems(page, 'keyboard path');
   } finally {
     await context.close();

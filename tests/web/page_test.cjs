@@ -2,19 +2,22 @@
 // The browser version's end-to-end test, in headless Chromium: the key
 // scripts played against pushwright-replay (replay_cases.cjs), the page on
 // every screen (layout_checks.cjs), the level files (level_file_checks.cjs),
-// the page's own controls (control_checks.cjs),
+// the page's own controls (control_checks.cjs), Check and Show solution
+// against pushwright-level (check_checks.cjs),
 // sessions recorded on the page and replayed (recording_checks.cjs) and the
 // figures of a first visit.
 //
-// node page_test.cjs --site DIR --levels DIR --replay BIN --work DIR --modules DIR
-//                    [--cases DIR] [--screenshots DIR]
-// --levels holds the levels the page ships in the test; --screenshots keeps
+// node page_test.cjs --site DIR --levels DIR --replay BIN --level-tool BIN --hard-levels FILE
+//                    --work DIR --modules DIR [--cases DIR] [--screenshots DIR]
+// --levels holds the levels the page ships in the test, --hard-levels a
+// collection whose first level takes the solver long; --screenshots keeps
 // the screenshots of the page at each screen size there (docs/images).
 // PAGE_TEST_DEBUG=1 prints the page's console and every response;
 // PAGE_TEST_ONLY=regex runs only the checks whose names match.
 
 const fs = require('fs');
 const path = require('path');
+const { runCheckChecks } = require('./check_checks.cjs');
 const { runControlChecks } = require('./control_checks.cjs');
 const { runLayoutChecks } = require('./layout_checks.cjs');
 const { runLevelFileChecks } = require('./level_file_checks.cjs');
@@ -29,7 +32,7 @@ const kCheckMs = 120000;
 function parseArgs(argv) {
   const args = { cases: path.join(__dirname, 'cases') };
   for (let i = 2; i + 1 < argv.length; i += 2) args[argv[i].replace(/^--/, '')] = argv[i + 1];
-  for (const name of ['site', 'levels', 'replay', 'work', 'modules']) {
+  for (const name of ['site', 'levels', 'replay', 'level-tool', 'hard-levels', 'work', 'modules']) {
     if (!args[name]) throw new Error('page_test: --' + name + ' is missing');
   }
   return args;
@@ -48,6 +51,8 @@ async function measure(browser, args, base, server) {
   expectNoProblems(page, 'first visit');
   const [firstPaintMs, firstLevelMs] = await page.evaluate(() => [Module.page.firstPaintMs, Module.page.firstLevelMs]);
   const program = server.sent.filter((s) => !s.name.startsWith('/levels/'));
+  const tool = server.sent.filter((s) => s.name.startsWith('/pushwright-level'));
+  if (tool.length > 0) throw new Error(`the first visit loaded the level tool: ${tool.map((s) => s.name).join(', ')}`);
   const sum = (list, key) => list.reduce((total, s) => total + s[key], 0);
   console.log(
       `page: first visit ${sum(server.sent, 'bytes')} bytes in ${server.sent.length} files ` +
@@ -107,6 +112,7 @@ async function main() {
     await runLayoutChecks(browser, args, base, report);
     await runLevelFileChecks(browser, args, base, report);
     await runControlChecks(browser, args, base, report);
+    await runCheckChecks(browser, args, base, report);
     await runRecordingChecks(browser, args, base, report);
     await runOfflineChecks(profileLauncher(args.modules), args, base, server, report);
     await report('figures', () => measure(browser, args, base, server));

@@ -1,7 +1,10 @@
 #include "level_tool/commands/command_options.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 
 namespace pw {
 namespace {
@@ -9,6 +12,27 @@ namespace {
 constexpr double kLongestSearchSeconds = 100.0 * 365 * 24 * 60 * 60;
 
 }  // namespace
+
+std::optional<double> NumberOf(const std::string& text) {
+#if defined(__cpp_lib_to_chars)
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+#else
+  // The browser's C++ library has no from_chars for doubles: strtod, held
+  // to what from_chars takes (no space, sign '+' or hexadecimal first).
+  if (text.empty() || text.front() == '+' || std::isspace(static_cast<unsigned char>(text.front())) ||
+      text.find_first_of("xX") != std::string::npos) {
+    return std::nullopt;
+  }
+  char* end = nullptr;
+  errno = 0;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || errno == ERANGE) return std::nullopt;
+  return value;
+#endif
+}
 
 std::optional<long> CountOf(const CommandLine& a, const char* option, long least, const char* what) {
   const std::optional<std::string> text = a.Value(option);
@@ -24,9 +48,8 @@ std::optional<long> CountOf(const CommandLine& a, const char* option, long least
 SolveOptions SolveOptionsOf(const CommandLine& a) {
   SolveOptions options;
   if (const std::optional<std::string> text = a.Value("max-seconds")) {
-    double seconds = 0;
-    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), seconds);
-    if (error != std::errc() || end != text->data() + text->size() || !(seconds > 0)) {
+    const double seconds = NumberOf(*text).value_or(0);
+    if (!(seconds > 0)) {
       throw UsageError("--max-seconds needs a number of seconds greater than 0");
     }
     // A limit beyond what the search's clock counts (some 290 years) is

@@ -22,6 +22,10 @@ NotationOptions NotationOf(const CommandLine& a);
 // `what` names the value for the usage error ("a number of blocks from 1").
 std::optional<long> CountOf(const CommandLine& a, const char* option, long least, const char* what);
 
+// A number written as the command line writes one ("2", "0.5", "1e3"):
+// the whole text or nothing.
+std::optional<double> NumberOf(const std::string& text);
+
 // What is known of the fewest pushes for a solution found: "the fewest",
 // or the lower bound and why the search for fewer stopped.
 std::string FewestText(const SolveResult& r);

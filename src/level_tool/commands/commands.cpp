@@ -143,9 +143,8 @@ Arguments ParseFor(const Command& command, const std::vector<std::string>& args)
 double SpeedOf(const Arguments& a) {
   const std::optional<std::string> text = a.Value("speed");
   if (!text) return 1;
-  double speed = 0;
-  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), speed);
-  if (error != std::errc() || end != text->data() + text->size() || !(speed >= 0.1 && speed <= 100)) {
+  const double speed = NumberOf(*text).value_or(0);
+  if (!(speed >= 0.1 && speed <= 100)) {
     throw UsageError("--speed needs a factor from 0.1 to 100");
   }
   return speed;

@@ -30,9 +30,6 @@ void RunLevels(size_t count, unsigned jobs, const ProgressLine& progress,
       changed.notify_all();
     }
   };
-  std::vector<std::thread> threads;
-  const size_t threadCount = std::min<size_t>(std::max(1u, jobs), count);
-  for (size_t t = 0; t < threadCount; ++t) threads.emplace_back(worker);
   size_t reported = 0;
   size_t solved = 0;
   const auto draw = [&] {
@@ -41,6 +38,20 @@ void RunLevels(size_t count, unsigned jobs, const ProgressLine& progress,
     *progress.err << "\rlevel " << reported + 1 << " of " << count << ", " << seconds << " s, " << solved
                   << " solved\033[K" << std::flush;
   };
+  const size_t threadCount = std::min<size_t>(std::max(1u, jobs), count);
+  // One level at a time runs on the caller's thread, so that the tool also
+  // runs where no thread can be made (the page's worker).
+  if (threadCount <= 1) {
+    for (; reported < count; ++reported) {
+      draw();
+      work(reported);
+      if (progress.shown) *progress.err << "\r\033[K" << std::flush;
+      solved += done(reported);
+    }
+    return;
+  }
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < threadCount; ++t) threads.emplace_back(worker);
   std::unique_lock<std::mutex> lock(mutex);
   while (reported < count) {
     draw();

@@ -50,8 +50,8 @@ bool NodeTable::AddChunk() {
   // Left unwritten: a row and its node are written when a position is
   // added, so memory is only touched as the table fills.
   Chunk chunk;
-  chunk.rows = std::make_unique_for_overwrite<uint16_t[]>((size_t{1} << kChunkBits) * words_);
-  chunk.nodes = std::make_unique_for_overwrite<Node[]>(size_t{1} << kChunkBits);
+  chunk.rows.reset(new uint16_t[(size_t{1} << kChunkBits) * words_]);
+  chunk.nodes.reset(new Node[size_t{1} << kChunkBits]);
   chunks_.push_back(std::move(chunk));
   return true;
 }

@@ -91,7 +91,7 @@ void WebBackend::Poll(Framebuffer& screen, KeyQueue& keys) {
 
 void WebBackend::Wait(int timeoutMs) {
   PageWaitForInput(timeoutMs);
-  if (work_ != nullptr) work_->Run();
+  for (PageWork* work : works_) work->Run();
 }
 
 void WebBackend::WaitForKey(Framebuffer& screen, KeyQueue& keys) {

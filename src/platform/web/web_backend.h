@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 
@@ -43,8 +44,9 @@ class WebBackend : public Backend {
   // Shows the last picture and tells the page that the game has ended
   // (`message`, when not empty, is shown with it).
   void ShowEnded(Framebuffer& screen, const std::string& message);
-  // Work to run whenever a wait ends (nullptr: none); must outlive the game.
-  void SetPageWork(PageWork* work) { work_ = work; }
+  // Work to run whenever a wait ends, after the work added before it; it
+  // must outlive the game.
+  void AddPageWork(PageWork& work) { works_.push_back(&work); }
 
  private:
   // Moves the page's waiting key events into `keys`.
@@ -56,7 +58,7 @@ class WebBackend : public Backend {
   double LocalMilliseconds() const;
 
   std::optional<TimeOfDay> clock_;
-  PageWork* work_ = nullptr;
+  std::vector<PageWork*> works_;
   bool mustPresent_ = true;
   double paceStart_ = 0;
 };

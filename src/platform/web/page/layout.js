@@ -18,12 +18,12 @@ export const kSmallestButton = 48;
 const kLargestArrow = 80;
 const kLargestKey = 72;
 const kStep = 4;
-// The command buttons: Space is two cells wide, then Mode, n, s, l, r, e
-// and Files, in three columns; in two where the name line is not under the
-// keys (below, sides), so that the arrows may grow or the screen widen. A
-// recording session adds "Save replay", two cells wide, and may take a
-// fourth column beside the screen instead of a fourth row.
-export const kKeyCells = 9;
+// The command buttons: Space is two cells wide, then Mode, n, s, l, r, e,
+// Files and Check, in three columns; in two where the name line is not
+// under the keys (below, sides), so that the arrows may grow or the screen
+// widen. A recording session adds "Save replay", two cells wide, and may
+// take a fourth column beside the screen instead of a fifth row.
+export const kKeyCells = 10;
 const columnsFor = (name, cells) => name === 'below' || name === 'sides' ? [3, 2] : cells > kKeyCells ? [3, 4] : [3];
 // The notice under the name field: three lines of its text.
 export const kNoticeHeight = 56;

@@ -5,6 +5,7 @@
 // methods of `Module.page` from its backend,
 // src/platform/web/web_backend.cpp, and suspends itself in waitForInput.
 
+import {Check} from './check.js';
 import {Controls} from './controls.js';
 import {characterEvent, kEnterEvent, KeyReader} from './keys.js';
 import {fitScreen, kKeyCells, layOut} from './layout.js';
@@ -30,6 +31,8 @@ class Page {
     this.keyReader = new KeyReader();
     this.controls = new Controls((event) => this.push(event));
     this.levelFiles = new LevelFiles(this);
+    this.isEnded = false;
+    this.check = new Check(this);
     this.firstPaintMs = null;  // when the first picture was painted
     this.firstLevelMs = null;  // when the game first waited with its screen painted
     this.timerWakes = 0;       // waits ended by their timeout
@@ -107,6 +110,7 @@ class Page {
 
   ended(message) {
     this.isEnded = true;
+    this.check.end();
     this.controls.setPrompt(false);
     this.controls.stopRepeat();
     this.controls.setEnabled(false);
@@ -131,8 +135,14 @@ class Page {
 
   // A key for the game; `pressed` tells whether it counts as a key press
   // (the Alt code typed with digits arrives on release, no press of its own).
-  push(event, pressed = true) {
+  // While a solution is shown (`shown` for its keys), the player's key
+  // stops it and goes no further.
+  push(event, pressed = true, shown = false) {
     if (this.isEnded) return;
+    if (!shown && this.check.showing) {
+      this.check.stopShow();
+      return;
+    }
     if (event !== null) this.keys.push(event);
     if (pressed) ++this.presses;
     if (this.wake) this.wake();
@@ -160,7 +170,7 @@ class Page {
   // reached (a pointer never gives them the focus).
   ownsKey(e) {
     if (this.controls.owns(e.target)) return true;
-    return e.target instanceof Element && e.target.closest('dialog, .page-control') !== null;
+    return e.target instanceof Element && e.target.closest('dialog[open], .page-control') !== null;
   }
 
   onKeyDown(e) {
@@ -243,6 +253,7 @@ class Page {
 
   failed(what) {
     this.isEnded = true;
+    this.check.end();
     this.controls.stopRepeat();
     this.controls.setEnabled(false);
     this.showOverlay('The game stopped: ' + what);

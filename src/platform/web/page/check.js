@@ -1,0 +1,188 @@
+// "Check": the level tool's check --solve on the level as it stands (in
+// build mode the level being drawn), as a save would write it, and "Show
+// solution", which types the solver's solution into the game at the pace
+// of a replay's animation. The game hands the level over on its own call
+// stack (src/platform/web/page_current_level.cpp); the tool runs in a Web
+// Worker (level_tool.js), so the game goes on meanwhile.
+
+import {kButtonEvents} from './keys.js';
+import {LevelTool, toolText} from './level_tool.js';
+
+// The memory the solver may take in the page: the worker's memory grows
+// to 4 GB at most, and the search's tables need room beside their limit.
+export const kMaxMemoryMiB = 1024;
+// A key of a shown solution: the time the replay's animation gives a key.
+export const kShowKeyMs = 150;
+
+const kArrows = {
+  u: 'up',
+  d: 'down',
+  l: 'left',
+  r: 'right'
+};
+
+// The keys that play `letters` (the solver's r l d u, R L D U): the mode
+// key first when the game is in build mode, then an arrow a letter.
+export function solutionEvents(letters, buildMode) {
+  const events = buildMode ? [kButtonEvents.mode] : [];
+  for (const letter of letters) events.push(kButtonEvents[kArrows[letter.toLowerCase()]]);
+  return events;
+}
+
+const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
+
+export class Check {
+  // `page` hands work and keys to the game and shows notices.
+  constructor(page) {
+    this.page = page;
+    this.tool = new LevelTool();
+    this.waitingForLevel = null;  // resolves with the game's level
+    this.checked = null;          // { file, name, buildMode, seconds, solvable } of the last check
+    this.show = null;             // the timer of a solution being shown
+    this.dialog = document.getElementById('check');
+    this.report = document.getElementById('check-report');
+    this.status = document.getElementById('check-status');
+    this.seconds = document.getElementById('check-seconds');
+    this.cancelButton = document.getElementById('check-cancel');
+    this.againButton = document.getElementById('check-again');
+    this.showButton = document.getElementById('check-show');
+    document.getElementById('check-button').addEventListener('click', () => this.open());
+    this.againButton.addEventListener('click', () => this.run());
+    this.cancelButton.addEventListener('click', () => this.tool.cancel());
+    this.showButton.addEventListener('click', () => this.showSolution());
+    this.update();
+  }
+
+  // --- Called by the game ---
+
+  wantsLevel() { return this.waitingForLevel !== null; }
+
+  takeLevel(file, name, buildMode) {
+    const resolve = this.waitingForLevel;
+    this.waitingForLevel = null;
+    resolve({ file, name, buildMode });
+  }
+
+  // --- The player's side ---
+
+  // The level as it stands, from the game at its next wait.
+  currentLevel() {
+    return new Promise((resolve) => {
+      this.waitingForLevel = resolve;
+      this.page.requestWork();
+    });
+  }
+
+  open() {
+    if (!this.dialog.open) this.dialog.showModal();
+    if (!this.tool.running) this.run();
+  }
+
+  update(busy = this.tool.running) {
+    this.cancelButton.disabled = !busy;
+    this.againButton.disabled = busy || this.page.isEnded;
+    this.seconds.disabled = busy;
+    this.showButton.disabled = busy || this.page.isEnded || !this.checked?.solvable;
+  }
+
+  // The command line of the tool for the level file `file`.
+  commandLine(command, file) {
+    return [
+      command, ...(command === 'check' ? ['--solve'] : []), '--max-seconds', this.seconds.value, '--max-memory',
+      String(kMaxMemoryMiB), '--', file
+    ];
+  }
+
+  // Runs `command` on the level `level`; the tool's result, or null when
+  // cancelled or the tool could not run (the status line says which).
+  async runTool(command, level) {
+    const file = level.name + '.brd';
+    const args = this.commandLine(command, file);
+    const started = performance.now();
+    this.update(true);
+    try {
+      const result = await this.tool.run(args, { [file]: level.file });
+      if (result === null) this.status.textContent = 'Cancelled.';
+      return result && {...result, args, ms: performance.now() - started };
+    } catch (error) {
+      this.status.textContent = `The level tool could not run: ${error.message}.`;
+      return null;
+    } finally {
+      this.update();
+    }
+  }
+
+  async run() {
+    if (this.page.isEnded) return;
+    this.checked = null;
+    this.report.textContent = '';
+    this.status.textContent = 'Reading the level…';
+    this.update(true);
+    const level = await this.currentLevel();
+    this.status.textContent = `Checking ${level.name}, for at most ${this.seconds.value} s…`;
+    const result = await this.runTool('check', level);
+    if (result === null) return;
+    const text = toolText(result.out) + toolText(result.err);
+    this.report.textContent = text;
+    this.checked = {...level, seconds: this.seconds.value, solvable: /: (ok, )?solvable in /m.test(text) };
+    this.status.textContent = `pushwright-level ${result.args.join(' ')}: ${(result.ms / 1000).toFixed(2)} s.`;
+    this.update();
+  }
+
+  // Solves the checked level again, for its moves, and types them into the
+  // game, once the level is still as it was checked.
+  async showSolution() {
+    const level = await this.currentLevel();
+    if (!sameBytes(level.file, this.checked.file) || level.buildMode !== this.checked.buildMode) {
+      this.status.textContent = 'The level has changed since it was checked: check it again.';
+      this.checked.solvable = false;
+      this.update();
+      return;
+    }
+    this.status.textContent = `Solving ${level.name} for its moves…`;
+    const result = await this.runTool('solve', level);
+    if (result === null) return;
+    const letters = toolText(result.out).split('\n')[1] ?? '';
+    if (!/^[udlrUDLR]+$/.test(letters)) {
+      this.status.textContent = 'The solver found no solution this time.';
+      return;
+    }
+    this.dialog.close();
+    this.play(solutionEvents(letters, level.buildMode), level.name);
+  }
+
+  // Types `events` into the game, a key each kShowKeyMs once the game has
+  // taken the one before; any key of the player's stops it.
+  play(events, name) {
+    this.stopShow();
+    let next = 0;
+    this.page.notice(`Showing the solution of ${name}: any key stops it.`, true);
+    const step = () => {
+      if (next === events.length) {
+        this.show = null;
+        this.page.notice(`The solution of ${name} has been played: space reports it, r restarts.`, true);
+        return;
+      }
+      if (this.page.keys.length === 0) this.page.push(events[next++], true, true);
+      this.show = setTimeout(step, kShowKeyMs);
+    };
+    step();
+  }
+
+  get showing() { return this.show !== null; }
+
+  // The game has ended: nothing more to check or show.
+  end() {
+    this.tool.cancel();
+    if (this.show !== null) clearTimeout(this.show);
+    this.show = null;
+    this.update();
+  }
+
+  stopShow() {
+    if (this.show === null) return;
+    clearTimeout(this.show);
+    this.show = null;
+    this.page.notice('The solution was stopped.', true);
+  }
+}

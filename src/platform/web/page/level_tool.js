@@ -1,0 +1,59 @@
+// The level tool (pushwright-level) for the page: each run a Web Worker of
+// its own (level_tool_worker.js), so that the game goes on while it works
+// and a run is cancelled by ending its worker. The browser fetches the
+// tool at the first run only, and the service worker keeps it from then
+// on: the first visit loads none of it.
+
+export class LevelTool {
+  constructor() {
+    this.worker = null;
+    this.cancelRun = null;
+    this.loadTimes = [];  // ms from the worker's start to the tool ready, each run
+  }
+
+  get running() { return this.worker !== null; }
+
+  // Runs the tool's command line `args` in a directory holding `files`
+  // (name -> bytes); resolves to { status, out, err, files } (the files
+  // named in `outputs` that the run wrote), or null when cancelled.
+  // Raises when the tool cannot be loaded.
+  run(args, files, outputs = []) {
+    this.cancel();
+    return new Promise((resolve, reject) => {
+      const worker = new Worker('level_tool_worker.js');
+      this.worker = worker;
+      const end = (value, error) => {
+        worker.terminate();
+        if (this.worker === worker) {
+          this.worker = null;
+          this.cancelRun = null;
+        }
+        if (error)
+          reject(error);
+        else
+          resolve(value);
+      };
+      this.cancelRun = () => end(null);
+      worker.onmessage = (e) => {
+        if (e.data.loadedMs !== undefined) {
+          this.loadTimes.push(e.data.loadedMs);
+          return;
+        }
+        end(e.data);
+      };
+      worker.onerror = (e) => {
+        e.preventDefault();
+        end(null, new Error(e.message || 'the level tool could not be loaded'));
+      };
+      worker.postMessage({ args, files, outputs });
+    });
+  }
+
+  cancel() {
+    if (this.cancelRun) this.cancelRun();
+  }
+}
+
+// The tool's output as text: its bytes are UTF-8 (the names of the
+// browser's files) and ASCII.
+export const toolText = (bytes) => new TextDecoder().decode(bytes);

@@ -1,0 +1,185 @@
+'use strict';
+// "Check" and "Show solution": the level tool in the page's worker gives
+// what pushwright-level gives for the same level file, byte for byte (the
+// shipped levels, a level drawn in build mode); a solve is cancelled; a
+// solution shown plays in the game to the replay's pictures of the same
+// keys; and the first visit loads none of the tool.
+
+const fs = require('fs');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const { playLines } = require('./replay_cases.cjs');
+const { expect, expectNoProblems, expectScreen, gameUrl, openPage, runReplay, settle } = require('./support.cjs');
+
+// The page's limits, as check.js passes them to the tool.
+const kMaxMemoryMiB = '1024';
+
+// pushwright-level's output for `args` with the level `bytes` as FILE in a
+// directory of its own, as the page's worker runs it.
+function desktopTool(tool, work, command, seconds, file, bytes) {
+  const dir = path.join(work, 'desktop');
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.mkdirSync(dir, { recursive: true });
+  fs.writeFileSync(path.join(dir, file), bytes);
+  const args = [
+    command, ...(command === 'check' ? ['--solve'] : []), '--max-seconds', seconds, '--max-memory', kMaxMemoryMiB, '--',
+    file
+  ];
+  try {
+    return execFileSync(tool, args, { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'] });
+  } catch (error) {
+    return Buffer.concat([error.stdout, error.stderr]);  // findings end with status 1
+  }
+}
+
+// Presses Check and waits for its report; returns { text, level } (the
+// bytes the tool was given).
+async function check(page) {
+  await page.click('#check-button');
+  await page.waitForFunction(() => {
+    const c = Module.page.check;
+    return !c.tool.running && c.waitingForLevel === null &&
+        document.getElementById('check-status').textContent !== 'Reading the level…';
+  });
+  return page.evaluate(() => ({
+                         text: document.getElementById('check-report').textContent,
+                         status: document.getElementById('check-status').textContent,
+                         level: Module.page.check.checked && [...Module.page.check.checked.file],
+                       }));
+}
+
+async function expectDesktopReport(page, args, work, name) {
+  const { text, status, level } = await check(page);
+  expect(level !== null, `${name}: no report: ${status}`);
+  const want = desktopTool(args['level-tool'], work, 'check', '60', name + '.brd', Buffer.from(level)).toString();
+  expect(text === want, `${name}: the page's check says\n${text}\nwhere pushwright-level says\n${want}`);
+  await page.click('#check button[value="close"]');
+  return text;
+}
+
+async function checkShippedAndDrawn(browser, args, base) {
+  const work = path.join(args.work, 'check');
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await openPage(context);
+  try {
+    await page.goto(gameUrl(base, path.join(work, 'levels')));
+    await settle(page);
+    const shipped = fs.readdirSync(args.levels).filter((n) => n.endsWith('.brd')).map((n) => n.slice(0, -4));
+    for (const name of shipped.sort()) {
+      await playLines(page, ['key l', `line ${name}`]);
+      const text = await expectDesktopReport(page, args, work, name);
+      if (name === 'solveme') expect(text === 'solveme.brd: ok, solvable in 1 push (the fewest)\n', text);
+    }
+    // A level changed in build mode, checked as a save would write it.
+    await playLines(page, ['key l', 'line level1', 'mode', 'right', 'right', 'down', 'space']);
+    await expectDesktopReport(page, args, work, 'level1');
+    expectNoProblems(page, 'check');
+  } finally {
+    await context.close();
+  }
+}
+
+// The replay's key lines for the solver's letters.
+const kArrowLines = {
+  u: 'up',
+  d: 'down',
+  l: 'left',
+  r: 'right'
+};
+const arrowLines = (letters) => [...letters].map((letter) => kArrowLines[letter.toLowerCase()]);
+
+// Show solution on a level in game mode and on one in build mode: the keys
+// typed into the game reach the solved level, whose space gives the
+// replay's picture of the same keys ("Congradulations!"); a key of the
+// player's stops a solution being shown.
+async function checkShowSolution(browser, args, base) {
+  const work = path.join(args.work, 'show');
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await openPage(context);
+  const shows = [
+    { name: 'level1', before: ['key l', 'line level1'] },
+    { name: 'solveme', before: ['key l', 'line solveme', 'mode'], build: true },
+  ];
+  try {
+    for (const [i, show] of shows.entries()) {
+      const dir = path.join(work, `levels-${i}`);
+      fs.rmSync(dir, { recursive: true, force: true });
+      fs.cpSync(args.levels, dir, { recursive: true });
+      await page.goto(gameUrl(base, dir));
+      await settle(page);
+      await playLines(page, show.before);
+      const { level } = await check(page);
+      const solved = desktopTool(args['level-tool'], work, 'solve', '60', show.name + '.brd', Buffer.from(level));
+      const letters = solved.toString().split('\n')[1];
+      await page.click('#check-show');
+      await page.waitForFunction(
+          () =>
+              !Module.page.check.showing && !Module.page.check.tool.running && !document.getElementById('check').open);
+      await settle(page);
+      await playLines(page, ['space']);
+      const out = path.join(work, `replay-${i}`);
+      runReplay(
+          args.replay, [...show.before, ...(show.build ? ['mode'] : []), ...arrowLines(letters), 'space'], dir, out);
+      await expectScreen(page, path.join(out, 'final.idx'), `${show.name}: the solution shown, then space`);
+    }
+    // A longer solution, stopped by a key.
+    await page.goto(gameUrl(base, path.join(work, 'levels-stop')));
+    await settle(page);
+    await playLines(page, ['key l', 'line level2']);
+    await check(page);
+    await page.click('#check-show');
+    await page.waitForFunction(() => Module.page.check.showing);
+    await page.keyboard.press('x');
+    expect(!(await page.evaluate(() => Module.page.check.showing)), 'a key did not stop the solution being shown');
+    expectNoProblems(page, 'show solution');
+  } finally {
+    await context.close();
+  }
+}
+
+// A solve that runs long, cancelled: the worker ends, and the next check
+// runs.
+async function checkCancel(browser, args, base) {
+  const work = path.join(args.work, 'cancel');
+  fs.mkdirSync(work, { recursive: true });
+  const hard = path.join(work, 'hard.brd');
+  fs.rmSync(hard, { force: true });
+  execFileSync(
+      args['level-tool'], ['import', args['hard-levels'], '--spare', 'x', '--level', '1', hard], { stdio: 'ignore' });
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await openPage(context);
+  try {
+    await page.goto(gameUrl(base, path.join(work, 'levels')));
+    await settle(page);
+    await page.click('#files-button');
+    await page.setInputFiles(
+        '#level-file', { name: 'hard.brd', mimeType: 'application/octet-stream', buffer: fs.readFileSync(hard) });
+    await page.waitForFunction(() => document.getElementById('files-status').textContent !== '');
+    await page.click('#files button[value="close"]');
+    await settle(page);
+    await playLines(page, ['key l', 'line hard']);
+    await page.click('#check-button');
+    await page.waitForFunction(() => Module.page.check.tool.loadTimes.length > 0);
+    await page.click('#check-cancel');
+    const status = await page.textContent('#check-status');
+    expect(status === 'Cancelled.', `after Cancel the check says "${status}"`);
+    expect(!(await page.evaluate(() => Module.page.check.tool.running)), 'the solve still runs after Cancel');
+    await page.click('#check button[value="close"]');
+    await playLines(page, ['key l', 'line solveme']);
+    const { text } = await check(page);
+    expect(text === 'solveme.brd: ok, solvable in 1 push (the fewest)\n', `after a cancel the check says ${text}`);
+    expectNoProblems(page, 'cancel');
+  } finally {
+    await context.close();
+  }
+}
+
+async function runCheckChecks(browser, args, base, report) {
+  await report(
+      'check: shipped and drawn levels as pushwright-level checks them',
+      () => checkShippedAndDrawn(browser, args, base));
+  await report('check: a long solve cancelled', () => checkCancel(browser, args, base));
+  await report('check: show solution', () => checkShowSolution(browser, args, base));
+}
+
+module.exports = { runCheckChecks };
