@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -305,6 +306,80 @@ TEST(SolverOracle, EveryGreedySearchSettlesWhatTheBreadthFirstSearchSettles) {
       EXPECT_TRUE(PlaysToSolved(level, keys));
     }
   }
+}
+
+// A random room with a square of four targets somewhere inside it (a goal
+// room), blocks pulled off them.
+std::optional<LevelData> RandomGoalRoom(std::mt19937& random, int round) {
+  const auto number = [&](int least, int most) {
+    return std::uniform_int_distribution<int>(least, most)(random);
+  };
+  const int width = number(5, 6), height = 5;
+  const int left = number(2, kFieldSize - width), top = number(2, kFieldSize - height);
+  PullSpec spec;
+  std::vector<Position> squares;
+  for (int x = 1; x <= kFieldSize; ++x) {
+    for (int y = 1; y <= kFieldSize; ++y) {
+      const bool inside = x >= left && x < left + width && y >= top && y < top + height;
+      spec.room.field.At(x, y) = inside ? kEmpty : kWall;
+    }
+  }
+  const int roomX = left + number(0, width - 2), roomY = top + number(0, height - 2);
+  for (int x = left; x < left + width; ++x) {
+    for (int y = top; y < top + height; ++y) {
+      const bool target = x >= roomX && x <= roomX + 1 && y >= roomY && y <= roomY + 1;
+      if (target)
+        spec.room.targets.push_back({static_cast<float>(x), static_cast<float>(y)});
+      else
+        squares.push_back({x, y});
+    }
+  }
+  std::shuffle(squares.begin(), squares.end(), random);
+  const int walls = number(1, 4);
+  for (int i = 0; i < walls; ++i) spec.room.field.At(squares[i].x, squares[i].y) = kWall;
+  spec.room.startX = static_cast<float>(squares[walls].x);
+  spec.room.startY = static_cast<float>(squares[walls].y);
+  spec.blocks = 4;
+  spec.spares = number(0, 1);
+  spec.pulls = 60;
+  spec.seed = static_cast<uint32_t>(round);
+  return PullLevel(spec);
+}
+
+// The goal macro search (a block on a goal room's door taken on to the
+// room's next target as one move) settles what the breadth-first search
+// settles in rooms with a goal room, with a solution that plays and has
+// no fewer pushes than the fewest; the solver's answer for the fewest
+// stays the breadth-first one.
+TEST(SolverOracle, TheGoalMacroSearchSettlesRandomGoalRooms) {
+  std::mt19937 random(20261223);
+  int solved = 0;
+  int otherWay = 0;  // rounds where the macros changed what the search looked at
+  for (int round = 0; round < 30; ++round) {
+    const std::optional<LevelData> level = RandomGoalRoom(random, round);
+    if (!level) continue;
+    const SolveResult plain = SolveBreadthFirst(*level);
+    ASSERT_NE(plain.outcome, SolveOutcome::kTimeLimit);
+    const SearchLevel search(*level);
+    SCOPED_TRACE("round " + std::to_string(round));
+    SearchPlan plan;
+    plan.greedy = true;
+    plan.features = true;
+    plan.goalMacro = true;
+    const SolveResult found = SearchBestFirst(search, plan);
+    plan.goalMacro = false;
+    otherWay += SearchBestFirst(search, plan).states != found.states;
+    ASSERT_EQ(found.outcome, plain.outcome);
+    if (found.outcome != SolveOutcome::kSolved) continue;
+    ++solved;
+    EXPECT_GE(found.pushes.size(), plain.pushes.size());
+    std::vector<Direction> keys;
+    for (const Arrow& arrow : ArrowsForPushes(*level, found.pushes)) keys.push_back(arrow.direction);
+    EXPECT_TRUE(PlaysToSolved(*level, keys));
+    ExpectSolves(*level, SolveLevel(*level), static_cast<int>(plain.pushes.size()));
+  }
+  EXPECT_GT(solved, 12);
+  EXPECT_GT(otherWay, 8);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "level_tool/solver/best_first.h"
 #include "level_tool/solver/corrals.h"
 #include "level_tool/solver/frozen_blocks.h"
+#include "level_tool/solver/goal_rooms.h"
 #include "level_tool/solver/search_level.h"
 #include "level_tool/solver/solution.h"
 #include "level_tool/solver/solver.h"
@@ -237,7 +238,7 @@ TEST(FeatureSearch, SettlesAPackedGoalRoomThatLeadsTheBoundAstray) {
                                    "## ####    #", "#   $ $  $ #", "#   #    # #", "############"});
   const SearchLevel search(level);
   constexpr size_t kPositions = 50000;
-  SearchPlan plan;  // the fast mode's plans
+  SearchPlan plan;  // the greedy plans without the goal macro
   plan.greedy = true;
   plan.lastBlockLast = false;
   BestFirstSearch byBound(search, plan);
@@ -258,6 +259,78 @@ TEST(FeatureSearch, SettlesAPackedGoalRoomThatLeadsTheBoundAstray) {
   std::vector<Direction> keys;
   for (const Arrow& arrow : ArrowsForPushes(level, result.pushes)) keys.push_back(arrow.direction);
   EXPECT_TRUE(PlaysToSolved(level, keys));
+}
+
+// A room of twelve targets with a door on each side (from the hard suite).
+// The bound alone leads the greedy search to fill it from the doors, which
+// shuts its middle; with the goal macro a block that reaches a door also
+// goes on at once to the room's next target in the packing order, and the
+// room fills from the inside out.
+TEST(GoalMacro, FillsAGoalRoomInThePackingOrderWhereTheBoundShutsIt) {
+  const LevelData level = Picture({"##############", "#            #", "# ## $$# #$# #", "#        $@$ #",
+                                   "##$#  $# $## #", "#      #     #", "# ##  ##  #$ #", "#  ....#   $ #",
+                                   "# $....      #", "#  ....#  #$ #", "#      #     #", "##############"});
+  const SearchLevel search(level);
+  constexpr size_t kPositions = 20000;
+  SearchPlan plan;
+  plan.greedy = true;
+  plan.lastBlockLast = false;
+  BestFirstSearch byBound(search, plan);
+  EXPECT_FALSE(byBound.Run(kPositions));
+  plan.goalMacro = true;
+  BestFirstSearch withMacros(search, plan);
+  ASSERT_TRUE(withMacros.Run(kPositions));
+  const SolveResult result = withMacros.Result();
+  ASSERT_EQ(result.outcome, SolveOutcome::kSolved);
+  std::vector<Direction> keys;
+  for (const Arrow& arrow : ArrowsForPushes(level, result.pushes)) keys.push_back(arrow.direction);
+  EXPECT_TRUE(PlaysToSolved(level, keys));
+}
+
+// A row of four targets behind two doors (right of it and below its last
+// target). The room fills from its far end; a block on a door goes on,
+// the cursor walking round it where it must, to the room's next target,
+// or not at all when a block stands in its way.
+TEST(GoalRooms, TakeABlockFromADoorToTheRoomsNextTarget) {
+  const Position_ p({"########", "#....  #", "####   #", "####$ @#", "########"});
+  GoalRooms rooms(p.search);
+  ASSERT_TRUE(rooms.any());
+  const int room = rooms.RoomAtDoor(CellIndex(6, 2));
+  ASSERT_GE(room, 0);
+  EXPECT_EQ(rooms.RoomAtDoor(CellIndex(5, 3)), room);
+  for (const int cell : {CellIndex(7, 2), CellIndex(6, 3), CellIndex(5, 4), CellIndex(2, 2)}) {
+    EXPECT_LT(rooms.RoomAtDoor(cell), 0) << cell;
+  }
+  Grid grid = p.grid;
+  EXPECT_EQ(rooms.NextTarget(room, grid), CellIndex(2, 2));
+  grid[CellIndex(2, 2)] = kCounting;
+  EXPECT_EQ(rooms.NextTarget(room, grid), CellIndex(3, 2));
+  grid[CellIndex(2, 2)] = kOpen;
+
+  // The block pushed up onto the lower door: up once more, then the cursor
+  // goes round to its right and pushes it left three times.
+  grid[CellIndex(5, 4)] = kOpen;
+  grid[CellIndex(5, 3)] = kCounting;
+  std::vector<Push> route;
+  ASSERT_TRUE(rooms.Route(grid, CellIndex(5, 3), Direction::kUp, CellIndex(2, 2), route));
+  const std::vector<std::pair<int, Direction>> expected = {{CellIndex(5, 3), Direction::kUp},
+                                                           {CellIndex(5, 2), Direction::kLeft},
+                                                           {CellIndex(4, 2), Direction::kLeft},
+                                                           {CellIndex(3, 2), Direction::kLeft}};
+  ASSERT_EQ(route.size(), expected.size());
+  for (size_t i = 0; i < route.size(); ++i) {
+    EXPECT_EQ(route[i].block, expected[i].first) << i;
+    EXPECT_EQ(route[i].direction, expected[i].second) << i;
+  }
+  grid[CellIndex(3, 2)] = kCounting;
+  EXPECT_FALSE(rooms.Route(grid, CellIndex(5, 3), Direction::kUp, CellIndex(2, 2), route));
+}
+
+TEST(GoalRooms, AreOnlyGroupsOfFourTargetsOrMore) {
+  const Position_ p({"########", "#... $@#", "########"});
+  GoalRooms rooms(p.search);
+  EXPECT_FALSE(rooms.any());
+  EXPECT_LT(rooms.RoomAtDoor(CellIndex(5, 2)), 0);
 }
 
 TEST(FeatureSearch, CountsThePartsTheFloorFallsInto) {

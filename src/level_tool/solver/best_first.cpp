@@ -15,6 +15,7 @@ BestFirstSearch::Search::Search(const SearchLevel& level, const SearchPlan& plan
       assignment_(level.targets, level.counting),
       frozen_(level),
       corrals_(level),
+      rooms_(level),
       costs_(static_cast<size_t>(level.targets) * level.counting),
       column_(level.targets) {
   result_.outcome = SolveOutcome::kUnsolvable;
@@ -77,7 +78,9 @@ bool BestFirstSearch::Search::Next(uint32_t& index, int& key) {
 }
 
 size_t BestFirstSearch::Search::QueueBytes() const {
-  size_t bytes = queue_.Bytes() + cells_.capacity() * sizeof(BucketQueue);
+  // The macros' map: their pushes, and about four words a position.
+  size_t bytes = queue_.Bytes() + cells_.capacity() * sizeof(BucketQueue) + macroBytes_ +
+                 macros_.size() * 4 * sizeof(void*);
   for (const BucketQueue& cell : cells_) bytes += cell.Bytes();
   return bytes;
 }
@@ -116,9 +119,14 @@ void BestFirstSearch::Search::Insert(uint32_t parent, uint16_t move, int pushes,
     // A shorter way to a known position. A* looks at it again (which a
     // consistent bound never needs); the greedy search only keeps the
     // shorter way.
+    if (node.move == kMacroMove && move != kMacroMove) {
+      macroBytes_ -= macros_[index].capacity() * sizeof(BlockPush);
+      macros_.erase(index);
+    }
     node.parent = parent;
     node.move = move;
     node.pushes = static_cast<uint16_t>(pushes);
+    KeepMacro(index, move);
     if (plan_.greedy) return;
     node.expanded = false;
   } else {
@@ -126,6 +134,7 @@ void BestFirstSearch::Search::Insert(uint32_t parent, uint16_t move, int pushes,
     node.move = move;
     node.pushes = static_cast<uint16_t>(pushes);
     node.bound = static_cast<uint16_t>(bound);
+    KeepMacro(index, move);
     if (plan_.greedy && level_.Solved(next_.data())) solved_ = index;
   }
   if (plan_.features) {
@@ -139,10 +148,35 @@ void BestFirstSearch::Search::Insert(uint32_t parent, uint16_t move, int pushes,
   }
 }
 
+// A goal macro's pushes, kept for the position it reached (a known
+// position reached again by a macro has them replaced).
+void BestFirstSearch::Search::KeepMacro(uint32_t index, uint16_t move) {
+  if (move != kMacroMove) return;
+  std::vector<BlockPush>& kept = macros_[index];
+  macroBytes_ -= kept.capacity() * sizeof(BlockPush);
+  kept = macroPushes_;
+  macroBytes_ += kept.capacity() * sizeof(BlockPush);
+}
+
+std::pair<int, Direction> BestFirstSearch::Search::LastPush(uint32_t index) const {
+  const uint16_t move = table_.At(index).move;
+  if (move == kMacroMove) {
+    const BlockPush last = macros_.at(index).back();
+    return {CellIndex(last.block) + CellStep(last.direction), last.direction};
+  }
+  const auto d = static_cast<Direction>((move & ((1 << kRunShift) - 1)) % 4);
+  return {(move & ((1 << kRunShift) - 1)) / 4 + ((move >> kRunShift) + 1) * CellStep(d), d};
+}
+
 std::vector<BlockPush> BestFirstSearch::Search::PathTo(uint32_t index) const {
   std::vector<BlockPush> pushes;
   for (; table_.At(index).parent != NodeTable::kNoParent; index = table_.At(index).parent) {
     const uint16_t move = table_.At(index).move;
+    if (move == kMacroMove) {
+      const std::vector<BlockPush>& macro = macros_.at(index);
+      pushes.insert(pushes.end(), macro.rbegin(), macro.rend());
+      continue;
+    }
     const int packed = move & ((1 << kRunShift) - 1);
     const auto d = static_cast<Direction>(packed % 4);
     const int run = (move >> kRunShift) + 1;

@@ -28,6 +28,12 @@ struct SearchPlan {
   // effort spreads over the ways of packing instead of following one
   // measure.
   bool features = false;
+  // Greedy only: a counting block pushed onto the door of a goal room
+  // (goal_rooms.h) is also taken on at once to the room's next target in
+  // the packing order, as one move of several pushes, beside the plain
+  // push; the search keeps every position it had, and the solution it
+  // finds may have more pushes than it would have had.
+  bool goalMacro = false;
   // Only solutions with fewer pushes than this; 0 for no bound.
   size_t fewerThan = 0;
   Pruning pruning;

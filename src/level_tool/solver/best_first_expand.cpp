@@ -49,9 +49,8 @@ void BestFirstSearch::Search::ExpandRegion(uint32_t index) {
   int last = -1;
   std::array<Direction, 4> lastOrder = kDirections;
   if (plan_.lastBlockLast && table_.At(index).parent != NodeTable::kNoParent) {
-    const uint16_t move = table_.At(index).move;
-    const auto d = static_cast<Direction>((move & ((1 << kRunShift) - 1)) % 4);
-    last = (move & ((1 << kRunShift) - 1)) / 4 + ((move >> kRunShift) + 1) * CellStep(d);
+    const auto [cell, d] = LastPush(index);
+    last = cell;
     lastOrder = PreferredAfter(d);
   }
   for (int y = 1; y <= kFieldSize; ++y) {
@@ -128,11 +127,51 @@ void BestFirstSearch::Search::Child(uint32_t parent, int block, Direction d, boo
         regionKnown && run == 1 ? walk_.SmallestAfterPush(region_, block, to) : RegionName(to - step));
     const int bound = ChildBound(kind, slot, block, to, run);
     if (bound < Assignment::kNever) Insert(parent, PackMove(block, d, run), pushes_ + run, bound);
+    if (plan_.goalMacro && kind == kCounting && rooms_.RoomAtDoor(to) >= 0)
+      GoalMacro(parent, slot, to, d, run);
   }
   grid_[block] = kind;
   grid_[to] = kOpen;
   walk_.Set(block, false);
   walk_.Set(to, true);
+}
+
+// The goal macro from a door: the block just pushed onto `to` (its run of
+// `run` pushes in `d` from the square before) goes on to its room's next
+// target, when it can on its own.
+void BestFirstSearch::Search::GoalMacro(uint32_t parent, int slot, int to, Direction d, int run) {
+  const int target = rooms_.NextTarget(rooms_.RoomAtDoor(to), grid_);
+  if (target < 0 || !rooms_.Route(grid_, to, d, target, route_)) return;
+  const int step = CellStep(d);
+  macroPushes_.clear();
+  for (int i = run; i >= 1; --i) macroPushes_.push_back({CellPosition(to - i * step), d});
+  for (const Push& push : route_) macroPushes_.push_back({CellPosition(push.block), push.direction});
+  const Direction last = route_.back().direction;
+  grid_[to] = kOpen;
+  grid_[target] = kCounting;
+  walk_.Set(to, true);
+  walk_.Set(target, false);
+  if (!Pruned(kCounting, to, target)) {
+    next_ = current_;
+    level_.Move(next_.data(), slot, target);
+    next_[level_.objects] = RegionName(target - CellStep(last));
+    // As in ChildBound: from the parent's assignment, which the other
+    // pushes of the parent still mend theirs from.
+    int blocks = 0;
+    if (level_.EveryBlockNeeded()) {
+      for (int t = 0; t < level_.targets; ++t) column_[t] = Cost(t, target);
+      blocks = assignment_.Resolve(slot, column_.data());
+    } else {
+      blocks = BlocksBound(next_.data());
+    }
+    if (blocks < Assignment::kNever) {
+      Insert(parent, kMacroMove, pushes_ + static_cast<int>(macroPushes_.size()), blocks + sparesOnTargets_);
+    }
+  }
+  grid_[to] = kCounting;
+  grid_[target] = kOpen;
+  walk_.Set(to, false);
+  walk_.Set(target, true);
 }
 
 }  // namespace pw

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "level_tool/solver/assignment.h"
@@ -14,6 +15,7 @@
 #include "level_tool/solver/bucket_queue.h"
 #include "level_tool/solver/corrals.h"
 #include "level_tool/solver/frozen_blocks.h"
+#include "level_tool/solver/goal_rooms.h"
 #include "level_tool/solver/node_table.h"
 
 namespace pw {
@@ -29,6 +31,9 @@ constexpr int kRunShift = 11;
 inline uint16_t PackMove(int block, Direction d, int run) {
   return static_cast<uint16_t>((block * 4 + static_cast<int>(d)) | (run - 1) << kRunShift);
 }
+// The move of a goal macro, whose pushes are kept beside the table: a run
+// longer than any passage of the field can be.
+constexpr uint16_t kMacroMove = 0x1F << kRunShift;
 
 }  // namespace best_first
 
@@ -46,6 +51,11 @@ class BestFirstSearch::Search {
   bool Pruned(uint8_t kind, int from, int to);
   int ChildBound(uint8_t kind, int slot, int from, int to, int run);
   void Insert(uint32_t parent, uint16_t move, int pushes, int bound);
+  void GoalMacro(uint32_t parent, int slot, int to, Direction d, int run);
+  void KeepMacro(uint32_t index, uint16_t move);
+  // The square the last push of the move into `index` left its block on,
+  // and its arrow.
+  std::pair<int, Direction> LastPush(uint32_t index) const;
   // The assignment bound of the counting blocks of next_ (or of `row`),
   // with targetOf_ for each counting slot.
   int BlocksBound(const uint16_t* row);
@@ -69,6 +79,13 @@ class BestFirstSearch::Search {
   Assignment assignment_;
   FrozenBlocks frozen_;
   Corrals corrals_;
+  GoalRooms rooms_;
+  // The pushes of each position reached last by a goal macro, and what
+  // they hold.
+  std::unordered_map<uint32_t, std::vector<BlockPush>> macros_;
+  size_t macroBytes_ = 0;
+  std::vector<BlockPush> macroPushes_;  // the macro being put in
+  std::vector<Push> route_;
   std::optional<uint32_t> solved_;
   bool full_ = false;
   bool ended_ = false;

@@ -38,36 +38,44 @@ std::string HopelessReason(const SearchLevel& level, const Pruning& pruning) {
   return "";
 }
 
-// Three greedy searches take turns, in slices that grow: by the lower
-// bound alone, the same keeping to the packing order, and the same trying
-// the block pushed last first. Greedy searches are easily led astray by
-// the order of positions that look as good as each other, and where one is
-// lost the others often are not. Each looks at every position in the end,
-// so the first to end settles the level; one that runs out of its share of
-// the memory leaves the rest to the others.
+// Four greedy searches take turns, in slices that grow, each with its
+// share of the positions and of the memory: the search in the space of
+// features with the goal rooms' macros (four shares), the same without the
+// macros, the bound alone trying the block pushed last first, with the
+// macros, and the bound alone with the macros (a share each). Greedy
+// searches are easily led astray by the order of positions that look as
+// good as each other, and where one is lost the others often are not; the
+// first has the most shares because it is lost least often (on the hard
+// suite, levels/suite/hard/, it settles 38 of the 41 alone). Each looks at
+// every position in the end, so the first to end settles the level; one
+// that runs out of its share of the memory leaves the rest to the others.
 SolveResult FindAny(const SearchLevel& level, const SolveOptions& options,
                     const std::function<double()>& clock) {
+  struct Share {
+    bool features, lastBlockLast, goalMacro;
+    size_t shares;
+  };
+  constexpr Share kShares[] = {
+      {true, false, true, 4}, {true, false, false, 1}, {false, true, true, 1}, {false, false, true, 1}};
+  size_t all = 0;
+  for (const Share& share : kShares) all += share.shares;
   SearchPlan plan;
   plan.greedy = true;
   plan.pruning = options.pruning;
   plan.clock = clock;
   plan.maxSeconds = options.limits.maxSeconds;
-  plan.maxBytes = options.limits.maxBytes / 4;
-  plan.lastBlockLast = false;
   std::vector<std::unique_ptr<BestFirstSearch>> searches;
-  searches.push_back(std::make_unique<BestFirstSearch>(level, plan));
-  plan.packing = true;
-  searches.push_back(std::make_unique<BestFirstSearch>(level, plan));
-  plan.packing = false;
-  plan.lastBlockLast = true;
-  searches.push_back(std::make_unique<BestFirstSearch>(level, plan));
-  plan.lastBlockLast = false;
-  plan.features = true;
-  searches.push_back(std::make_unique<BestFirstSearch>(level, plan));
+  for (const Share& share : kShares) {
+    plan.features = share.features;
+    plan.lastBlockLast = share.lastBlockLast;
+    plan.goalMacro = share.goalMacro;
+    plan.maxBytes = options.limits.maxBytes / all * share.shares;
+    searches.push_back(std::make_unique<BestFirstSearch>(level, plan));
+  }
   std::vector<bool> running(searches.size(), true);
   for (size_t slice = 1024;; slice = std::min<size_t>(slice * 2, 1 << 16)) {
     for (size_t i = 0; i < searches.size(); ++i) {
-      if (!running[i] || !searches[i]->Run(slice)) continue;
+      if (!running[i] || !searches[i]->Run(slice * kShares[i].shares)) continue;
       running[i] = false;
       SolveResult result = searches[i]->Result();
       const bool othersRun = std::find(running.begin(), running.end(), true) != running.end();
