@@ -17,6 +17,7 @@
 #include "fault_game.h"
 #include "level_tool/commands/commands.h"
 #include "os/replacement.h"
+#include "support/unprivileged.h"
 #include "tiny_disk.h"
 
 namespace pw::test {
@@ -115,6 +116,38 @@ INSTANTIATE_TEST_SUITE_P(Tmpfs, ToolOnAFullDisk,
                          [](const auto& param) {
                            return std::string(std::get<0>(param.param).name) + std::get<1>(param.param).name;
                          });
+
+// Every output of the tool over a set-group-id file keeps the bit when the
+// user is not root: a write by anyone but root clears it, so the mode is
+// set once the bytes are in. Run as such a user (nobody, under root).
+TEST(ToolFiles, EachOutputOverASetGroupIdFileKeepsItsMode) {
+  TempDir dir;
+  const UnprivilegedRun run = RunUnprivileged(dir.path(), [&]() -> std::string {
+    WriteInputs(dir.path());
+    std::string failures;
+    for (const OutputCommand& command : kOutputCommands) {
+      const fs::path out = dir.path() / (std::string(command.name) + ".out");
+      WriteBytes(out, "the earlier file");
+      // The file's group is the user's own, or chmod would not keep the bit.
+      if (::chown(out.c_str(), static_cast<uid_t>(-1), ::getegid()) != 0 ||
+          ::chmod(out.c_str(), 02755) != 0 ||
+          (fs::status(out).permissions() & fs::perms::set_gid) == fs::perms::none)
+        throw CannotRunHere{"no set-group-id file can be made here"};
+      std::ostringstream results, problems;
+      const int status = RunLevelTool(Arguments(command, dir.path(), out), results, problems);
+      const auto mode = static_cast<unsigned>(fs::status(out).permissions() & fs::perms::mask);
+      if (status != kToolFine || ReadBytes(out) == "the earlier file")
+        failures += std::string(command.name) + ": not written: " + problems.str() + "\n";
+      else if (mode != 02755)
+        failures += std::string(command.name) + ": mode 0" + std::to_string(mode >> 9) +
+                    std::to_string((mode >> 6) & 7) + std::to_string((mode >> 3) & 7) +
+                    std::to_string(mode & 7) + "\n";
+    }
+    return failures;
+  });
+  if (run.skipped) GTEST_SKIP() << run.failure;
+  EXPECT_EQ(run.failure, "");
+}
 
 // A write killed before its rename leaves the earlier file whole and a
 // hidden temporary file, which the next write neither trips over nor
