@@ -10,6 +10,8 @@
 #   seconds of the report come from the recording), build-mode edits, a
 #   save, a load with a typed name and Backspace, a refused name, "n"
 #   through the sequence past a missing level, "e";
+#   a save and a load whose names are typed over seconds, then idle
+#   seconds and a solve;
 #   a long random session of a few thousand keys, with pauses, the window
 #   closed at the end.
 #
@@ -211,6 +213,33 @@ grab
 press 1 key e
 end_session report
 compare_replay report
+
+# --- Prompts held open across clock changes -----------------------------
+# Names typed over seconds, then idle seconds before the solve: the
+# report's seconds must be the window's (a second was once lost, counted
+# at the first empty poll after the prompt and never recorded). A save
+# turns level1's target into a mark, so level1 is loaded again to be solved.
+fresh_levels
+start_session slow-prompts
+grab
+press 1 key "${arrows[0]}"
+press 1 key s
+press 5 type --delay 450 slow1
+press 1 key Return
+grab
+press 1 key l
+press 6 type --delay 300 level1
+press 1 key Return
+sleep 2.2
+press "${#arrows[@]}" key --delay 40 "${arrows[@]}"
+grab
+press 1 key space
+grab                                                   # "Congradulations!" and the seconds
+press 1 key x                                          # level2
+grab
+press 1 key e
+end_session slow-prompts
+compare_replay slow-prompts
 
 # --- A long random session -----------------------------------------------
 # Mostly moves, with every command, prompts answered with short names,
