@@ -49,7 +49,7 @@ bool PassRecording(int from, const std::string& path) {
     std::optional<std::string> gameFile;
     if (!open || !open->writable || !status) {
       problem = "it is not open for writing";
-    } else if ((gameFile = pw::GameFileThatIs(*status))) {
+    } else if ((gameFile = pw::GameFileThatIs(*status, pw::os::PathOfOpen(fd.get())))) {
       problem = "it is " + *gameFile + " of the played directory";
     } else if (open->regularFile && !pw::os::LockExclusively(fd.get(), shown)) {
       problem = "another game is recording into it";

@@ -88,6 +88,12 @@ std::optional<FileStatus> StatusOfOpen(int fd) {
   return StatusFrom(info);
 }
 
+std::optional<std::string> PathOfOpen(int fd) {
+  std::optional<std::string> path = RealPath("/proc/self/fd/" + std::to_string(fd));
+  if (path && !path->starts_with('/')) return std::nullopt;
+  return path;
+}
+
 void RemoveFile(const std::string& path, int dir) {
   if (::unlinkat(dir, path.c_str(), 0) != 0) Fail(errno, "remove", path);
 }

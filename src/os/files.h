@@ -54,6 +54,11 @@ std::optional<FileStatus> StatusOf(const std::string& path, bool followLinks = t
 // What the system says of the open file; nothing when `fd` is not open.
 std::optional<FileStatus> StatusOfOpen(int fd);
 
+// The absolute path of the open file, every link followed (as the
+// system keeps it for the descriptor); nothing for a pipe, a socket or a
+// file no longer in any directory, and where the system does not say.
+std::optional<std::string> PathOfOpen(int fd);
+
 // Removes the file `path` of `dir`; raises os::Error.
 void RemoveFile(const std::string& path, int dir = kWorkingDirectory);
 

@@ -228,6 +228,9 @@ played=$work/played
 mkdir "$played"
 for name in level1 level2 level3; do printf 'a level %s\r\n' "$name" >"$played/$name.brd"; done
 printf 'level1.brd 0123\n' >"$played/.shipped"
+mkdir -p "$played/sub/deeper"
+printf 'a level below\r\n' >"$played/sub/deeper/inner.brd"
+ln -s "$played/sub/deeper/inner.brd" "$work/link-to-inner"
 printf 'outside\n' >"$work/outside.txt"
 ln -s "$played/level1.brd" "$work/link-to-level1"
 ln "$played/level2.brd" "$work/hard-level2"
@@ -247,10 +250,15 @@ record-link|$work/link-to-level1|the level file level1.brd|$played/level1.brd
 record-hard-link|$work/hard-level2|the level file level2.brd|$played/level2.brd
 record-linked-from|$work/outside.txt|the level file level3.brd|$work/outside.txt
 record-shipped-record|.shipped|the file .shipped|$played/.shipped
+record-below|sub/deeper/inner.brd|the level file sub/deeper/inner.brd|$played/sub/deeper/inner.brd
+record-link-below|$work/link-to-inner|the level file sub/deeper/inner.brd|$played/sub/deeper/inner.brd
 ROWS
 cd "$work" && ARGS="--record $played/new.brd $played" run record-new HOME="$home"
 expect_status record-new 1
 [[ ! -e $played/new.brd ]] || fail "a refused new level-named recording was left in the directory"
+cd "$work" && ARGS="--record $played/sub/new.brd $played" run record-new-below HOME="$home"
+expect_one_note record-new-below "cannot record into $played/sub/new.brd: it is the level file sub/new.brd of the played directory"
+[[ ! -e $played/sub/new.brd ]] || fail "a refused new level-named recording was left below the directory"
 # Standard output sent into a file that a level links to (run sends it to
 # $work/NAME.out).
 ln -s "$work/record-stdout.out" "$played/level4.brd"

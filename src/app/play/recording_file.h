@@ -14,8 +14,13 @@ namespace pw {
 // recording, a hard link): said as "the level file NAME" (any NAME.brd: a
 // level the game may load or replace, and would read back as a level) or
 // "the file .shipped" (the record of the levels copied in); nothing when
-// it is none of them. Nothing when the directory cannot be listed (the
-// game cannot list it either).
-std::optional<std::string> GameFileThatIs(const os::FileStatus& recording, const std::string& dir = ".");
+// it is none of them. A NAME.brd in a directory below `dir` is a level
+// the game loads by "SUB/NAME" too: `recordingPath`, the recording's
+// absolute path with its links followed (os::PathOfOpen), names one such
+// as "the level file SUB/NAME.brd". Nothing when the directory cannot be
+// listed (the game cannot list it either).
+std::optional<std::string> GameFileThatIs(const os::FileStatus& recording,
+                                          const std::optional<std::string>& recordingPath,
+                                          const std::string& dir = ".");
 
 }  // namespace pw
