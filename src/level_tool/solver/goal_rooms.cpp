@@ -4,7 +4,7 @@
 
 namespace pw {
 
-GoalRooms::GoalRooms(const SearchLevel& level) : level_(level), from_(kCellCount * 4) {
+GoalRooms::GoalRooms(const SearchLevel& level) : from_(kCellCount * 4) {
   door_.fill(-1);
   roomOf_.fill(-1);
   std::array<int16_t, kCellCount> room{};

@@ -37,7 +37,6 @@ class GoalRooms {
   bool Route(const Grid& grid, int block, Direction d, int target, std::vector<Push>& route);
 
  private:
-  const SearchLevel& level_;
   std::array<int16_t, kCellCount> door_{};
   std::array<int16_t, kCellCount> roomOf_{};   // each target's room, or -1
   std::vector<std::vector<int>> roomTargets_;  // each room's targets in the packing order
