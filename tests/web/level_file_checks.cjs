@@ -8,6 +8,7 @@
 
 const fs = require('fs');
 const path = require('path');
+const { execFileSync } = require('child_process');
 const { playLines } = require('./replay_cases.cjs');
 const { expect, expectNoProblems, expectScreen, gameUrl, openPage, runReplay, settle } = require('./support.cjs');
 
@@ -376,11 +377,132 @@ async function checkShare(browser, args, base) {
   }
 }
 
+// Collections in the notation, opened as files: what the page says of each
+// level, in order (a refusal in the desktop tool's words), and the levels
+// it adds, under the names the player types.
+const kCollections = [
+  {
+    name: 'castle.txt',
+    text: 'Castle\n#####\n#@$.#\n#####\n\nTower\n######\n#@ $.#\n######\n\n#####\n#@$*#\n#####\n',
+    says: [
+      'Opened castle.txt level 1 (Castle): press l and type castle-1 to play it.',
+      'Opened castle.txt level 2 (Tower): press l and type castle-2 to play it.',
+      { refused: 'castle.txt level 3 was not opened: ', import: 3 },
+    ],
+    adds: { 'castle-1.brd': 1, 'castle-2.brd': 2 },
+    notice: 'Opened 2 of the 3 levels; Files says what became of each.',
+  },
+  {
+    // Again, the player keeping the levels of those names: asked once.
+    name: 'castle.txt',
+    text: 'Castle\n#####\n#@$.#\n#####\n\nTower\n######\n#@ $.#\n######\n\n#####\n#@$*#\n#####\n',
+    answer: 'dismiss',
+    says: [
+      'castle.txt level 1 (Castle) was not opened: the level castle-1 stays as it was.',
+      'castle.txt level 2 (Tower) was not opened: the level castle-2 stays as it was.',
+      { refused: 'castle.txt level 3 was not opened: ', import: 3 },
+    ],
+    adds: {},
+    notice: 'Opened 0 of the 3 levels; Files says what became of each.',
+  },
+  {
+    name: 'single.sok',
+    text: 'Only\n#######\n#@ $ .#\n#######\n',
+    says: ['Opened single.sok level 1 (Only): press l and type single to play it.'],
+    adds: { 'single.brd': 1 },
+  },
+  {
+    name: 'broken.txt',
+    text: '#####\n#@x.#\n#####\n',
+    says: [{ refused: 'broken.txt was not opened: ', import: 1 }],
+    adds: {},
+  },
+];
+
+// What the desktop tool does with level `number` of `file`: its error
+// line without the tool's name, or the level file it writes.
+function desktopImport(tool, dir, file, number) {
+  const out = path.join(dir, `${number}.brd`);
+  fs.rmSync(out, { force: true });
+  try {
+    execFileSync(tool, ['import', '--level', String(number), '--', file, out], { cwd: dir, stdio: 'pipe' });
+    return { bytes: fs.readFileSync(out) };
+  } catch (error) {
+    return { said: error.stderr.toString().split('\n')[0].replace(/^pushwright-level: /, '') };
+  }
+}
+
+async function checkCollections(browser, args, base) {
+  const work = path.join(args.work, 'collections');
+  const dir = path.join(work, 'levels');
+  const desktop = path.join(work, 'desktop');
+  fs.rmSync(work, { recursive: true, force: true });
+  fs.cpSync(args.levels, dir, { recursive: true });
+  fs.mkdirSync(desktop, { recursive: true });
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await openPage(context);
+  try {
+    await page.goto(gameUrl(base, dir));
+    await settle(page);
+    for (const collection of kCollections) {
+      fs.writeFileSync(path.join(desktop, collection.name), collection.text);
+      const before = await pageLevels(page);
+      if (collection.answer) page.once('dialog', (dialog) => dialog[collection.answer]());
+      await page.click('#files-button');
+      await page.evaluate(() => document.getElementById('files-status').replaceChildren());
+      await page.setInputFiles(
+          '#level-file', { name: collection.name, mimeType: 'text/plain', buffer: Buffer.from(collection.text) });
+      await page.waitForFunction((count) => {
+        const lines = [...document.getElementById('files-status').children];
+        return lines.length === count && lines.every((line) => line.textContent !== '');
+      }, collection.says.length);
+      const lines = await page.$$eval('#files-status > *', (all) => all.map((e) => e.textContent));
+      const want = collection.says.map(
+          (say) => typeof say === 'string' ?
+              say :
+              say.refused + desktopImport(args['level-tool'], desktop, collection.name, say.import).said);
+      expect(
+          JSON.stringify(lines) === JSON.stringify(want),
+          `${collection.name}: the page said ${JSON.stringify(lines)}, not ${JSON.stringify(want)}`);
+      const notice = await page.textContent('#notice');
+      const wantNotice = collection.notice ?? want[0];
+      expect(notice === wantNotice, `${collection.name}: the notice says "${notice}", not "${wantNotice}"`);
+      await page.click('#files button[value="close"]');
+      await settle(page);
+      const added = (await pageLevels(page)).filter((name) => !before.includes(name));
+      expect(
+          JSON.stringify(added) === JSON.stringify(Object.keys(collection.adds)),
+          `${collection.name}: the page added ${added.join(', ')}`);
+      for (const [stored, number] of Object.entries(collection.adds)) {
+        const bytes =
+            Buffer.from(await page.evaluate(([d, n]) => Array.from(Module.FS.readFile(`${d}/${n}`)), [dir, stored]));
+        expect(
+            bytes.equals(desktopImport(args['level-tool'], desktop, collection.name, number).bytes),
+            `${collection.name}: ${stored} is not the level the desktop tool imports`);
+      }
+    }
+    // A level of a collection is played by the name the page gave it.
+    const replayDir = path.join(work, 'replay-levels');
+    fs.cpSync(args.levels, replayDir, { recursive: true });
+    fs.writeFileSync(path.join(desktop, 'castle.txt'), kCollections[0].text);
+    fs.writeFileSync(
+        path.join(replayDir, 'castle-2.brd'), desktopImport(args['level-tool'], desktop, 'castle.txt', 2).bytes);
+    const session = ['key l', 'line castle-2', 'right', 'right'];
+    runReplay(args.replay, session, replayDir, path.join(work, 'replay'));
+    await playLines(page, session);
+    await expectScreen(page, path.join(work, 'replay', 'final.idx'), 'castle-2 loaded by its name and played');
+    expectNoProblems(page, 'collections');
+  } finally {
+    await context.close();
+  }
+}
+
 async function runLevelFileChecks(browser, args, base, report) {
   await report('level files', () => checkLevelFiles(browser, args, base));
   await report('level files in two pages', () => checkTwoPages(browser, args, base));
   await report('level files without storage', () => checkNoStorage(browser, args, base));
   await report('level shared as an address', () => checkShare(browser, args, base));
+  await report('collections opened as files', () => checkCollections(browser, args, base));
 }
 
 module.exports = { runLevelFileChecks };

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {levelFileName, replayFileName} from '../../../src/platform/web/page/names.js';
+import {collectionLevelName, levelFileName, replayFileName} from '../../../src/platform/web/page/names.js';
 
 test('an opened file is kept under the name a player types', () => {
   const cases = [
@@ -18,6 +18,18 @@ test('an opened file is kept under the name a player types', () => {
     ['.BRD', '.brd'],
   ];
   for (const [name, kept] of cases) assert.equal(levelFileName(name), kept, name);
+});
+
+test('a level of a collection is kept under the collection\'s name and its number', () => {
+  const cases = [
+    [['castle.txt', 2, 3], 'castle-2.brd'],
+    [['castle.txt', 1, 1], 'castle.brd'],  // the only level: the name alone
+    [['castle', 3, 5], 'castle-3.brd'],    // no ending to take off
+    [['a.b.sok', 1, 2], 'a.b-1.brd'],      // only the last ending goes
+    [['.levels', 1, 2], '.levels-1.brd'],  // a leading dot is no ending (the game's name rules refuse it)
+    [['e\u0301te\u0301.txt', 1, 1], '\u00e9t\u00e9.brd'],
+  ];
+  for (const [[name, number, count], kept] of cases) assert.equal(collectionLevelName(name, number, count), kept, name);
 });
 
 test('a saved recording is named by the local date and time, zero-padded', () => {

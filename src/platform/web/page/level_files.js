@@ -5,7 +5,8 @@
 // save (src/platform/web/page_level_files.cpp) and reports back here.
 
 import {refreshFiles} from './level_storage.js';
-import {levelFileName} from './names.js';
+import {LevelTool, toolText} from './level_tool.js';
+import {collectionLevelName, levelFileName} from './names.js';
 import {isShareFragment, readShareFragment, shareFragment} from './share.js';
 
 // What the game answers for an opened file (level_import.h, error.h).
@@ -23,6 +24,17 @@ const kReasons = {
   64: () => 'its name breaks the rules for file names',
   61: () => 'the browser\'s storage is full',
 };
+
+// The largest collection the level tool reads; the page reads a byte more
+// of a larger file, enough for the tool to refuse it.
+const kCollectionLimit = 16 * 1024 * 1024;
+
+// A line of the level tool's own, without its name; the pointer to its
+// usage means nothing in the page.
+const toolLines = (bytes) => toolText(bytes)
+                                 .split('\n')
+                                 .filter((line) => line !== '' && !line.startsWith('Try \''))
+                                 .map((line) => line.replace(/^pushwright-level: /, ''));
 
 // What the game's reader finds wrong with a file it cannot load.
 const damage = (how) => `the game's reader finds ${how.items} of the ${how.levelItems} numbers of a level in it, ` +
@@ -66,6 +78,7 @@ export class LevelFiles {
     this.list = document.getElementById('level-list');
     this.status = document.getElementById('files-status');
     this.picker = document.getElementById('level-file');
+    this.tool = new LevelTool();  // reads the collections opened
     document.getElementById('files-button').addEventListener('click', () => this.show());
     document.getElementById('open-level').addEventListener('click', () => this.picker.click());
     this.picker.addEventListener('change', () => this.openPicked());
@@ -206,16 +219,19 @@ export class LevelFiles {
     this.page.requestWork();
   }
 
-  // Hands the picked files to the game. A file past the size the game
-  // takes is read only a byte past it: enough for the game to refuse it.
+  // Hands the picked files to the game: a level file as it is, each level
+  // of a collection in the notation as the level tool imports it. A file
+  // past the size the game (or the tool) takes is read only a byte past
+  // it: enough to refuse it.
   async openPicked() {
     const files = [...this.picker.files];
     this.picker.value = '';
     if (files.length === 0) return;
     const existing = new Set(this.levels());
-    const batch = { files: files.length, done: 0, opened: 0 };
+    const batch = { files: files.length, done: 0, opened: 0, levels: false };
     this.status.replaceChildren();
     for (const file of files) {
+      if (!/\.brd$/i.test(file.name) && await this.openCollection(file, batch, existing)) continue;
       const stored = levelFileName(file.name);
       const name = stored.slice(0, -4);
       const job = { label: file.name, level: name, batch };
@@ -230,12 +246,76 @@ export class LevelFiles {
     if (this.imports.length > 0) this.page.requestWork();
   }
 
+  // A file that is no level file, read by the level tool as the desktop
+  // tool reads it: false when the tool takes it for a level file (the game
+  // then refuses it by its name), else true, each of its levels imported
+  // with `import` (its refusals and notes, a line each) and handed to the
+  // game as an opened level file under the file's name and the level's
+  // number, "castle-2" (the name alone for a collection of one level).
+  async openCollection(file, batch, existing) {
+    const source = file.name.normalize('NFC');
+    const job = { label: file.name, level: '', batch };
+    this.page.notice(`Reading the levels of ${file.name}…`, true);
+    const files = { [source]: new Uint8Array(await file.slice(0, kCollectionLimit + 1).arrayBuffer()) };
+    let levels;
+    try {
+      const listed = await this.tool.run(['check', '--json', '--', source], files);
+      if (listed === null) return true;  // the game ended meanwhile
+      const lines = toolText(listed.out).split('\n').filter((line) => line !== '').map((line) => JSON.parse(line));
+      levels = lines.filter((line) => line.number !== undefined);
+      if (levels.length > 0 && levels[0].number === 0) return false;
+      if (levels.length === 0) {
+        const said = toolLines(listed.err);
+        const why = said.length > 0 ? said.join(' ') : 'it holds no level';
+        this.finish(job, false, `${file.name} was not opened: ${why}`);
+        return true;
+      }
+      const runs = levels.map(({ number }) => ['import', '--level', String(number), '--', source, `${number}.brd`]);
+      const imported = await this.tool.runAll(runs, files, levels.map(({ number }) => `${number}.brd`));
+      if (imported === null) return true;
+      batch.files += levels.length - 1;
+      batch.levels = true;
+      const named = levels.map(({ number, title }, i) => {
+        const stored = collectionLevelName(source, number, levels.length);
+        const label = `${file.name} level ${number}${title ? ` (${title})` : ''}`;
+        return { number, stored, label, run: imported.runs[i], bytes: imported.files[`${number}.brd`] };
+      });
+      const taken = named.filter(({ stored, bytes }) => bytes && existing.has(stored)).map(({ stored }) => stored);
+      const replace = taken.length === 0 ||
+          confirm(`Replace your levels ${taken.map((n) => n.slice(0, -4)).join(', ')} with those of ${file.name}?`);
+      for (const { stored, label, run, bytes } of named) {
+        const level = stored.slice(0, -4);
+        // Its line kept in the collection's order, whenever it is done.
+        const line = document.createElement('div');
+        this.status.append(line);
+        const levelJob = { label, level, batch, line };
+        if (!bytes)
+          this.finish(levelJob, false, `${label} was not opened: ${toolLines(run.err).join(' ')}`);
+        else if (!replace && existing.has(stored))
+          this.finish(levelJob, false, `${label} was not opened: the level ${level} stays as it was.`);
+        else {
+          const notes = toolLines(run.err);
+          this.imports.push({
+            ...levelJob,
+            label: notes.length > 0 ? `${label} (${notes.join(' ')})` : label,
+            name: [...stored].map((ch) => ch.codePointAt(0)),
+            bytes,
+            asItIs: false,
+          });
+        }
+      }
+    } catch (error) {
+      this.finish(job, false, `${file.name} was not opened: the level tool could not run: ${error.message}.`);
+    }
+    return true;
+  }
+
   // One file of a batch is done: its line goes under the list, and the
   // notice line says it, or once the batch is done, what became of all.
   finish(job, opened, text) {
-    const line = document.createElement('div');
+    const line = job.line ?? document.createElement('div');
     line.textContent = text;
-    this.status.append(line);
+    if (!job.line) this.status.append(line);
     line.scrollIntoView({ block: 'nearest' });
     const { batch } = job;
     ++batch.done;
@@ -243,7 +323,8 @@ export class LevelFiles {
     if (batch.files === 1)
       this.page.notice(text);
     else if (batch.done === batch.files) {
-      this.page.notice(`Opened ${batch.opened} of the ${batch.files} files; Files says what became of each.`);
+      const what = batch.levels ? 'levels' : 'files';
+      this.page.notice(`Opened ${batch.opened} of the ${batch.files} ${what}; Files says what became of each.`);
     }
   }
 }

@@ -14,10 +14,18 @@ export class LevelTool {
   get running() { return this.worker !== null; }
 
   // Runs the tool's command line `args` in a directory holding `files`
-  // (name -> bytes); resolves to { status, out, err, files } (the files
+  // (name -> bytes); resolves to { status, out, err, ms, files } (the files
   // named in `outputs` that the run wrote), or null when cancelled.
   // Raises when the tool cannot be loaded.
-  run(args, files, outputs = []) {
+  async run(args, files, outputs = []) {
+    const result = await this.runAll([args], files, outputs);
+    return result && {...result.runs[0], files: result.files };
+  }
+
+  // Runs the command lines `runs` one after the other in one directory
+  // holding `files`, the program loaded once; resolves to { runs: [{
+  // status, out, err, ms }], files }, or null when cancelled.
+  runAll(runs, files, outputs = []) {
     this.cancel();
     return new Promise((resolve, reject) => {
       const worker = new Worker('level_tool_worker.js');
@@ -45,7 +53,7 @@ export class LevelTool {
         e.preventDefault();
         end(null, new Error(e.message || 'the level tool could not be loaded'));
       };
-      worker.postMessage({ args, files, outputs });
+      worker.postMessage({ runs, files, outputs });
     });
   }
 

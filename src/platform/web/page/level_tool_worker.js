@@ -1,11 +1,11 @@
 // The level tool in a Web Worker: pushwright-level.js and .wasm, the
-// desktop tool's own program, run once per message so that the page never
-// waits for a solve. The page posts { args, files } (files: name -> bytes,
-// written into the worker's memory file system before the run) and
-// `outputs` (names of files to hand back); the worker answers
-// { loadedMs } once the program is ready, then { status, out, err, files },
-// out and err the bytes the tool wrote, exactly. The page ends the worker
-// to cancel a run.
+// desktop tool's own program, so that the page never waits for a solve.
+// The page posts { runs, files, outputs }: the files (name -> bytes) are
+// written into the worker's memory file system, then each of `runs` (the
+// tool's command lines) runs in turn, and the files named in `outputs`
+// are handed back. The worker answers { loadedMs } once the program is
+// ready, then { runs: [{ status, out, err, ms }], files }, out and err the
+// bytes each run wrote, exactly. The page ends the worker to cancel.
 'use strict';
 
 const started = performance.now();
@@ -15,11 +15,13 @@ const job = new Promise((resolve) => {
 });
 // Not `out` and `err`: the program's own script, loaded into this scope,
 // declares those.
-const outBytes = [];
-const errBytes = [];
+let outBytes = [];
+let errBytes = [];
 
 self.Module = {
   noInitialRun: true,
+  // The program stays for the next run when main returns or calls exit.
+  noExitRuntime: true,
   preRun:
       [() => Module.FS.init(
            () => null, (byte) => byte !== null && outBytes.push(byte), (byte) => byte !== null && errBytes.push(byte))],
@@ -35,12 +37,20 @@ importScripts('pushwright-level.js');
 (async () => {
   await loaded;
   self.postMessage({ loadedMs: performance.now() - started });
-  const { args, files, outputs } = await job;
+  const { runs, files, outputs } = await job;
   const FS = Module.FS;
   FS.mkdir('/work');
   FS.chdir('/work');
   for (const [name, bytes] of Object.entries(files)) FS.writeFile(name, bytes);
-  const status = Module.callMain(args);
+  const results = [];
+  for (const args of runs) {
+    outBytes = [];
+    errBytes = [];
+    const runStarted = performance.now();
+    const status = Module.callMain(args);
+    results.push(
+        { status, out: new Uint8Array(outBytes), err: new Uint8Array(errBytes), ms: performance.now() - runStarted });
+  }
   const kept = {};
   for (const name of outputs ?? []) {
     try {
@@ -49,5 +59,5 @@ importScripts('pushwright-level.js');
       // not written: the tool said why
     }
   }
-  self.postMessage({ status, out: new Uint8Array(outBytes), err: new Uint8Array(errBytes), files: kept });
+  self.postMessage({ runs: results, files: kept });
 })();

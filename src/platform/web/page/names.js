@@ -11,6 +11,17 @@ export function levelFileName(name) {
   return /\.brd$/i.test(composed) ? composed.slice(0, -4) + '.brd' : composed;
 }
 
+// The name level `number` of the collection file `name` (of `count`
+// levels) is kept under: the file's name without its ending, and the
+// level's number after a dash unless it is the collection's only level,
+// so that the player types "castle-2" to play the second of castle.txt.
+export function collectionLevelName(name, number, count) {
+  const composed = name.normalize('NFC');
+  const dot = composed.lastIndexOf('.');
+  const stem = dot > 0 ? composed.slice(0, dot) : composed;
+  return (count === 1 ? stem : `${stem}-${number}`) + '.brd';
+}
+
 // The name a saved recording is downloaded under: the local date and time
 // of `when`, pushwright-YYYY-MM-DD-HHMMSS.txt.
 export function replayFileName(when) {
