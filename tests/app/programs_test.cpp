@@ -103,8 +103,11 @@ TEST(Programs, QuoteInputWithItsControlBytesNamedAndCutShort) {
     TempDir dir;
     const std::string command =
         "cd " + dir.path().string() + " && (" + c.command + ") >" + dir.File("shown") + " 2>&1 </dev/null";
-    std::system(command.c_str());
+    // Hostile input ends in a message and a status, never in a crash (the
+    // shell reports a program killed by a signal as 128 and its number).
+    const int raw = std::system(command.c_str());
     const std::string shown = ReadBytes(dir.path() / "shown");
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) < 128) << c.command << "\n" << shown;
     EXPECT_NE(shown.find(c.shown), std::string::npos) << c.command << "\n" << shown;
     EXPECT_LT(shown.size(), 1200u) << c.command;
     // Nothing but printable ASCII, line ends and whole UTF-8 characters
