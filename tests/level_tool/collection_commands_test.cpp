@@ -52,6 +52,14 @@ constexpr char kPack[] =
     "#####\n"
     "Title: Bell\a\xff\n";
 
+struct RunCase {
+  std::vector<std::string> args;
+  int status;
+  std::vector<std::string> present;  // in stdout, with the directory taken off
+  std::vector<std::string> absent = {};
+  std::string err = "";  // in stderr
+};
+
 class CollectionCommands : public testing::Test {
  protected:
   void SetUp() override {
@@ -62,6 +70,7 @@ class CollectionCommands : public testing::Test {
     test::WriteLevel(dir_.path(), "line", {{"", "", "", "", "", "", "", "", "", "      @ $ ."}});
   }
   std::string File(const std::string& name) { return dir_.File(name); }
+  void ExpectRuns(const std::vector<RunCase>& cases);
   // The arguments with "pack.txt" and the like put in the test's directory.
   std::vector<std::string> InDir(const std::vector<std::string>& args) {
     std::vector<std::string> out;
@@ -74,13 +83,24 @@ class CollectionCommands : public testing::Test {
   test::TempDir dir_;
 };
 
-struct RunCase {
-  std::vector<std::string> args;
-  int status;
-  std::vector<std::string> present;  // in stdout, with the directory taken off
-  std::vector<std::string> absent = {};
-  std::string err = "";  // in stderr
-};
+// Runs each case and holds its status, stdout (with the test's directory
+// taken off) and stderr to it.
+void CollectionCommands::ExpectRuns(const std::vector<RunCase>& cases) {
+  for (const RunCase& c : cases) {
+    const ToolRun run = Tool(InDir(c.args));
+    std::string out = run.out;
+    for (size_t at; (at = out.find(dir_.path().string() + "/")) != std::string::npos;) {
+      out.erase(at, dir_.path().string().size() + 1);
+    }
+    const std::string name = c.args[0] + " " + c.args.back();
+    EXPECT_EQ(run.status, c.status) << name << "\n" << out << run.err;
+    for (const std::string& part : c.present)
+      EXPECT_TRUE(Has(out, part)) << name << ": " << part << "\n" << out;
+    for (const std::string& part : c.absent)
+      EXPECT_FALSE(Has(out, part)) << name << ": " << part << "\n" << out;
+    EXPECT_TRUE(Has(run.err, c.err)) << name << ": " << run.err;
+  }
+}
 
 TEST_F(CollectionCommands, CheckAndSolveTakeACollectionLevelByLevel) {
   const std::vector<RunCase> cases = {
@@ -127,20 +147,53 @@ TEST_F(CollectionCommands, CheckAndSolveTakeACollectionLevelByLevel) {
       {{"solve", "pack.txt", "--script", "out.txt"}, 2, {}, {}, "--script needs a single level"},
       {{"solve", "one.txt", "--script", "out.txt"}, 2, {}, {}, "one.txt holds levels in the notation"},
   };
-  for (const RunCase& c : cases) {
-    const ToolRun run = Tool(InDir(c.args));
-    std::string out = run.out;
-    for (size_t at; (at = out.find(dir_.path().string() + "/")) != std::string::npos;) {
-      out.erase(at, dir_.path().string().size() + 1);
-    }
-    const std::string name = c.args[0] + " " + c.args.back();
-    EXPECT_EQ(run.status, c.status) << name << "\n" << out << run.err;
-    for (const std::string& part : c.present)
-      EXPECT_TRUE(Has(out, part)) << name << ": " << part << "\n" << out;
-    for (const std::string& part : c.absent)
-      EXPECT_FALSE(Has(out, part)) << name << ": " << part << "\n" << out;
-    EXPECT_TRUE(Has(run.err, c.err)) << name << ": " << run.err;
-  }
+  ExpectRuns(cases);
+}
+
+// Two levels where the fewest moves are no moves of the fewest pushes'
+// first solution: a walk round that two more pushes save, and two blocks
+// whose order decides the walk between them.
+constexpr char kWalks[] =
+    "#######\n#   @.#\n#   $$#\n#    .#\n#######\n\n"
+    "##########\n#.$ @  $.#\n##########\n";
+
+TEST_F(CollectionCommands, MovesAndMovesFirstSayWhatIsKnownOfTheFewestMoves) {
+  test::WriteBytes(File("walks.txt"), kWalks);
+  const std::vector<RunCase> cases = {
+      {{"solve", "--moves", "walks.txt"},
+       0,
+       {"walks.txt:1: 3 pushes (the fewest), 12 moves (the fewest for 3 pushes) (",
+        "walks.txt:2: 2 pushes (the fewest), 7 moves (the fewest for 2 pushes) (", "  fewest moves  ",
+        "  proven  proven  ", "2 with the fewest moves proven\n"}},
+      {{"solve", "--moves-first", "walks.txt", "--level", "1"},
+       0,
+       {"walks.txt:1: 10 moves (the fewest), 5 pushes (the fewest for 10 moves; 3 with more moves) ("}},
+      {{"stats", "walks.txt", "--level", "1"}, 0, {"3 pushes (the fewest), 12 moves (the fewest for 3 pushes), "}},
+      {{"solve", "walks.txt", "--level", "2"}, 0, {"walks.txt:2: 2 pushes (the fewest), "}, {"fewest for"}},
+      {{"solve", "--moves", "--moves-first", "walks.txt"}, 2, {}, {}, "cannot be given together"},
+      {{"solve", "--moves-first", "--any", "walks.txt"}, 2, {}, {}, "--moves-first and --any cannot"},
+  };
+  ExpectRuns(cases);
+  const ToolRun json = Tool({"solve", "--moves-first", "--json", File("walks.txt")});
+  const std::vector<test::JsonValue> lines = test::JsonLines(json.out);
+  ASSERT_EQ(lines.size(), 3u) << json.out;
+  EXPECT_EQ(lines[0]["moves_goal"].string(), "moves-then-pushes");
+  EXPECT_TRUE(lines[0]["moves_optimal"].boolean());
+  EXPECT_EQ(lines[0]["moves"].number(), 10);
+  EXPECT_EQ(lines[0]["pushes"].number(), 5);
+  EXPECT_FALSE(lines[0]["optimal"].boolean()) << "more pushes than the fewest";
+  EXPECT_EQ(lines[0]["lower_bound"].number(), 3);
+  EXPECT_EQ(lines[0]["solution"].string().size(), 10u);
+  EXPECT_GT(lines[0]["move_positions"].number(), 0);
+  EXPECT_EQ(lines[2]["summary"]["moves_proven"].number(), 2);
+  // The solutions written are the fewest moves, and verify plays them.
+  ASSERT_EQ(Tool({"solve", "--moves-first", "--write-solutions", File("walks.txt")}).status, kToolFine);
+  const ToolRun verify = Tool({"verify", File("walks.txt"), "--level", "1"});
+  EXPECT_TRUE(Has(verify.out, "solves it in 5 pushes, 10 moves")) << verify.out;
+  // A solution as short in moves stays; --moves puts the fewest pushes first.
+  EXPECT_TRUE(Has(Tool({"solve", "--moves-first", "--write-solutions", File("walks.txt")}).out,
+                  "wrote no solution"));
+  EXPECT_TRUE(Has(Tool({"solve", "--moves", "--write-solutions", File("walks.txt")}).out, "wrote 1 solution"));
 }
 
 TEST_F(CollectionCommands, JsonLinesParseAndHoldTheResultsInTheLevelsOrder) {
@@ -340,19 +393,16 @@ TEST_F(CollectionCommands, StatsMeasureEachLevel) {
       // walled above and below.
       {{"stats", "pack.txt", "--level", "1"},
        0,
-       {"pack.txt:1: 1 block, 1 target, 3 floor squares (1 dead, 2 in tunnels); 1 push (the fewest), 1 move, "
-        "1 "
-        "box line, 1 box change; 5 positions searched\n"}},
+       {"pack.txt:1: 1 block, 1 target, 3 floor squares (1 dead, 2 in tunnels); 1 push (the fewest), 1 move "
+        "(the fewest for 1 push), 1 box line, 1 box change; "}},
       {{"stats", "corner.txt"},
        0,
-       {"corner.txt:1: 1 block, 1 target, 9 floor squares (5 dead, 0 in tunnels); 2 pushes (the fewest), 7 "
-        "moves, "
-        "2 box lines, 1 box change;"}},
+       {"corner.txt:1: 1 block, 1 target, 9 floor squares (5 dead, 0 in tunnels); 2 pushes (the fewest), 5 "
+        "moves (the fewest for 2 pushes), 2 box lines, 1 box change;"}},
       {{"stats", "pack.txt", "--level", "2,4"},
        1,
-       {"pack.txt:2: 2 blocks, 2 targets, 8 floor squares (2 dead, 0 in tunnels); 2 pushes (the fewest), 6 "
-        "moves, "
-        "2 box lines, 2 box changes;",
+       {"pack.txt:2: 2 blocks, 2 targets, 8 floor squares (2 dead, 0 in tunnels); 2 pushes (the fewest), 5 "
+        "moves (the fewest for 2 pushes), 2 box lines, 2 box changes;",
         "pack.txt:4: 1 block, 1 target, 5 floor squares (3 dead, 0 in tunnels); unsolvable;",
         "  lines  changes  ", "2 levels: 1 solved"}},
   };
@@ -372,7 +422,7 @@ TEST_F(CollectionCommands, StatsMeasureEachLevel) {
   EXPECT_EQ(lines[0]["dead"].number(), 5);
   EXPECT_EQ(lines[0]["box_lines"].number(), 2);
   EXPECT_EQ(lines[0]["box_changes"].number(), 1);
-  EXPECT_EQ(lines[0]["solution"].string(), "ddrUluR");
+  EXPECT_EQ(lines[0]["solution"].string(), "dRdrU") << "the fewest moves for the fewest pushes";
 }
 
 TEST_F(CollectionCommands, ImportRefusesBlocksOnTargetsUnlessToldToDropThem) {

@@ -1,4 +1,8 @@
-// The solvers against independent searches. Both push searches against a
+// The solvers against independent searches. The push searches and the
+// searches for the fewest moves against searches over single arrow keys on
+// whole boards (for pushes a 0-1 breadth-first search, a push costing 1 and
+// a step 0; for moves a uniform-cost search in the goal's order). Both push
+// searches against a
 // 0-1 breadth-first search over single arrow keys on whole boards (a push
 // costs 1, a step 0), on small random corners of the field: the corner
 // includes the outer ring with non-Wall values, starts on solid squares,
@@ -13,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <queue>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -20,8 +25,10 @@
 #include "level_tool/solver/best_first.h"
 #include "level_tool/solver/breadth_first.h"
 #include "level_tool/solver/generator.h"
+#include "level_tool/solver/move_search.h"
 #include "level_tool/solver/solution.h"
 #include "level_tool/solver/solver.h"
+#include "solver_pictures.h"
 
 namespace pw {
 namespace {
@@ -98,6 +105,61 @@ int FewestPushes(const LevelData& level) {
     }
   }
   return -1;
+}
+
+// The cost of the cheapest solution in the goal's order (pushes then
+// moves, or moves then pushes), or nothing when no sequence of keys solves
+// the level: a uniform-cost search over whole boards. A board is told by
+// its squares up to the last row and column that are not all Wall, each
+// value as one byte, so any room drawn from square (1, 1) fits.
+std::optional<GoalCost> Cheapest(const LevelData& level, MoveGoal goal) {
+  int extent = 2;
+  for (int x = 1; x <= kFieldSize; ++x) {
+    for (int y = 1; y <= kFieldSize; ++y) {
+      if (level.field.At(x, y) != kWall) extent = std::max({extent, x + 1, y + 1});
+    }
+  }
+  extent = std::min(extent, kFieldSize);
+  const auto key = [&](const Whole& w) {
+    std::string text{static_cast<char>(w.cursor.x), static_cast<char>(w.cursor.y)};
+    for (int x = 1; x <= extent; ++x) {
+      for (int y = 1; y <= extent; ++y) {
+        text += static_cast<char>(std::find(std::begin(kValues), std::end(kValues), w.board.At(x, y)) -
+                                  std::begin(kValues));
+      }
+    }
+    return text;
+  };
+  using Cost = std::pair<size_t, size_t>;
+  std::unordered_map<std::string, Cost> best;
+  std::vector<Whole> boards;
+  using Entry = std::pair<Cost, size_t>;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<>> work;
+  boards.push_back({level.field, {static_cast<int>(level.startX), static_cast<int>(level.startY)}});
+  best[key(boards[0])] = {0, 0};
+  work.push({{0, 0}, 0});
+  while (!work.empty()) {
+    const auto [cost, index] = work.top();
+    work.pop();
+    const Whole here = boards[index];
+    if (best[key(here)] < cost) continue;
+    if (Covered(level, here.board)) return GoalCost{cost.first, cost.second};
+    for (const Direction d : kDirections) {
+      Whole next = here;
+      const Position before = next.cursor;
+      const bool pushed = StepCursor(next.board, next.cursor, d);
+      if (!pushed && next.cursor == before) continue;
+      const Cost nextCost = goal == MoveGoal::kPushesThenMoves ? Cost{cost.first + pushed, cost.second + 1}
+                                                               : Cost{cost.first + 1, cost.second + pushed};
+      const std::string nextKey = key(next);
+      const auto found = best.find(nextKey);
+      if (found != best.end() && found->second <= nextCost) continue;
+      best[nextKey] = nextCost;
+      boards.push_back(next);
+      work.push({nextCost, boards.size() - 1});
+    }
+  }
+  return std::nullopt;
 }
 
 // A corner with 1 or 2 targets, as many counting blocks and maybe one more,
@@ -191,6 +253,102 @@ TEST(SolverOracle, AgreesWithAKeyByKeySearchOnRandomCorners) {
   // The rounds must exercise solvable levels, and not only trivial ones.
   EXPECT_GT(solved, 80);
   EXPECT_GE(longest, 6) << solved;
+}
+
+// The counts of a move search's solution, in its goal's order, after
+// playing it.
+GoalCost CountsOf(const LevelData& level, const MoveSearchResult& found, MoveGoal goal) {
+  std::vector<Direction> keys;
+  size_t pushes = 0;
+  for (const Arrow& arrow : found.arrows) {
+    keys.push_back(arrow.direction);
+    pushes += arrow.push;
+  }
+  EXPECT_TRUE(PlaysToSolved(level, keys));
+  EXPECT_EQ(PushesOfArrows(level, found.arrows).size(), pushes);
+  return goal == MoveGoal::kPushesThenMoves ? GoalCost{pushes, keys.size()} : GoalCost{keys.size(), pushes};
+}
+
+TEST(SolverOracle, TheFewestMovesOfDrawnRoomsAgreeWithTheKeyByKeySearch) {
+  struct Room {
+    const char* name;
+    std::vector<std::string> rows;
+    std::optional<GoalCost> pushesFirst, movesFirst;  // nothing: unsolvable
+  };
+  const std::vector<Room> rooms = {
+      // The fewest pushes take a long walk round; two more pushes save it.
+      {"a walk saved by pushes",
+       {"#######", "#   @.#", "#   $$#", "#    .#", "#######"},
+       GoalCost{3, 12},
+       GoalCost{10, 5}},
+      // The order of two pushes decides the walk between them.
+      {"the nearer block first", {"##########", "#.$ @  $.#", "##########"}, GoalCost{2, 7}, GoalCost{7, 2}},
+      // Only the start, on a Wall, stands behind the block: a position
+      // with the cursor there is no position of the pushes' estimate.
+      {"the first push from a Wall", {"######", "#=$ .#", "######"}, GoalCost{2, 2}, GoalCost{2, 2}},
+      {"a block in a corner", {"#####", "#@ $#", "# . #", "#####"}, std::nullopt, std::nullopt},
+  };
+  for (const Room& room : rooms) {
+    const LevelData level = test::Picture(room.rows);
+    for (const MoveGoal goal : {MoveGoal::kPushesThenMoves, MoveGoal::kMovesThenPushes}) {
+      const bool pushesFirst = goal == MoveGoal::kPushesThenMoves;
+      SCOPED_TRACE(std::string(room.name) + (pushesFirst ? ", pushes then moves" : ", moves then pushes"));
+      const std::optional<GoalCost> expected = pushesFirst ? room.pushesFirst : room.movesFirst;
+      const std::optional<GoalCost> brute = Cheapest(level, goal);
+      ASSERT_EQ(brute.has_value(), expected.has_value());
+      const MoveSearchResult found = SearchFewestMoves(level, goal, {});
+      if (!expected) {
+        EXPECT_EQ(found.outcome, SolveOutcome::kUnsolvable);
+        continue;
+      }
+      EXPECT_EQ(brute->first, expected->first);
+      EXPECT_EQ(brute->second, expected->second);
+      ASSERT_EQ(found.outcome, SolveOutcome::kSolved);
+      const GoalCost got = CountsOf(level, found, goal);
+      EXPECT_EQ(got.first, expected->first);
+      EXPECT_EQ(got.second, expected->second);
+    }
+  }
+}
+
+TEST(SolverOracle, TheFewestMovesAgreeWithAKeyByKeySearchOnRandomCorners) {
+  std::mt19937 random(20261223);
+  int fewerMovesThanThePushSolution = 0;
+  for (int round = 0; round < 200; ++round) {
+    const LevelData level = RandomCorner(random);
+    SCOPED_TRACE("round " + std::to_string(round) + "\n" + CornerText(level));
+    const SolveResult pushes = SolveLevel(level);
+    const size_t solverMoves =
+        pushes.outcome == SolveOutcome::kSolved ? ArrowsForPushes(level, pushes.pushes).size() : 0;
+    for (const MoveGoal goal : {MoveGoal::kPushesThenMoves, MoveGoal::kMovesThenPushes}) {
+      SCOPED_TRACE(goal == MoveGoal::kPushesThenMoves ? "pushes then moves" : "moves then pushes");
+      const std::optional<GoalCost> expected = Cheapest(level, goal);
+      const MoveSearchResult free = SearchFewestMoves(level, goal, {});
+      if (!expected) {
+        EXPECT_EQ(free.outcome, SolveOutcome::kUnsolvable);
+        continue;
+      }
+      ASSERT_EQ(free.outcome, SolveOutcome::kSolved);
+      const GoalCost got = CountsOf(level, free, goal);
+      EXPECT_EQ(got.first, expected->first);
+      EXPECT_EQ(got.second, expected->second);
+      // Bounded by the push solver's solution, as the level tool runs it.
+      ASSERT_EQ(pushes.outcome, SolveOutcome::kSolved);
+      const std::pair<size_t, size_t> known = goal == MoveGoal::kPushesThenMoves
+                                                  ? std::pair(pushes.pushes.size(), solverMoves)
+                                                  : std::pair(solverMoves, pushes.pushes.size());
+      const MoveSearchResult bounded = SearchFewestMoves(level, goal, {}, known, pushes.optimal);
+      ASSERT_EQ(bounded.outcome, SolveOutcome::kSolved);
+      const GoalCost again = CountsOf(level, bounded, goal);
+      EXPECT_EQ(again.first, expected->first);
+      EXPECT_EQ(again.second, expected->second);
+      if (goal == MoveGoal::kPushesThenMoves) fewerMovesThanThePushSolution += got.second < solverMoves;
+    }
+  }
+  // The corners must hold levels where the search finds what the push
+  // solver's solution lacks (the drawn rooms show more pushes for fewer
+  // moves).
+  EXPECT_GT(fewerMovesThanThePushSolution, 0);
 }
 
 // A walled room of 6 x 5 to 7 x 6 squares somewhere in the field (or in

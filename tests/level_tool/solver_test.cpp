@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "level_tool/solver/breadth_first.h"
+#include "level_tool/solver/move_search.h"
 #include "level_tool/solver/solution.h"
 #include "solver_pictures.h"
 
@@ -163,6 +164,36 @@ TEST(SolverLimits, ReportTheMemoryLimitAndStartsThatAreNoSquare) {
   }
   level.startX = 2.5f;
   EXPECT_EQ(SolveLevel(level).outcome, SolveOutcome::kUnsupported);
+}
+
+TEST(SolverLimits, AMoveSearchStoppedAtALimitTellsTheLeastItReached) {
+  // The fewest pushes are proven at once; the fewest moves take hundreds
+  // of positions.
+  const LevelData level = Picture({"##########", "#@       #", "# $ $ $  #", "#        #", "#  . . . #",
+                                   "##########"});
+  const SolveResult pushes = SolveLevel(level);
+  ASSERT_TRUE(pushes.optimal);
+  const size_t moves = ArrowsForPushes(level, pushes.pushes).size();
+  SolveLimits slow;
+  slow.maxSeconds = 0;  // past at the first reading
+  slow.clock = CountingClock();
+  SolveLimits small;
+  small.maxBytes = 4096;
+  for (const auto& [limits, stop] :
+       {std::pair{slow, SolveOutcome::kTimeLimit}, std::pair{small, SolveOutcome::kMemoryLimit}}) {
+    // Within the fewest pushes, and by moves alone.
+    const MoveSearchResult within =
+        SearchFewestMoves(level, MoveGoal::kPushesThenMoves, limits, std::pair(pushes.pushes.size(), moves), true);
+    EXPECT_EQ(within.outcome, stop);
+    EXPECT_TRUE(within.arrows.empty());
+    EXPECT_EQ(within.lowerBound.first, pushes.pushes.size());
+    EXPECT_GE(within.lowerBound.second, pushes.pushes.size()) << "a push is a move";
+    EXPECT_LE(within.lowerBound.second, moves);
+    const MoveSearchResult first = SearchFewestMoves(level, MoveGoal::kMovesThenPushes, limits);
+    EXPECT_EQ(first.outcome, stop);
+    EXPECT_GE(first.lowerBound.first, pushes.pushes.size());
+    EXPECT_LE(first.lowerBound.first, moves);
+  }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "level_tool/core/describe.h"
 #include "level_tool/core/level_analysis.h"
 #include "level_tool/notation/notation.h"
+#include "level_tool/solver/move_search.h"
 #include "level_tool/solver/solution.h"
 #include "os/descriptor.h"
 #include "os/files.h"
@@ -276,13 +277,48 @@ LevelOutcome CheckOne(const ToolLevel& level, bool solve, const SolveLimits& lim
   return outcome;
 }
 
-LevelOutcome SolveOne(const ToolLevel& level, const SolveOptions& options) {
+// After the push search has solved the level, the search for the fewest
+// moves for `goal`, in the time the push search left and bounded by its
+// solution; when it finishes, its solution replaces the push search's,
+// which otherwise stays as the best found.
+void SearchMoves(const LevelData& level, MoveGoal goal, const SolveLimits& limits, LevelOutcome& outcome) {
+  if (!outcome.Solved() || !outcome.error.empty()) return;
+  SolveResult& solve = *outcome.solve;
+  SolveLimits left = limits;
+  if (!limits.clock) left.maxSeconds = std::max(0.0, limits.maxSeconds - solve.seconds);
+  const size_t pushes = solve.pushes.size();
+  const size_t moves = outcome.arrows.size();
+  outcome.moveGoal = goal;
+  outcome.moveSearch = SearchFewestMoves(level, goal, left,
+                                         goal == MoveGoal::kPushesThenMoves ? std::pair(pushes, moves)
+                                                                            : std::pair(moves, pushes),
+                                         solve.optimal);
+  const MoveSearchResult& found = *outcome.moveSearch;
+  if (found.outcome != SolveOutcome::kSolved) return;
+  outcome.arrows = found.arrows;
+  std::vector<BlockPush> played = PushesOfArrows(level, found.arrows);
+  if (goal == MoveGoal::kPushesThenMoves) {
+    // An exact search in the order of pushes first: none has fewer.
+    solve.optimal = true;
+    solve.lowerBound = played.size();
+  } else if (played.size() != pushes || !solve.optimal) {
+    // More pushes than the fewest, or none known to be the fewest: what
+    // the push search knew is a bound.
+    solve.lowerBound = solve.optimal ? pushes : solve.lowerBound;
+    solve.optimal = false;
+    solve.stoppedBy = SolveOutcome::kSolved;
+  }
+  solve.pushes = std::move(played);
+}
+
+LevelOutcome SolveOne(const ToolLevel& level, const SolveOptions& options, std::optional<MoveGoal> goal) {
   LevelOutcome outcome;
   try {
     const LevelData data = LevelDataOf(level);
     outcome.blocks = CountingBlocks(data);
     outcome.solve = SolveLevel(data, options);
     AddArrows(data, outcome);
+    if (goal) SearchMoves(data, *goal, options.limits, outcome);
   } catch (const ToolFileError& e) {
     outcome.error = e.what();
   }
@@ -392,9 +428,29 @@ void PrintSolve(std::ostream& report, std::ostream& err, const std::string& path
     case SolveOutcome::kUnsupported: report << path << ": cannot solve: " << result.reason << "\n"; return;
   }
   if (quiet) return;
-  report << path << ": " << CountText(result.pushes.size(), "push", "pushes") << " (" << FewestText(result)
-         << "), " << CountText(o.arrows.size(), "move", "moves") << " " << Searched(result) << "\n"
-         << ArrowText(o.arrows) << "\n";
+  const std::string pushes = CountText(result.pushes.size(), "push", "pushes");
+  const std::string moves = CountText(o.arrows.size(), "move", "moves");
+  const std::string searched = o.moveSearch ? "(" + std::to_string(result.states + o.moveSearch->states) +
+                                                  " positions searched in " +
+                                                  Seconds(result.seconds + o.moveSearch->seconds) + ")"
+                                            : Searched(result);
+  report << path << ": ";
+  if (o.moveSearch && o.moveGoal == MoveGoal::kMovesThenPushes) {
+    // The moves come first; the pushes are the fewest for them when the
+    // search finished.
+    report << moves << " (" << FewestMovesText(o) << "), " << pushes << " ("
+           << (o.moveSearch->outcome == SolveOutcome::kSolved
+                   ? "the fewest for " + moves + (result.optimal ? ", and the fewest in all" : "") +
+                         (!result.optimal && result.lowerBound > 0
+                              ? "; " + std::to_string(result.lowerBound) + " with more moves"
+                              : "")
+                   : FewestText(result))
+           << ")";
+  } else {
+    report << pushes << " (" << FewestText(result) << "), " << moves;
+    if (o.moveSearch) report << " (" << FewestMovesText(o) << ")";
+  }
+  report << " " << searched << "\n" << ArrowText(o.arrows) << "\n";
 }
 
 // The pushes and moves of a collection's solution that plays, or nothing.
@@ -410,9 +466,10 @@ std::optional<std::pair<size_t, size_t>> PlayedSolution(const ToolLevel& level) 
 
 // Writes each solved level's solution into its collection, unless the
 // collection already carries one for it that plays and is no worse (fewer
-// pushes, then fewer moves). Returns the exit status.
+// pushes, then fewer moves; with --moves-first fewer moves, then fewer
+// pushes). Returns the exit status.
 int WriteSolutions(const LevelSet& set, const std::vector<LevelOutcome>& outcomes, ToolIo& io,
-                   std::ostream& report) {
+                   std::ostream& report, bool movesFirst) {
   int status = kToolFine;
   for (size_t c = 0; c < set.collections.size(); ++c) {
     const Collection& collection = set.collections[c];
@@ -421,8 +478,13 @@ int WriteSolutions(const LevelSet& set, const std::vector<LevelOutcome>& outcome
     for (size_t i = 0; i < set.levels.size(); ++i) {
       const ToolLevel& level = set.levels[i];
       if (level.source || level.collection != c || !outcomes[i].Solved()) continue;
-      const std::pair<size_t, size_t> found{outcomes[i].solve->pushes.size(), outcomes[i].arrows.size()};
-      if (const auto carried = PlayedSolution(level); carried && *carried <= found) {
+      std::pair<size_t, size_t> found{outcomes[i].solve->pushes.size(), outcomes[i].arrows.size()};
+      std::optional<std::pair<size_t, size_t>> carried = PlayedSolution(level);
+      if (movesFirst) {
+        std::swap(found.first, found.second);
+        if (carried) std::swap(carried->first, carried->second);
+      }
+      if (carried && *carried <= found) {
         ++kept;
         continue;
       }
@@ -470,6 +532,13 @@ int Solve(const Arguments& a, ToolIo& io) {
     throw UsageError("--script and --animate name the same file");
   }
   const bool writeSolutions = a.Has("write-solutions");
+  std::optional<MoveGoal> goal;
+  if (a.Has("moves") && a.Has("moves-first")) throw UsageError("--moves and --moves-first cannot be given together");
+  if (a.Has("moves")) goal = MoveGoal::kPushesThenMoves;
+  if (a.Has("moves-first")) goal = MoveGoal::kMovesThenPushes;
+  if (goal && options.mode == SolveMode::kAny) {
+    throw UsageError(std::string(a.Has("moves") ? "--moves" : "--moves-first") + " and --any cannot be given together");
+  }
   const LevelSet set = GatherLevels(a.operands, a.Value("level"), NotationOf(a), io);
   if ((script || animation) && set.levels.size() + set.unreadable.size() != 1) {
     throw UsageError(std::string(script ? "--script" : "--animate") +
@@ -494,7 +563,7 @@ int Solve(const Arguments& a, ToolIo& io) {
   // to standard error; so do the notes of a JSON run.
   std::ostream& report = io.ReportStream(script == "-" ? "-" : animation.value_or(""));
   const std::vector<LevelOutcome> outcomes = RunOver(
-      set, run, io, true, false, true, [&](const ToolLevel& level) { return SolveOne(level, options); },
+      set, run, io, true, false, true, [&](const ToolLevel& level) { return SolveOne(level, options, goal); },
       [&](const ToolLevel& level, const LevelOutcome& o) {
         PrintSolve(report, io.err, level.label, o, run.quiet);
       });
@@ -502,7 +571,8 @@ int Solve(const Arguments& a, ToolIo& io) {
     if (!o.Solved()) status = std::max(status, o.error.empty() ? kToolLevelProblem : kToolBadInput);
   }
   if (writeSolutions)
-    status = std::max(status, WriteSolutions(set, outcomes, io, run.json ? io.err : report));
+    status = std::max(status, WriteSolutions(set, outcomes, io, run.json ? io.err : report,
+                                                 goal == MoveGoal::kMovesThenPushes));
   if (set.levels.size() != 1 || !outcomes[0].Solved()) return status;
   const ToolLevel& level = set.levels[0];
   const LevelOutcome& solved = outcomes[0];
@@ -522,6 +592,7 @@ LevelOutcome StatsOne(const ToolLevel& level, const SolveOptions& options) {
     outcome.blocks = outcome.stats->blocks;
     outcome.solve = SolveLevel(data, options);
     AddArrows(data, outcome);
+    if (options.mode == SolveMode::kFewestPushes) SearchMoves(data, MoveGoal::kPushesThenMoves, options.limits, outcome);
     if (outcome.Solved()) MeasureSolution(outcome.solve->pushes, *outcome.stats);
   } catch (const ToolFileError& e) {
     outcome.error = e.what();
@@ -530,7 +601,8 @@ LevelOutcome StatsOne(const ToolLevel& level, const SolveOptions& options) {
 }
 
 // "2 blocks, 2 targets, 8 floor squares (2 dead, 0 in tunnels); 2 pushes
-// (the fewest), 6 moves, 2 box lines, 2 box changes; 6 positions searched"
+// (the fewest), 6 moves (the fewest for 2 pushes), 2 box lines, 2 box
+// changes; 6 positions searched"
 void PrintStats(std::ostream& out, std::ostream& err, const std::string& path, const LevelOutcome& o,
                 bool quiet) {
   if (!o.error.empty()) {
@@ -545,13 +617,14 @@ void PrintStats(std::ostream& out, std::ostream& err, const std::string& path, c
       << " in tunnels); ";
   if (o.Solved()) {
     out << CountText(s.pushes, "push", "pushes") << " (" << FewestText(*o.solve) << "), "
-        << CountText(o.arrows.size(), "move", "moves") << ", "
+        << CountText(o.arrows.size(), "move", "moves")
+        << (o.moveSearch ? " (" + FewestMovesText(o) + ")" : "") << ", "
         << CountText(s.boxLines, "box line", "box lines") << ", "
         << CountText(s.boxChanges, "box change", "box changes");
   } else {
     out << (o.solve->outcome == SolveOutcome::kUnsolvable ? "unsolvable" : "not solved within the limits");
   }
-  out << "; " << o.solve->states << " positions searched\n";
+  out << "; " << o.solve->states + (o.moveSearch ? o.moveSearch->states : 0) << " positions searched\n";
 }
 
 int Stats(const Arguments& a, ToolIo& io) {
@@ -801,6 +874,8 @@ const std::vector<Command>& Commands() {
        Check},
       {"solve",
        {{"any"},
+        {"moves"},
+        {"moves-first"},
         {"max-seconds", true},
         {"max-memory", true},
         {"script", true},

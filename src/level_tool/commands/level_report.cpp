@@ -35,6 +35,19 @@ std::string KnownText(const LevelOutcome& o) {
   return "";
 }
 
+// What the table says of the fewest moves after a search for them.
+std::string MovesKnownText(const LevelOutcome& o) {
+  if (!o.moveSearch || !o.Solved()) return "-";
+  const MoveSearchResult& m = *o.moveSearch;
+  if (m.outcome == SolveOutcome::kSolved) return "proven";
+  const size_t least = o.moveGoal == MoveGoal::kMovesThenPushes ? m.lowerBound.first : m.lowerBound.second;
+  return least > 0 ? "at least " + std::to_string(least) : "not proven";
+}
+
+const char* GoalName(MoveGoal goal) {
+  return goal == MoveGoal::kPushesThenMoves ? "pushes-then-moves" : "moves-then-pushes";
+}
+
 const char* StatusName(const LevelOutcome& o) {
   if (!o.error.empty()) return "error";
   if (!o.solve) return o.findings.empty() ? "ok" : "findings";
@@ -55,7 +68,7 @@ std::string JsonList(const std::vector<std::string>& items) {
 }
 
 struct Counts {
-  size_t solved = 0, proven = 0, unsolvable = 0, unsettled = 0, findings = 0, errors = 0;
+  size_t solved = 0, proven = 0, movesSearched = 0, movesProven = 0, unsolvable = 0, unsettled = 0, findings = 0, errors = 0;
 };
 
 Counts CountOutcomes(const std::vector<LevelOutcome>& outcomes) {
@@ -70,6 +83,8 @@ Counts CountOutcomes(const std::vector<LevelOutcome>& outcomes) {
     if (o.Solved()) {
       ++c.solved;
       c.proven += o.solve->optimal;
+      c.movesSearched += o.moveSearch.has_value();
+      c.movesProven += o.moveSearch && o.moveSearch->outcome == SolveOutcome::kSolved;
     } else if (o.solve->outcome == SolveOutcome::kUnsolvable) {
       ++c.unsolvable;
     } else {
@@ -79,13 +94,38 @@ Counts CountOutcomes(const std::vector<LevelOutcome>& outcomes) {
   return c;
 }
 
+// The positions and seconds of the push search and the moves search.
+size_t Positions(const LevelOutcome& o) {
+  return o.solve->states + (o.moveSearch ? o.moveSearch->states : 0);
+}
+double Seconds(const LevelOutcome& o) {
+  return o.solve->seconds + (o.moveSearch ? o.moveSearch->seconds : 0);
+}
+
 }  // namespace
+
+std::string FewestMovesText(const LevelOutcome& o) {
+  if (!o.moveSearch || !o.Solved()) return "";
+  const MoveSearchResult& m = *o.moveSearch;
+  const bool movesFirst = o.moveGoal == MoveGoal::kMovesThenPushes;
+  if (m.outcome == SolveOutcome::kSolved) {
+    return movesFirst ? "the fewest" : "the fewest for " + CountText(o.solve->pushes.size(), "push", "pushes");
+  }
+  const size_t least = movesFirst ? m.lowerBound.first : m.lowerBound.second;
+  std::string text = movesFirst ? "fewer not proven" : "fewer for these pushes not proven";
+  text += std::string(": the search reached its ") + (m.outcome == SolveOutcome::kMemoryLimit ? "memory" : "time") + " limit";
+  if (least > 0) text += ", at least " + std::to_string(least) + " needed";
+  return text;
+}
 
 void WriteSummaryTable(std::ostream& out, const std::vector<ToolLevel>& levels,
                        const std::vector<LevelOutcome>& outcomes) {
   const bool stats =
       std::any_of(outcomes.begin(), outcomes.end(), [](const LevelOutcome& o) { return o.stats; });
+  const bool moves =
+      std::any_of(outcomes.begin(), outcomes.end(), [](const LevelOutcome& o) { return o.moveSearch; });
   std::vector<std::vector<std::string>> rows = {{"level", "title", "blocks", "pushes", "moves", "fewest"}};
+  if (moves) rows[0].push_back("fewest moves");
   if (stats) {
     for (const char* column : {"targets", "floor", "dead", "tunnels", "lines", "changes"})
       rows[0].push_back(column);
@@ -103,6 +143,7 @@ void WriteSummaryTable(std::ostream& out, const std::vector<ToolLevel>& levels,
                                     solved ? std::to_string(o.solve->pushes.size()) : "-",
                                     solved ? std::to_string(o.arrows.size()) : "-",
                                     KnownText(o)};
+    if (moves) row.push_back(MovesKnownText(o));
     if (stats) {
       const auto number = [&](size_t LevelStats::*field, bool ofSolution) {
         return o.stats && (!ofSolution || solved) ? std::to_string((*o.stats).*field) : "-";
@@ -114,8 +155,8 @@ void WriteSummaryTable(std::ostream& out, const std::vector<ToolLevel>& levels,
         row.push_back(cell);
       }
     }
-    row.push_back(o.solve ? std::to_string(o.solve->states) : "-");
-    row.push_back(o.solve ? Fixed(o.solve->seconds) : "-");
+    row.push_back(o.solve ? std::to_string(Positions(o)) : "-");
+    row.push_back(o.solve ? Fixed(Seconds(o)) : "-");
     rows.push_back(std::move(row));
   }
   std::vector<size_t> widths(rows[0].size(), 0);
@@ -126,7 +167,7 @@ void WriteSummaryTable(std::ostream& out, const std::vector<ToolLevel>& levels,
     std::string line;
     for (size_t c = 0; c < row.size(); ++c) {
       // Names to the left, numbers to the right.
-      const bool left = c <= 1 || c == 5;
+      const bool left = c <= 1 || c == 5 || (moves && c == 6);
       const std::string pad(widths[c] - row[c].size(), ' ');
       line += (c > 0 ? "  " : "") + (left ? row[c] + pad : pad + row[c]);
     }
@@ -142,6 +183,7 @@ std::string CountsLine(const std::vector<LevelOutcome>& outcomes, bool solved, b
     line += " " + std::to_string(c.solved) + " solved (" + std::to_string(c.proven) +
             " with the fewest pushes proven), " + std::to_string(c.unsolvable) + " unsolvable, " +
             std::to_string(c.unsettled) + " not settled within the limits";
+    if (c.movesSearched > 0) line += "; " + std::to_string(c.movesProven) + " with the fewest moves proven";
     if (findings) line += "; " + std::to_string(c.findings) + " with findings";
   } else {
     line += " " + std::to_string(outcomes.size() - c.errors - c.findings) + " ok, " +
@@ -176,7 +218,15 @@ std::string LevelJson(const ToolLevel& level, const LevelOutcome& o, bool withFi
   }
   if (!r.optimal && r.lowerBound > 0) json += ",\"lower_bound\":" + std::to_string(r.lowerBound);
   if (!r.reason.empty()) json += ",\"reason\":" + JsonString(r.reason);
-  json += ",\"positions\":" + std::to_string(r.states) + ",\"seconds\":" + Fixed(r.seconds);
+  if (o.moveSearch) {
+    const MoveSearchResult& m = *o.moveSearch;
+    json += std::string(",\"moves_goal\":\"") + GoalName(o.moveGoal) + "\"";
+    if (o.Solved()) json += std::string(",\"moves_optimal\":") + (m.outcome == SolveOutcome::kSolved ? "true" : "false");
+    const size_t least = o.moveGoal == MoveGoal::kMovesThenPushes ? m.lowerBound.first : m.lowerBound.second;
+    if (m.outcome != SolveOutcome::kSolved && least > 0) json += ",\"moves_lower_bound\":" + std::to_string(least);
+    json += ",\"move_positions\":" + std::to_string(m.states);
+  }
+  json += ",\"positions\":" + std::to_string(Positions(o)) + ",\"seconds\":" + Fixed(Seconds(o));
   if (o.Solved()) json += ",\"solution\":" + JsonString(ArrowText(o.arrows));
   return json + "}";
 }
@@ -189,6 +239,7 @@ std::string SummaryJson(const std::vector<LevelOutcome>& outcomes, bool solved, 
     json += ",\"solved\":" + std::to_string(c.solved) + ",\"proven\":" + std::to_string(c.proven) +
             ",\"unsolvable\":" + std::to_string(c.unsolvable) +
             ",\"unsettled\":" + std::to_string(c.unsettled);
+    if (c.movesSearched > 0) json += ",\"moves_proven\":" + std::to_string(c.movesProven);
   }
   if (findings) json += ",\"with_findings\":" + std::to_string(c.findings);
   return json + ",\"errors\":" + std::to_string(c.errors) + ",\"seconds\":" + Fixed(seconds) + "}}";

@@ -8,6 +8,7 @@
 
 #include "level_tool/checks/level_stats.h"
 #include "level_tool/commands/level_set.h"
+#include "level_tool/solver/move_search.h"
 #include "level_tool/solver/solution.h"
 #include "level_tool/solver/solver.h"
 
@@ -22,6 +23,11 @@ struct LevelOutcome {
   std::vector<Arrow> arrows;        // solved: the moves
   size_t blocks = 0;                // counting blocks (code 2)
   std::optional<LevelStats> stats;  // stats: the level's measures
+  // --moves, --moves-first and stats: the search for the fewest moves that
+  // ran after the push search, and what it counted. When it solved the
+  // level, `arrows` and solve->pushes are its solution.
+  std::optional<MoveSearchResult> moveSearch;
+  MoveGoal moveGoal = MoveGoal::kPushesThenMoves;
 
   bool Solved() const { return solve && solve->outcome == SolveOutcome::kSolved; }
 };
@@ -32,6 +38,11 @@ struct LevelOutcome {
 // box changes too.
 void WriteSummaryTable(std::ostream& out, const std::vector<ToolLevel>& levels,
                        const std::vector<LevelOutcome>& outcomes);
+
+// What is known of the moves of a solved level's solution after a search
+// for the fewest: "the fewest with 12 pushes", or what stopped the search
+// and the lower bound it reached. Empty when no such search ran.
+std::string FewestMovesText(const LevelOutcome& o);
 
 // The closing line: "3 levels: 2 solved (1 proven fewest), 1 unsolvable";
 // with `findings`, also how many levels have findings.
