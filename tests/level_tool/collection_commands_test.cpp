@@ -168,7 +168,9 @@ TEST_F(CollectionCommands, MovesAndMovesFirstSayWhatIsKnownOfTheFewestMoves) {
       {{"solve", "--moves-first", "walks.txt", "--level", "1"},
        0,
        {"walks.txt:1: 10 moves (the fewest), 5 pushes (the fewest for 10 moves; 3 with more moves) ("}},
-      {{"stats", "walks.txt", "--level", "1"}, 0, {"3 pushes (the fewest), 12 moves (the fewest for 3 pushes), "}},
+      {{"stats", "walks.txt", "--level", "1"},
+       0,
+       {"3 pushes (the fewest), 12 moves (the fewest for 3 pushes), "}},
       {{"solve", "walks.txt", "--level", "2"}, 0, {"walks.txt:2: 2 pushes (the fewest), "}, {"fewest for"}},
       {{"solve", "--moves", "--moves-first", "walks.txt"}, 2, {}, {}, "cannot be given together"},
       {{"solve", "--moves-first", "--any", "walks.txt"}, 2, {}, {}, "--moves-first and --any cannot"},
@@ -191,9 +193,10 @@ TEST_F(CollectionCommands, MovesAndMovesFirstSayWhatIsKnownOfTheFewestMoves) {
   const ToolRun verify = Tool({"verify", File("walks.txt"), "--level", "1"});
   EXPECT_TRUE(Has(verify.out, "solves it in 5 pushes, 10 moves")) << verify.out;
   // A solution as short in moves stays; --moves puts the fewest pushes first.
-  EXPECT_TRUE(Has(Tool({"solve", "--moves-first", "--write-solutions", File("walks.txt")}).out,
-                  "wrote no solution"));
-  EXPECT_TRUE(Has(Tool({"solve", "--moves", "--write-solutions", File("walks.txt")}).out, "wrote 1 solution"));
+  EXPECT_TRUE(
+      Has(Tool({"solve", "--moves-first", "--write-solutions", File("walks.txt")}).out, "wrote no solution"));
+  EXPECT_TRUE(
+      Has(Tool({"solve", "--moves", "--write-solutions", File("walks.txt")}).out, "wrote 1 solution"));
 }
 
 TEST_F(CollectionCommands, JsonLinesParseAndHoldTheResultsInTheLevelsOrder) {

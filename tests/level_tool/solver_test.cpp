@@ -169,8 +169,8 @@ TEST(SolverLimits, ReportTheMemoryLimitAndStartsThatAreNoSquare) {
 TEST(SolverLimits, AMoveSearchStoppedAtALimitTellsTheLeastItReached) {
   // The fewest pushes are proven at once; the fewest moves take hundreds
   // of positions.
-  const LevelData level = Picture({"##########", "#@       #", "# $ $ $  #", "#        #", "#  . . . #",
-                                   "##########"});
+  const LevelData level =
+      Picture({"##########", "#@       #", "# $ $ $  #", "#        #", "#  . . . #", "##########"});
   const SolveResult pushes = SolveLevel(level);
   ASSERT_TRUE(pushes.optimal);
   const size_t moves = ArrowsForPushes(level, pushes.pushes).size();
@@ -182,8 +182,8 @@ TEST(SolverLimits, AMoveSearchStoppedAtALimitTellsTheLeastItReached) {
   for (const auto& [limits, stop] :
        {std::pair{slow, SolveOutcome::kTimeLimit}, std::pair{small, SolveOutcome::kMemoryLimit}}) {
     // Within the fewest pushes, and by moves alone.
-    const MoveSearchResult within =
-        SearchFewestMoves(level, MoveGoal::kPushesThenMoves, limits, std::pair(pushes.pushes.size(), moves), true);
+    const MoveSearchResult within = SearchFewestMoves(level, MoveGoal::kPushesThenMoves, limits,
+                                                      std::pair(pushes.pushes.size(), moves), true);
     EXPECT_EQ(within.outcome, stop);
     EXPECT_TRUE(within.arrows.empty());
     EXPECT_EQ(within.lowerBound.first, pushes.pushes.size());

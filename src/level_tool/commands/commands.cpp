@@ -51,12 +51,17 @@ constexpr char kUsage[] =
     "      format deviations, the start, the targets, the blocks, the field\n"
     "      edge. --solve also proves each level solvable, and tells the\n"
     "      fewest pushes when it can prove them in the time left.\n"
-    "  solve [--any] [--max-seconds S] [--max-memory M] [--script OUT]\n"
-    "        [--animate OUT [--speed F]] [--write-solutions] [LEVELS] FILE...\n"
+    "  solve [--any | --moves | --moves-first] [--max-seconds S] [--max-memory M]\n"
+    "        [--script OUT] [--animate OUT [--speed F]] [--write-solutions]\n"
+    "        [LEVELS] FILE...\n"
     "      Finds a solution with the fewest pushes under the game's rules and\n"
     "      prints its pushes, moves and letters (r l d u steps, R L D U\n"
     "      pushes), and whether no solution has fewer pushes. --any takes the\n"
-    "      first solution found, which comes much sooner. --script writes a\n"
+    "      first solution found, which comes much sooner. --moves then finds,\n"
+    "      of the solutions with those pushes, one with the fewest moves;\n"
+    "      --moves-first a solution with the fewest moves (and of those the\n"
+    "      fewest pushes). Each says whether it proved them or keeps the best\n"
+    "      found when the time or memory ran out. --script writes a\n"
     "      pushwright-replay script that plays it from start-up and presses\n"
     "      space. --animate writes the game playing it from the loaded level\n"
     "      as an animated GIF, F times as fast as play (default 1). S\n"
@@ -66,7 +71,8 @@ constexpr char kUsage[] =
     "  stats [--any] [--max-seconds S] [--max-memory M] [LEVELS] FILE...\n"
     "      The measures designers compare levels by: blocks, targets, floor,\n"
     "      dead and tunnel squares, and of the solution found its pushes,\n"
-    "      moves, box lines and box changes, and the positions searched.\n"
+    "      moves (the fewest for those pushes, as solve --moves finds them),\n"
+    "      box lines and box changes, and the positions searched.\n"
     "  verify [LEVELS] FILE [SOLUTION]\n"
     "      Plays SOLUTION (the letters, or a file of them) under the game's\n"
     "      rules and tells whether it solves the level, or the first move that\n"
@@ -289,10 +295,10 @@ void SearchMoves(const LevelData& level, MoveGoal goal, const SolveLimits& limit
   const size_t pushes = solve.pushes.size();
   const size_t moves = outcome.arrows.size();
   outcome.moveGoal = goal;
-  outcome.moveSearch = SearchFewestMoves(level, goal, left,
-                                         goal == MoveGoal::kPushesThenMoves ? std::pair(pushes, moves)
-                                                                            : std::pair(moves, pushes),
-                                         solve.optimal);
+  outcome.moveSearch = SearchFewestMoves(
+      level, goal, left,
+      goal == MoveGoal::kPushesThenMoves ? std::pair(pushes, moves) : std::pair(moves, pushes),
+      solve.optimal);
   const MoveSearchResult& found = *outcome.moveSearch;
   if (found.outcome != SolveOutcome::kSolved) return;
   outcome.arrows = found.arrows;
@@ -533,11 +539,13 @@ int Solve(const Arguments& a, ToolIo& io) {
   }
   const bool writeSolutions = a.Has("write-solutions");
   std::optional<MoveGoal> goal;
-  if (a.Has("moves") && a.Has("moves-first")) throw UsageError("--moves and --moves-first cannot be given together");
+  if (a.Has("moves") && a.Has("moves-first"))
+    throw UsageError("--moves and --moves-first cannot be given together");
   if (a.Has("moves")) goal = MoveGoal::kPushesThenMoves;
   if (a.Has("moves-first")) goal = MoveGoal::kMovesThenPushes;
   if (goal && options.mode == SolveMode::kAny) {
-    throw UsageError(std::string(a.Has("moves") ? "--moves" : "--moves-first") + " and --any cannot be given together");
+    throw UsageError(std::string(a.Has("moves") ? "--moves" : "--moves-first") +
+                     " and --any cannot be given together");
   }
   const LevelSet set = GatherLevels(a.operands, a.Value("level"), NotationOf(a), io);
   if ((script || animation) && set.levels.size() + set.unreadable.size() != 1) {
@@ -572,7 +580,7 @@ int Solve(const Arguments& a, ToolIo& io) {
   }
   if (writeSolutions)
     status = std::max(status, WriteSolutions(set, outcomes, io, run.json ? io.err : report,
-                                                 goal == MoveGoal::kMovesThenPushes));
+                                             goal == MoveGoal::kMovesThenPushes));
   if (set.levels.size() != 1 || !outcomes[0].Solved()) return status;
   const ToolLevel& level = set.levels[0];
   const LevelOutcome& solved = outcomes[0];
@@ -592,7 +600,8 @@ LevelOutcome StatsOne(const ToolLevel& level, const SolveOptions& options) {
     outcome.blocks = outcome.stats->blocks;
     outcome.solve = SolveLevel(data, options);
     AddArrows(data, outcome);
-    if (options.mode == SolveMode::kFewestPushes) SearchMoves(data, MoveGoal::kPushesThenMoves, options.limits, outcome);
+    if (options.mode == SolveMode::kFewestPushes)
+      SearchMoves(data, MoveGoal::kPushesThenMoves, options.limits, outcome);
     if (outcome.Solved()) MeasureSolution(outcome.solve->pushes, *outcome.stats);
   } catch (const ToolFileError& e) {
     outcome.error = e.what();

@@ -68,7 +68,8 @@ std::string JsonList(const std::vector<std::string>& items) {
 }
 
 struct Counts {
-  size_t solved = 0, proven = 0, movesSearched = 0, movesProven = 0, unsolvable = 0, unsettled = 0, findings = 0, errors = 0;
+  size_t solved = 0, proven = 0, movesSearched = 0, movesProven = 0, unsolvable = 0, unsettled = 0,
+         findings = 0, errors = 0;
 };
 
 Counts CountOutcomes(const std::vector<LevelOutcome>& outcomes) {
@@ -109,11 +110,13 @@ std::string FewestMovesText(const LevelOutcome& o) {
   const MoveSearchResult& m = *o.moveSearch;
   const bool movesFirst = o.moveGoal == MoveGoal::kMovesThenPushes;
   if (m.outcome == SolveOutcome::kSolved) {
-    return movesFirst ? "the fewest" : "the fewest for " + CountText(o.solve->pushes.size(), "push", "pushes");
+    return movesFirst ? "the fewest"
+                      : "the fewest for " + CountText(o.solve->pushes.size(), "push", "pushes");
   }
   const size_t least = movesFirst ? m.lowerBound.first : m.lowerBound.second;
   std::string text = movesFirst ? "fewer not proven" : "fewer for these pushes not proven";
-  text += std::string(": the search reached its ") + (m.outcome == SolveOutcome::kMemoryLimit ? "memory" : "time") + " limit";
+  text += std::string(": the search reached its ") +
+          (m.outcome == SolveOutcome::kMemoryLimit ? "memory" : "time") + " limit";
   if (least > 0) text += ", at least " + std::to_string(least) + " needed";
   return text;
 }
@@ -221,9 +224,11 @@ std::string LevelJson(const ToolLevel& level, const LevelOutcome& o, bool withFi
   if (o.moveSearch) {
     const MoveSearchResult& m = *o.moveSearch;
     json += std::string(",\"moves_goal\":\"") + GoalName(o.moveGoal) + "\"";
-    if (o.Solved()) json += std::string(",\"moves_optimal\":") + (m.outcome == SolveOutcome::kSolved ? "true" : "false");
+    if (o.Solved())
+      json += std::string(",\"moves_optimal\":") + (m.outcome == SolveOutcome::kSolved ? "true" : "false");
     const size_t least = o.moveGoal == MoveGoal::kMovesThenPushes ? m.lowerBound.first : m.lowerBound.second;
-    if (m.outcome != SolveOutcome::kSolved && least > 0) json += ",\"moves_lower_bound\":" + std::to_string(least);
+    if (m.outcome != SolveOutcome::kSolved && least > 0)
+      json += ",\"moves_lower_bound\":" + std::to_string(least);
     json += ",\"move_positions\":" + std::to_string(m.states);
   }
   json += ",\"positions\":" + std::to_string(Positions(o)) + ",\"seconds\":" + Fixed(Seconds(o));
