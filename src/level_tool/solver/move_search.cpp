@@ -37,28 +37,25 @@ uint64_t Packed(MoveGoal goal, uint64_t pushes, uint64_t moves) {
 // standing on a target must be pushed off it. kNever when some target or
 // needed block can reach no partner.
 int Estimate(const SearchLevel& s, const uint16_t* row) {
-  int byTargets = 0;
-  for (int t = 0; t < s.targets; ++t) {
-    int least = kNever;
-    for (int slot = 0; slot < s.counting; ++slot) {
-      const uint16_t d = s.distances.To(t, row[slot]);
-      if (d != PushDistances::kUnreachable) least = std::min<int>(least, d);
-    }
-    if (least == kNever) return kNever;
-    byTargets += least;
-  }
-  int byBlocks = 0;
-  if (s.EveryBlockNeeded()) {
-    for (int slot = 0; slot < s.counting; ++slot) {
+  // The sum over the `outer` partners of the pushes to the nearest inner
+  // one, for t and slot as (outer, inner) or (inner, outer).
+  const auto nearest = [&](int outers, int inners, bool targetsOuter) {
+    int sum = 0;
+    for (int outer = 0; outer < outers; ++outer) {
       int least = kNever;
-      for (int t = 0; t < s.targets; ++t) {
-        const uint16_t d = s.distances.To(t, row[slot]);
+      for (int inner = 0; inner < inners; ++inner) {
+        const uint16_t d =
+            targetsOuter ? s.distances.To(outer, row[inner]) : s.distances.To(inner, row[outer]);
         if (d != PushDistances::kUnreachable) least = std::min<int>(least, d);
       }
       if (least == kNever) return kNever;
-      byBlocks += least;
+      sum += least;
     }
-  }
+    return sum;
+  };
+  const int byTargets = nearest(s.targets, s.counting, true);
+  const int byBlocks = s.EveryBlockNeeded() ? nearest(s.counting, s.targets, false) : 0;
+  if (byTargets == kNever || byBlocks == kNever) return kNever;
   int others = 0;
   for (int slot = s.counting; slot < s.objects; ++slot) others += s.analysis.target[row[slot]];
   return std::max(byTargets, byBlocks) + others;
