@@ -174,6 +174,70 @@ async function checkCancel(browser, args, base) {
   }
 }
 
+// The figures of the level tool in the page: the time from a worker's
+// start to the tool ready (fetched and compiled at its first use, from the
+// browser's caches after), and a check --solve of levels of the solver's
+// suite that take it from a few hundredths of a second to about two on
+// the desktop, one level at a time, against the native tool of the same
+// build type (`--native-tool`, when given) on the same machine. Both
+// print each level's seconds and positions searched in their table.
+const kSpeedLevels = ['--spare', 'x', '-j', '1', '--level', '1,4,6,19'];
+
+// The seconds and positions of the tool's table, level by level.
+const tableFigures = (text) =>
+    text.split('\n')
+        .filter((line) => /^\S+:\d+ /.test(line))
+        .map((line) => line.trim().split(/\s+/))
+        .map(
+            (cells) =>
+                ({ level: cells[0], positions: cells[cells.length - 2], seconds: Number(cells[cells.length - 1]) }));
+
+// The positions searched, both counts where the native tool's differ.
+const positionsOf = (inPage, native) => native && native.positions !== inPage.positions ?
+    `${inPage.positions} positions, ${native.positions} native` :
+    `${inPage.positions} positions`;
+
+async function measureTool(browser, args, base) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await openPage(context);
+  try {
+    await page.goto(gameUrl(base, path.join(args.work, 'tool-figures')));
+    await settle(page);
+    const suite = fs.readFileSync(args['suite-levels']);
+    const commandLine = ['check', '--solve', ...kSpeedLevels, '--', 'suite.txt'];
+    const page_ = await page.evaluate(async ([line, bytes]) => {
+      const tool = Module.page.check.tool;
+      const result = await tool.run(line, { 'suite.txt': new Uint8Array(bytes) });
+      await tool.run(['--version'], {});
+      return { out: new TextDecoder().decode(result.out), loads: tool.loadTimes };
+    }, [commandLine, [...suite]]);
+    const inPage = tableFigures(page_.out);
+    expect(inPage.length === 4, `the page's tool printed no table: ${page_.out}`);
+    let native = null;
+    if (args['native-tool']) {
+      const dir = path.join(args.work, 'tool-figures-native');
+      fs.mkdirSync(dir, { recursive: true });
+      fs.writeFileSync(path.join(dir, 'suite.txt'), suite);
+      native = tableFigures(execFileSync(args['native-tool'], commandLine, { cwd: dir }).toString());
+    }
+    const sum = (list) => list.reduce((total, f) => total + f.seconds, 0).toFixed(2);
+    console.log(
+        `page: the level tool ready ${page_.loads[0].toFixed(0)} ms after its worker started at its ` +
+        `first use, ${page_.loads[1].toFixed(0)} ms the next time`);
+    console.log(
+        `page: check --solve ${kSpeedLevels.join(' ')} of the suite: ${sum(inPage)} s in the page` +
+        (native ? `, ${sum(native)} s native` : '') + '; level by level ' +
+        inPage
+            .map(
+                (f, i) =>
+                    `${f.seconds}` + (native ? `/${native[i].seconds}` : '') + ` s (${positionsOf(f, native?.[i])})`)
+            .join(', '));
+    expectNoProblems(page, 'tool figures');
+  } finally {
+    await context.close();
+  }
+}
+
 async function runCheckChecks(browser, args, base, report) {
   await report(
       'check: shipped and drawn levels as pushwright-level checks them',
@@ -182,4 +246,8 @@ async function runCheckChecks(browser, args, base, report) {
   await report('check: show solution', () => checkShowSolution(browser, args, base));
 }
 
-module.exports = { runCheckChecks };
+module.exports = {
+  check,
+  measureTool,
+  runCheckChecks
+};

@@ -17,6 +17,7 @@
 
 const fs = require('fs');
 const path = require('path');
+const { check } = require('./check_checks.cjs');
 const { playLines, playSession } = require('./replay_cases.cjs');
 const { buildOf, expect, expectNoProblems, gameUrl, openPage, runReplay, sealSite, settle } = require('./support.cjs');
 
@@ -98,8 +99,9 @@ async function checkInstallable(page, site) {
 }
 
 // Reloads with the network down and plays the sessions, each against the
-// replay run in the same directory.
-async function playOffline(page, context, server, sessions, dir, work) {
+// replay run in the same directory; then, still offline, `more` (given
+// the page).
+async function playOffline(page, context, server, sessions, dir, work, more) {
   server.offline = true;
   server.refused.length = 0;
   await context.setOffline(true);
@@ -112,6 +114,7 @@ async function playOffline(page, context, server, sessions, dir, work) {
       timings.push(await page.evaluate(() => [Module.page.firstPaintMs, Module.page.firstLevelMs]));
       await playSession(page, { name: 'offline', viaButtons: false }, { lines }, out);
     }
+    await more(page);
   } finally {
     await context.setOffline(false);
     server.offline = false;
@@ -235,13 +238,22 @@ async function checkOfflineApp(launchProfile, args, base, server) {
         `(${sum(sent, 'gzipped')} gzipped), and ${server.sent.length - sent.length} files unchanged (304) ` +
         'as the worker keeps the set');
     await checkInstallable(page, first);
+    // The level tool, once used, checks offline too.
+    const checkSolveme = async (when) => {
+      await playLines(page, ['key l', 'line solveme']);
+      const { text } = await check(page);
+      await page.click('#check button[value="close"]');
+      await settle(page);
+      expect(text === 'solveme.brd: ok, solvable in 1 push (the fewest)\n', `${when}, Check says "${text}"`);
+    };
+    await checkSolveme('online');
     const timings = await playOffline(
         page, context, server,
         [
           ['right', 'snap', 'mode', 'space', 'space', 'key s', 'line offline'],
           ['key l', 'line offline'],
         ],
-        dir, work);
+        dir, work, () => checkSolveme('offline'));
     console.log(
         `page: offline, first picture ${timings[0][0].toFixed(0)} ms, first level on the screen ` +
         `${timings[0][1].toFixed(0)} ms after the start of the load`);

@@ -5,19 +5,24 @@
 // the page's own controls (control_checks.cjs), Check and Show solution
 // against pushwright-level (check_checks.cjs),
 // sessions recorded on the page and replayed (recording_checks.cjs) and the
-// figures of a first visit.
+// figures of a first visit (which must stay within its budget) and of the
+// level tool in the page.
 //
 // node page_test.cjs --site DIR --levels DIR --replay BIN --level-tool BIN --hard-levels FILE
-//                    --work DIR --modules DIR [--cases DIR] [--screenshots DIR]
+//                    --suite-levels FILE --work DIR --modules DIR [--native-tool BIN]
+//                    [--cases DIR] [--screenshots DIR]
 // --levels holds the levels the page ships in the test, --hard-levels a
-// collection whose first level takes the solver long; --screenshots keeps
-// the screenshots of the page at each screen size there (docs/images).
+// collection whose first level takes the solver long, --suite-levels the
+// solver's suite, whose levels the tool's speed is measured on, against
+// --native-tool when given (a build of the same type as the page's);
+// --screenshots keeps the screenshots of the page at each screen size
+// there (docs/images).
 // PAGE_TEST_DEBUG=1 prints the page's console and every response;
 // PAGE_TEST_ONLY=regex runs only the checks whose names match.
 
 const fs = require('fs');
 const path = require('path');
-const { runCheckChecks } = require('./check_checks.cjs');
+const { measureTool, runCheckChecks } = require('./check_checks.cjs');
 const { runControlChecks } = require('./control_checks.cjs');
 const { runLayoutChecks } = require('./layout_checks.cjs');
 const { runLevelFileChecks } = require('./level_file_checks.cjs');
@@ -28,11 +33,14 @@ const { expectNoProblems, launch, openPage, prepareSite, profileLauncher, serve,
 
 // No check takes longer than this, however it fails.
 const kCheckMs = 120000;
+// What a first visit may load, compressed: the page must stay light on a
+// phone's connection (the level tool comes only when first used).
+const kFirstVisitBudget = 250 * 1000;
 
 function parseArgs(argv) {
   const args = { cases: path.join(__dirname, 'cases') };
   for (let i = 2; i + 1 < argv.length; i += 2) args[argv[i].replace(/^--/, '')] = argv[i + 1];
-  for (const name of ['site', 'levels', 'replay', 'level-tool', 'hard-levels', 'work', 'modules']) {
+  for (const name of ['site', 'levels', 'replay', 'level-tool', 'hard-levels', 'suite-levels', 'work', 'modules']) {
     if (!args[name]) throw new Error('page_test: --' + name + ' is missing');
   }
   return args;
@@ -54,6 +62,9 @@ async function measure(browser, args, base, server) {
   const tool = server.sent.filter((s) => s.name.startsWith('/pushwright-level'));
   if (tool.length > 0) throw new Error(`the first visit loaded the level tool: ${tool.map((s) => s.name).join(', ')}`);
   const sum = (list, key) => list.reduce((total, s) => total + s[key], 0);
+  if (sum(server.sent, 'gzipped') > kFirstVisitBudget) {
+    throw new Error(`the first visit loads ${sum(server.sent, 'gzipped')} bytes compressed, over ${kFirstVisitBudget}`);
+  }
   console.log(
       `page: first visit ${sum(server.sent, 'bytes')} bytes in ${server.sent.length} files ` +
       `(${sum(server.sent, 'gzipped')} gzipped); page and program ${sum(program, 'bytes')} bytes ` +
@@ -116,6 +127,7 @@ async function main() {
     await runRecordingChecks(browser, args, base, report);
     await runOfflineChecks(profileLauncher(args.modules), args, base, server, report);
     await report('figures', () => measure(browser, args, base, server));
+    await report('figures of the level tool', () => measureTool(browser, args, base));
   } finally {
     await browser.close();
     server.close();
