@@ -39,16 +39,17 @@ std::string HopelessReason(const SearchLevel& level, const Pruning& pruning) {
 }
 
 // Four greedy searches take turns, in slices that grow, each with its
-// share of the positions and of the memory: the search in the space of
-// features with the goal rooms' macros (four shares), the same without the
-// macros, the bound alone trying the block pushed last first, with the
-// macros, and the bound alone with the macros (a share each). Greedy
-// searches are easily led astray by the order of positions that look as
-// good as each other, and where one is lost the others often are not; the
-// first has the most shares because it is lost least often (on the hard
-// suite, levels/suite/hard/, it settles 38 of the 41 alone). Each looks at
-// every position in the end, so the first to end settles the level; one
-// that runs out of its share of the memory leaves the rest to the others.
+// share of the positions and of the memory, all with the goal rooms'
+// macros: the search in the space of features (three shares), the same
+// trying the pushes of the block pushed last first (two), and the bound
+// alone trying the block pushed last first, and the bound alone (one
+// each). Greedy searches are easily led astray by the order of positions
+// that look as good as each other, and where one is lost the others often
+// are not; the feature searches have the most shares because they are lost
+// least often (on the hard suite, levels/suite/hard/, each settles 37 or 38
+// of the 41 alone, and between them 39). Each looks at every position in
+// the end, so the first to end settles the level; one that runs out of its
+// share of the memory leaves the rest to the others.
 SolveResult FindAny(const SearchLevel& level, const SolveOptions& options,
                     const std::function<double()>& clock) {
   struct Share {
@@ -56,7 +57,7 @@ SolveResult FindAny(const SearchLevel& level, const SolveOptions& options,
     size_t shares;
   };
   constexpr Share kShares[] = {
-      {true, false, true, 4}, {true, false, false, 1}, {false, true, true, 1}, {false, false, true, 1}};
+      {true, false, true, 3}, {true, true, true, 2}, {false, true, true, 1}, {false, false, true, 1}};
   size_t all = 0;
   for (const Share& share : kShares) all += share.shares;
   SearchPlan plan;
