@@ -82,13 +82,21 @@ constexpr char kUsage[] =
     "      Draws the screen the game shows right after loading the level;\n"
     "      several levels of a collection go into DIR as NAME-N.png.\n"
     "  generate [--level N] [--blocks K] [--spares K] [--seed N] [--tries T]\n"
-    "           [--any] [--max-seconds S] [--max-memory M] [--spare C]\n"
-    "           ROOM [OUT]\n"
+    "           [--objective O [--weights P,C,E]] [--keep-blocks] [-j N]\n"
+    "           [--any] [--max-seconds S] [--total-seconds S] [--max-memory M]\n"
+    "           [--spare C] [--append] ROOM [OUT]\n"
     "      Makes a level from a room drawn in the notation (walls, floor, the\n"
     "      player marking the floor, and targets if it has any): blocks are\n"
     "      pulled away from their targets, so the level can always be solved.\n"
-    "      Of T tries (default 10) the one with the most pushes is written in\n"
-    "      the notation; --any solves each try for some solution only.\n"
+    "      Of T tries (default 10, N at once) the one that scores highest is\n"
+    "      kept: O is pushes, changes (box changes), effort (positions the\n"
+    "      optimal search expands) or mix (default: P x pushes + C x changes\n"
+    "      + E x log2 of the effort, weights 1,3,4). Blocks that add nothing\n"
+    "      are taken out unless --keep-blocks. --blocks K below the room's\n"
+    "      targets keeps K of them. The whole run stops after --total-seconds\n"
+    "      (default 120), each solve after --max-seconds (default 10). The\n"
+    "      level is written in the notation; --append adds it to the\n"
+    "      collection OUT.\n"
     "  import [--level N] [--spare C] [--open-edge] [--drop-covered-targets]\n"
     "         FILE OUT.brd\n"
     "      Converts level N (default 1) of a text collection in the common\n"
@@ -927,6 +935,12 @@ const std::vector<Command>& Commands() {
        Render},
       {"generate",
        {{"any"},
+        {"objective", true},
+        {"weights", true},
+        {"total-seconds", true},
+        {"keep-blocks"},
+        {"append"},
+        {"jobs", true, 'j'},
         {"level", true},
         {"blocks", true},
         {"spares", true},

@@ -35,8 +35,8 @@ void RunLevels(size_t count, unsigned jobs, const ProgressLine& progress,
   const auto draw = [&] {
     if (!progress.shown || reported == count) return;
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count();
-    *progress.err << "\rlevel " << reported + 1 << " of " << count << ", " << seconds << " s, " << solved
-                  << " solved\033[K" << std::flush;
+    *progress.err << "\r" << progress.unit << " " << reported + 1 << " of " << count << ", " << seconds
+                  << " s, " << solved << " solved\033[K" << std::flush;
   };
   const size_t threadCount = std::min<size_t>(std::max(1u, jobs), count);
   // One level at a time runs on the caller's thread, so that the tool also

@@ -16,6 +16,7 @@ unsigned DefaultJobs();
 struct ProgressLine {
   bool shown = false;  // stderr is a terminal
   std::ostream* err = nullptr;
+  const char* unit = "level";  // what is counted: "level 3 of 20"
 };
 
 // Runs work(i) for every i below `count`, `jobs` of them at once (each on
