@@ -159,6 +159,55 @@ async function openGame(browser, args, base, screen, name) {
   return { context, page };
 }
 
+// The dialog `id` lies inside the window, the `parts` in view in it (all
+// but the first two thumb-sized buttons) and nothing of it cut off: its
+// scrolling part (`id`-scroll) scrolls between them.
+async function expectDialogFits(page, label, id, parts) {
+  const g = await page.evaluate(([id, parts]) => {
+    const box = (e) => e.getBoundingClientRect();
+    const root = document.documentElement;
+    const dialog = document.getElementById(id);
+    const scroll = document.getElementById(id + '-scroll');
+    return {
+      view: { width: root.clientWidth, height: root.clientHeight },
+      dialog: box(dialog),
+      parts: parts.map((selector) => ({ selector, ...box(document.querySelector(selector)).toJSON() })),
+      cut: [dialog.querySelector('form'), dialog].some((e) => e.scrollHeight > e.clientHeight + 1),
+      scrolls: scroll.scrollHeight > scroll.clientHeight,
+      overflow: getComputedStyle(scroll).overflowY,
+    };
+  }, [id, parts]);
+  const inside = (a, b) =>
+      a.x >= b.x - 0.5 && a.y >= b.y - 0.5 && a.right <= b.right + 0.5 && a.bottom <= b.bottom + 0.5;
+  const view = { x: 0, y: 0, right: g.view.width, bottom: g.view.height };
+  expect(inside(g.dialog, view), `${label}: the ${id} dialog is not inside the window`);
+  for (const part of g.parts) {
+    expect(inside(part, g.dialog) && part.height > 0, `${label}: ${part.selector} is not in view in the ${id} dialog`);
+  }
+  for (const part of g.parts.slice(2)) {
+    expect(part.width >= 44 && part.height >= 44, `${label}: ${part.selector} is ${part.width} x ${part.height}`);
+  }
+  expect(!g.cut, `${label}: the ${id} dialog's content is cut off`);
+  expect(!g.scrolls || g.overflow === 'auto', `${label}: the ${id} dialog's text is cut off without scrolling`);
+}
+
+// The Check dialog with its report, made longer than it has room for: as
+// the Files dialog, inside the window with its controls in view.
+async function checkCheckDialog(page, label) {
+  await page.click('#check-button');
+  await page.waitForFunction(() => !Module.page.check.tool.running && Module.page.check.checked !== null);
+  await page.evaluate(() => {
+    const report = document.getElementById('check-report');
+    report.textContent += Array.from({ length: 30 }, (_, i) => `level.brd: finding ${i + 1}\n`).join('');
+  });
+  await expectDialogFits(page, label, 'check', [
+    '#check h2', '#check-status', '#check-seconds', '#check-again', '#check-cancel', '#check-show',
+    '#check button[value="close"]'
+  ]);
+  await page.click('#check button[value="close"]');
+  await settle(page);
+}
+
 // The Files dialog with more levels than it has room for and a result
 // for each of the files opened at once: it lies inside the window, its
 // title, the results and the buttons in view (thumb-sized) and nothing of
@@ -171,34 +220,8 @@ async function checkFilesDialog(page, label, levels) {
           ({ name: `many${String(i).padStart(2, '0')}.brd`, mimeType: 'application/octet-stream', buffer: levels }));
   await page.setInputFiles('#level-file', files);
   await page.waitForFunction((n) => document.getElementById('files-status').children.length === n, files.length);
-  const g = await page.evaluate(() => {
-    const box = (e) => e.getBoundingClientRect();
-    const root = document.documentElement;
-    const form = document.querySelector('#files form');
-    const scroll = document.getElementById('files-scroll');
-    return {
-      view: { width: root.clientWidth, height: root.clientHeight },
-      dialog: box(document.getElementById('files')),
-      parts: ['#files h2', '#files-status', '#open-level', '#files button[value="close"]'].map(
-          (selector) => ({ selector, ...box(document.querySelector(selector)).toJSON() })),
-      cut: [form, document.getElementById('files')].some((e) => e.scrollHeight > e.clientHeight + 1),
-      scrolls: scroll.scrollHeight > scroll.clientHeight,
-      overflow: getComputedStyle(scroll).overflowY,
-      lines: document.getElementById('files-status').children.length,
-    };
-  });
-  const inside = (a, b) =>
-      a.x >= b.x - 0.5 && a.y >= b.y - 0.5 && a.right <= b.right + 0.5 && a.bottom <= b.bottom + 0.5;
-  const view = { x: 0, y: 0, right: g.view.width, bottom: g.view.height };
-  expect(inside(g.dialog, view), `${label}: the Files dialog is not inside the window`);
-  for (const part of g.parts) {
-    expect(inside(part, g.dialog) && part.height > 0, `${label}: ${part.selector} is not in view in the Files dialog`);
-  }
-  for (const part of g.parts.slice(2)) {
-    expect(part.width >= 44 && part.height >= 44, `${label}: ${part.selector} is ${part.width} x ${part.height}`);
-  }
-  expect(!g.cut, `${label}: the Files dialog's content is cut off`);
-  expect(!g.scrolls || g.overflow === 'auto', `${label}: the Files dialog's list is cut off without scrolling`);
+  await expectDialogFits(
+      page, label, 'files', ['#files h2', '#files-status', '#open-level', '#files button[value="close"]']);
   await page.click('#files button[value="close"]');
   await settle(page);
 }
@@ -219,6 +242,7 @@ async function checkScreen(browser, args, base, screen) {
     }
     if (screen.touch && screen.viewport[0] > screen.viewport[1]) await checkTouch(page, screen.name);
     await checkFilesDialog(page, screen.name, fs.readFileSync(path.join(args.levels, 'solveme.brd')));
+    await checkCheckDialog(page, screen.name);
     // Recording adds "Save replay": still all inside and clear of the screen.
     await page.goto(gameUrl(base, path.join(args.work, 'layout', screen.name)) + '&record');
     await settle(page);
