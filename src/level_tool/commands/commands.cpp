@@ -301,13 +301,29 @@ void SearchMoves(const LevelData& level, MoveGoal goal, const SolveLimits& limit
   SolveLimits left = limits;
   if (!limits.clock) left.maxSeconds = std::max(0.0, limits.maxSeconds - solve.seconds);
   const size_t pushes = solve.pushes.size();
-  const size_t moves = outcome.arrows.size();
+  size_t moves = outcome.arrows.size();
   outcome.moveGoal = goal;
+  // For the fewest moves of all, the fewest moves of the fewest pushes
+  // first, in half the time: a bound much closer than the push search's
+  // walks, and the best found should the time run out.
+  MoveSearchResult first;
+  if (goal == MoveGoal::kMovesThenPushes && solve.optimal) {
+    SolveLimits half = left;
+    if (!limits.clock) half.maxSeconds = left.maxSeconds / 2;
+    first = SearchFewestMoves(level, MoveGoal::kPushesThenMoves, half, std::pair(pushes, moves), true);
+    if (first.outcome == SolveOutcome::kSolved) {
+      outcome.arrows = first.arrows;
+      moves = first.arrows.size();
+    }
+    if (!limits.clock) left.maxSeconds = std::max(0.0, left.maxSeconds - first.seconds);
+  }
   outcome.moveSearch = SearchFewestMoves(
       level, goal, left,
       goal == MoveGoal::kPushesThenMoves ? std::pair(pushes, moves) : std::pair(moves, pushes),
       solve.optimal);
-  const MoveSearchResult& found = *outcome.moveSearch;
+  MoveSearchResult& found = *outcome.moveSearch;
+  found.states += first.states;
+  found.seconds += first.seconds;
   if (found.outcome != SolveOutcome::kSolved) return;
   outcome.arrows = found.arrows;
   std::vector<BlockPush> played = PushesOfArrows(level, found.arrows);
