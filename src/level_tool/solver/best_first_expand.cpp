@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <bit>
 
 #include "level_tool/solver/best_first_search.h"
 
@@ -53,15 +52,10 @@ void BestFirstSearch::Search::ExpandRegion(uint32_t index) {
     last = cell;
     lastOrder = PreferredAfter(d);
   }
-  for (int y = 1; y <= kFieldSize; ++y) {
-    for (uint32_t bits = region_[y]; bits != 0; bits &= bits - 1) {
-      const int here = y * kBoardSize + std::countr_zero(bits);
-      for (const Direction d : kDirections) {
-        const int block = here + CellStep(d);
-        if (block != last && CanPush(block, d)) Child(index, block, d, true);
-      }
-    }
-  }
+  AnyRegionPush(grid_, region_, last, [&](int block, Direction d) {
+    Child(index, block, d, true);
+    return false;
+  });
   for (auto d = lastOrder.rbegin(); d != lastOrder.rend(); ++d) {
     if (last >= 0 && WalkMap::Has(region_, last - CellStep(*d)) && CanPush(last, *d))
       Child(index, last, *d, true);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -153,17 +152,12 @@ std::optional<uint32_t> PushSearch::Expand(uint32_t index) {
       if (auto solved = AddPush(index, last, e, true)) return solved;
     }
   }
-  for (int y = 1; y <= kFieldSize; ++y) {
-    for (uint32_t bits = region_[y]; bits != 0; bits &= bits - 1) {
-      const int here = y * kBoardSize + std::countr_zero(bits);
-      for (const Direction d : kDirections) {
-        const int block = here + CellStep(d);
-        if (block == last || !CanPush(block, d)) continue;
-        if (auto solved = AddPush(index, block, d, true)) return solved;
-      }
-    }
-  }
-  return std::nullopt;
+  std::optional<uint32_t> solved;
+  AnyRegionPush(grid_, region_, last, [&](int block, Direction d) {
+    solved = AddPush(index, block, d, true);
+    return solved.has_value();
+  });
+  return solved;
 }
 
 std::vector<BlockPush> PushSearch::PathTo(uint32_t index) const {

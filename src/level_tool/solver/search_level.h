@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -45,6 +46,25 @@ inline std::optional<int> ExactPush(const Grid& grid, int cursor, Direction d) {
   const ArrowStep step = PlayArrow(GridSquares{grid}, CellPosition(cursor), d);
   if (!step.pushed) return std::nullopt;
   return CellIndex(step.cursor);
+}
+
+// Every push the cursor can make from its region `region`: square by
+// square from the top left, the four arrows in turn, the block on `skip`
+// (or none, with -1) left out. `push(block, d)` returns true to stop the
+// walk; AnyRegionPush returns whether it did. Both searches expand a
+// region this way.
+template <class Push>
+bool AnyRegionPush(const Grid& grid, const WalkMap::Rows& region, int skip, Push&& push) {
+  for (int y = 1; y <= kFieldSize; ++y) {
+    for (uint32_t bits = region[y]; bits != 0; bits &= bits - 1) {
+      const int here = y * kBoardSize + std::countr_zero(bits);
+      for (const Direction d : kDirections) {
+        const int block = here + CellStep(d);
+        if (block != skip && CanPush(grid, block, d) && push(block, d)) return true;
+      }
+    }
+  }
+  return false;
 }
 
 // A cursor word with this bit names the exact square the cursor stands on
