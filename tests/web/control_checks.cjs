@@ -90,8 +90,8 @@ async function checkKeyboardPath(browser, args, base) {
   }
 }
 
-// Once "e" has ended the game, its keys on the buttons are disabled and
-// look it, Files still works, and "Start again" is thumb-sized, on a
+// Once "e" has ended the game, its keys on the buttons and Check (the
+// game holds no level any more) are disabled and look it, Files still works, and "Start again" is thumb-sized, on a
 // phone and on a desktop.
 async function checkEnded(browser, args, base) {
   for (const [width, height, touch] of [[390, 844, true], [1280, 800, false]]) {
@@ -108,12 +108,17 @@ async function checkEnded(browser, args, base) {
           () => ({
             keys: [...document.querySelectorAll('.controls button[data-key]')].map(
                 (b) => ({ name: b.dataset.key, disabled: b.disabled, opacity: Number(getComputedStyle(b).opacity) })),
+            check: {
+              disabled: document.getElementById('check-button').disabled,
+              opacity: Number(getComputedStyle(document.getElementById('check-button')).opacity)
+            },
             files: document.getElementById('files-button').disabled,
             again: document.getElementById('again').getBoundingClientRect(),
           }));
       for (const key of looks.keys) {
         expect(key.disabled && key.opacity < 0.6, `${label}: after "e" the button ${key.name} still looks active`);
       }
+      expect(looks.check.disabled && looks.check.opacity < 0.6, `${label}: after "e" Check still looks active`);
       expect(!looks.files, `${label}: after "e" Files is disabled`);
       expect(
           looks.again.width >= 44 && looks.again.height >= 44,

@@ -1,7 +1,6 @@
 #include "level_tool/commands/generate.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -152,8 +151,8 @@ int Generate(const CommandLine& a, ToolIo& io) {
   const ObjectiveSpec objective = ObjectiveOf(a);
   double totalSeconds = 120;
   if (const std::optional<std::string> text = a.Value("total-seconds")) {
-    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), totalSeconds);
-    if (error != std::errc() || end != text->data() + text->size() || !(totalSeconds > 0)) {
+    totalSeconds = NumberOf(*text).value_or(0);
+    if (!(totalSeconds > 0)) {
       throw UsageError("--total-seconds needs a number of seconds greater than 0");
     }
   }
@@ -303,15 +302,17 @@ ObjectiveSpec ObjectiveOf(const CommandLine& a) {
   if (const std::optional<std::string> weights = a.Value("weights")) {
     if (spec.objective != GenerateObjective::kMix) throw UsageError("--weights needs --objective mix");
     double* into[] = {&spec.pushes, &spec.changes, &spec.effort};
-    const char* at = weights->data();
-    const char* end = weights->data() + weights->size();
+    size_t at = 0;
     for (size_t i = 0; i < 3; ++i) {
-      const auto [next, error] = std::from_chars(at, end, *into[i]);
-      const bool last = i == 2;
-      if (error != std::errc() || !(*into[i] >= 0) || (last ? next != end : next == end || *next != ',')) {
+      // Each number up to the next comma; the last one up to the end.
+      const size_t comma = i == 2 ? weights->size() : weights->find(',', at);
+      const std::optional<double> number =
+          comma == std::string::npos ? std::nullopt : NumberOf(weights->substr(at, comma - at));
+      if (!number || !(*number >= 0)) {
         throw UsageError("--weights needs three numbers from 0, P,C,E (pushes, box changes, effort)");
       }
-      at = next + 1;
+      *into[i] = *number;
+      at = comma + 1;
     }
   }
   return spec;

@@ -119,6 +119,11 @@ export class Check {
     this.status.textContent = 'Reading the level…';
     this.update(true);
     const level = await this.currentLevel();
+    if (level === null) {
+      this.status.textContent = 'The game has ended.';
+      this.update();
+      return;
+    }
     this.status.textContent = `Checking ${level.name}, for at most ${this.seconds.value} s…`;
     const result = await this.runTool('check', level);
     if (result === null) return;
@@ -133,6 +138,7 @@ export class Check {
   // game, once the level is still as it was checked.
   async showSolution() {
     const level = await this.currentLevel();
+    if (level === null) return;
     if (!sameBytes(level.file, this.checked.file) || level.buildMode !== this.checked.buildMode) {
       this.status.textContent = 'The level has changed since it was checked: check it again.';
       this.checked.solvable = false;
@@ -171,9 +177,16 @@ export class Check {
 
   get showing() { return this.show !== null; }
 
-  // The game has ended: nothing more to check or show.
+  // The game has ended: nothing more to check or show. A check waiting
+  // for the level gets none.
   end() {
     this.tool.cancel();
+    document.getElementById('check-button').disabled = true;
+    if (this.waitingForLevel !== null) {
+      const resolve = this.waitingForLevel;
+      this.waitingForLevel = null;
+      resolve(null);
+    }
     if (this.show !== null) clearTimeout(this.show);
     this.show = null;
     this.update();
