@@ -144,7 +144,8 @@ TEST_F(Generate, TheWholeRunStopsAtItsTimeAndSaysSo) {
   // A nanosecond is gone before the room is read.
   const ToolRun run = Tool({"generate", File("hall.txt"), "--total-seconds", "1e-9", "--tries", "3"});
   EXPECT_EQ(run.status, kToolLevelProblem);
-  EXPECT_TRUE(Has(run.out + run.err, "tried 0 of 3 seeds: the total time of ")) << run.out << run.err;
+  EXPECT_TRUE(Has(run.err, "tried 0 of 3 seeds: the total time of ")) << run.err;
+  EXPECT_TRUE(Has(run.err, "hall.txt: no try began within the total time\n")) << run.err;
 }
 
 TEST_F(Generate, ShowsProgressAndAddsTheLevelToACollection) {

@@ -236,7 +236,11 @@ int Generate(const CommandLine& a, ToolIo& io) {
       report << "tried " << ran << " of " << CountText(made.size(), "seed", "seeds") << ": the total time of "
              << totalSeconds << " s ran out\n";
     }
-    if (!best && levels == 0 && ran > 0) {
+    if (!best && ran == 0) {
+      io.err << "pushwright-level: " << os::ShownText(path) << ": no try began within the total time\n";
+      return kToolLevelProblem;
+    }
+    if (!best && levels == 0) {
       io.err << "pushwright-level: " << os::ShownText(path) << ": the room has too little floor for "
              << CountText(spec.blocks, "block", "blocks") << " and their targets\n";
       return kToolLevelProblem;
