@@ -12,6 +12,7 @@
 
 #include "level_tool/solver/solver.h"
 #include "solver_pictures.h"
+#include "support/json_value.h"
 #include "support/scripted_game.h"
 #include "tool_run.h"
 
@@ -169,6 +170,33 @@ TEST_F(Generate, ShowsProgressAndAddsTheLevelToACollection) {
   const ToolRun check = Tool({"check", "--solve", File("pack.txt")});
   EXPECT_EQ(check.status, kToolFine) << check.out << check.err;
   EXPECT_TRUE(Has(check.out, "3 levels: 3 solved")) << check.out;
+}
+
+TEST_F(Generate, JsonHoldsTheMeasuresAndTheLevel) {
+  const ToolRun run = Tool({"generate", File("hall.txt"), "--blocks", "2", "--tries", "3", "--json"});
+  ASSERT_EQ(run.status, kToolFine) << run.err;
+  const std::vector<test::JsonValue> lines = test::JsonLines(run.out);
+  ASSERT_EQ(lines.size(), 1u) << run.out;
+  const test::JsonValue& made = lines[0];
+  EXPECT_EQ(made["room"].string(), "Hall");
+  EXPECT_EQ(made["objective"].string(), "mix");
+  EXPECT_EQ(made["tries"].number(), 3);
+  EXPECT_EQ(made["tried"].number(), 3);
+  EXPECT_TRUE(made["optimal"].boolean());
+  EXPECT_GT(made["pushes"].number(), 0);
+  EXPECT_GE(made["effort"].number(), 0);
+  // The level is the one the comment tells of, and it imports and solves in
+  // as many pushes.
+  const std::string level = made["level"].string();
+  EXPECT_EQ(level.rfind("; made by pushwright-level generate from Hall, seed " +
+                            std::to_string(static_cast<long>(made["seed"].number())) + ": ",
+                        0),
+            0u)
+      << level;
+  test::WriteBytes(File("made.txt"), level);
+  const ToolRun solved = Tool({"solve", "--json", File("made.txt")});
+  ASSERT_EQ(test::JsonLines(solved.out).size(), 2u) << solved.out;
+  EXPECT_EQ(test::JsonLines(solved.out)[0]["pushes"].number(), made["pushes"].number());
 }
 
 }  // namespace

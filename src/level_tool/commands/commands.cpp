@@ -84,7 +84,7 @@ constexpr char kUsage[] =
     "  generate [--level N] [--blocks K] [--spares K] [--seed N] [--tries T]\n"
     "           [--objective O [--weights P,C,E]] [--keep-blocks] [-j N]\n"
     "           [--any] [--max-seconds S] [--total-seconds S] [--max-memory M]\n"
-    "           [--spare C] [--append] ROOM [OUT]\n"
+    "           [--spare C] [--append] [--json] ROOM [OUT]\n"
     "      Makes a level from a room drawn in the notation (walls, floor, the\n"
     "      player marking the floor, and targets if it has any): blocks are\n"
     "      pulled away from their targets, so the level can always be solved.\n"
@@ -96,7 +96,7 @@ constexpr char kUsage[] =
     "      targets keeps K of them. The whole run stops after --total-seconds\n"
     "      (default 120), each solve after --max-seconds (default 10). The\n"
     "      level is written in the notation; --append adds it to the\n"
-    "      collection OUT.\n"
+    "      collection OUT; --json writes one JSON object of its measures.\n"
     "  import [--level N] [--spare C] [--open-edge] [--drop-covered-targets]\n"
     "         FILE OUT.brd\n"
     "      Converts level N (default 1) of a text collection in the common\n"
@@ -956,6 +956,7 @@ const std::vector<Command>& Commands() {
         {"total-seconds", true},
         {"keep-blocks"},
         {"append"},
+        {"json"},
         {"jobs", true, 'j'},
         {"level", true},
         {"blocks", true},

@@ -9,6 +9,7 @@
 #include "level_tool/checks/level_stats.h"
 #include "level_tool/commands/command_options.h"
 #include "level_tool/commands/commands.h"
+#include "level_tool/commands/level_report.h"
 #include "level_tool/commands/level_runs.h"
 #include "level_tool/core/describe.h"
 #include "level_tool/solver/generator.h"
@@ -161,6 +162,7 @@ int Generate(const CommandLine& a, ToolIo& io) {
     jobs = static_cast<unsigned>(std::min<long>(*given, 1024));
   }
   const bool append = a.Has("append");
+  const bool json = a.Has("json");
   const std::string& path = a.operands[0];
   const std::string output = a.operands.size() < 2 ? "-" : a.operands[1];
   if (append && output == "-") throw UsageError("--append needs a collection file OUT to add the level to");
@@ -231,7 +233,8 @@ int Generate(const CommandLine& a, ToolIo& io) {
         best = &t;
       }
     }
-    std::ostream& report = io.ReportStream(output);
+    // With --json standard output holds the one object, and nothing else.
+    std::ostream& report = json ? io.err : io.ReportStream(output);
     if (ran < made.size()) {
       report << "tried " << ran << " of " << CountText(made.size(), "seed", "seeds") << ": the total time of "
              << totalSeconds << " s ran out\n";
@@ -281,8 +284,17 @@ int Generate(const CommandLine& a, ToolIo& io) {
                                                          : "\n\n";
       io.Write(output, before + gap + level, ToolIo::kReplacesInput);
       report << "added " << name << " to " << os::ShownText(output) << "\n";
-    } else {
+    } else if (!json || output != "-") {
       io.Write(output, level);
+    }
+    if (json) {
+      io.out << "{\"room\":" << JsonString(room.title) << ",\"seed\":" << bestSeed
+             << ",\"name\":" << JsonString(name) << ",\"pushes\":" << kept.result.pushes.size()
+             << ",\"optimal\":" << (kept.result.optimal ? "true" : "false")
+             << ",\"box_changes\":" << stats.boxChanges << ",\"effort\":" << kept.result.expanded
+             << ",\"objective\":\"" << ObjectiveName(objective.objective) << "\",\"score\":" << score
+             << ",\"pruned\":" << kept.pruned << ",\"tried\":" << ran << ",\"tries\":" << made.size()
+             << ",\"level\":" << JsonString(level) << "}\n";
     }
   } catch (const NotationError& e) {
     io.err << "pushwright-level: " << os::ShownText(path) << ": " << e.what() << "\n";
