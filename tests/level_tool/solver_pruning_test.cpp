@@ -303,8 +303,11 @@ TEST(GoalRooms, TakeABlockFromADoorToTheRoomsNextTarget) {
   }
   Grid grid = p.grid;
   EXPECT_EQ(rooms.NextTarget(room, grid), CellIndex(2, 2));
+  EXPECT_EQ(rooms.NextTarget(room, grid, 1), CellIndex(3, 2));
   grid[CellIndex(2, 2)] = kCounting;
   EXPECT_EQ(rooms.NextTarget(room, grid), CellIndex(3, 2));
+  EXPECT_EQ(rooms.NextTarget(room, grid, 2), CellIndex(5, 2));
+  EXPECT_EQ(rooms.NextTarget(room, grid, 3), -1);
   grid[CellIndex(2, 2)] = kOpen;
 
   // The block pushed up onto the lower door: up once more, then the cursor

@@ -132,10 +132,18 @@ void BestFirstSearch::Search::Child(uint32_t parent, int block, Direction d, boo
 
 // The goal macro from a door: the block just pushed onto `to` (its run of
 // `run` pushes in `d` from the square before) goes on to its room's next
-// target, when it can on its own.
+// target, when it can on its own, or else to the one after it. (In a room
+// with doors on several sides the next target is often out of one door's
+// reach for a while; the one after keeps the room filling from there.)
 void BestFirstSearch::Search::GoalMacro(uint32_t parent, int slot, int to, Direction d, int run) {
-  const int target = rooms_.NextTarget(rooms_.RoomAtDoor(to), grid_);
-  if (target < 0 || !rooms_.Route(grid_, to, d, target, route_)) return;
+  constexpr int kTargetsTried = 2;
+  int target = -1;
+  for (int skip = 0; skip < kTargetsTried && target < 0; ++skip) {
+    target = rooms_.NextTarget(rooms_.RoomAtDoor(to), grid_, skip);
+    if (target < 0) return;
+    if (!rooms_.Route(grid_, to, d, target, route_)) target = -1;
+  }
+  if (target < 0) return;
   const int step = CellStep(d);
   macroPushes_.clear();
   for (int i = run; i >= 1; --i) macroPushes_.push_back({CellPosition(to - i * step), d});

@@ -46,9 +46,9 @@ GoalRooms::GoalRooms(const SearchLevel& level) : from_(kCellCount * 4) {
   }
 }
 
-int GoalRooms::NextTarget(int room, const Grid& grid) const {
+int GoalRooms::NextTarget(int room, const Grid& grid, int skip) const {
   for (const int t : roomTargets_[room]) {
-    if (grid[t] != kCounting) return t;
+    if (grid[t] != kCounting && skip-- == 0) return t;
   }
   return -1;
 }

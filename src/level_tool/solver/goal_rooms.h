@@ -12,9 +12,9 @@ namespace pw {
 // Goal rooms: groups of at least kLeastTargets targets joined side by side,
 // and their doors, the squares off the targets beside them where a block
 // can stand. A counting block that reaches a door may be taken on at once,
-// push by push, to the room's next target in the packing order: the goal
-// macro of the fast mode. Where the room fills in that order, the search
-// then never tries the ways of filling it that shut targets off.
+// push by push, to the room's next target in the packing order (or, when
+// it cannot get there, the one after): the goal macro of the fast mode. Where the room fills in that order,
+// the search then never tries the ways of filling it that shut targets off.
 class GoalRooms {
  public:
   static constexpr int kLeastTargets = 4;
@@ -25,8 +25,9 @@ class GoalRooms {
   // The room whose door `cell` is, or -1.
   int RoomAtDoor(int cell) const { return door_[cell]; }
   // The room's first target in the packing order that holds no counting
-  // block in `grid`, or -1 when it is full.
-  int NextTarget(int room, const Grid& grid) const;
+  // block in `grid` (passing over `skip` such targets first), or -1 when
+  // there is none.
+  int NextTarget(int room, const Grid& grid, int skip = 0) const;
 
   // The pushes that take the counting block on the door `block`, just
   // pushed in the direction `d` (the cursor behind it), onto `target` of

@@ -46,8 +46,8 @@ std::string HopelessReason(const SearchLevel& level, const Pruning& pruning) {
 // each). Greedy searches are easily led astray by the order of positions
 // that look as good as each other, and where one is lost the others often
 // are not; the feature searches have the most shares because they are lost
-// least often (on the hard suite, levels/suite/hard/, each settles 37 or 38
-// of the 41 alone, and between them 39). Each looks at every position in
+// least often (on the hard suite, levels/suite/hard/, each settles 38 or 39
+// of the 41 alone, and between them 40). Each looks at every position in
 // the end, so the first to end settles the level; one that runs out of its
 // share of the memory leaves the rest to the others.
 SolveResult FindAny(const SearchLevel& level, const SolveOptions& options,
