@@ -172,25 +172,42 @@ else
   fi
 fi
 # A plain file where the level directory would go (any user can arrange
-# it): a private copy in $XDG_RUNTIME_DIR, else $TMPDIR, named in the note;
-# the shipped levels are never played in place nor written.
-shipped_state() { (cd "$tree/levels" && stat -c '%n %i %s %y' . ./* && cksum ./*); }
+# it), or a level directory that is the shipped folder or lies inside it
+# (a link to it): a private copy in $XDG_RUNTIME_DIR, else $TMPDIR, named
+# in the note; the shipped levels are never played in place nor written.
+mkdir "$tree/levels/sub"
+chmod 755 "$tree/levels/sub"
+shipped_state() { (cd "$tree/levels" && stat -c '%n %i %s %y' . ./* && cksum ./*.brd); }
 shipped_before=$(shipped_state)
 printf 'in the way\n' >"$work/plain"
+mkdir -p "$work/shipped-link" "$work/shipped-inside" "$work/shipped-parent/up"
+ln -s "$tree/levels" "$work/shipped-link/pushwright"
+ln -s "$tree/levels/sub" "$work/shipped-inside/pushwright"
+ln -s "$tree/levels/sub/.." "$work/shipped-parent/up/pushwright"
 mkdir "$work/runtime-own" "$work/tmp-own"
-for where in runtime tmp; do
-  vars=(HOME="$home" XDG_DATA_HOME="$work/plain" TMPDIR="$work/tmp-own")
-  [[ $where == runtime ]] && vars+=(XDG_RUNTIME_DIR="$work/runtime-own")
-  run "plain-$where" "${vars[@]}"
-  expect_status "plain-$where" 0
-  copy=$(sed -n 's/^cwd //p' "$work/plain-$where.log")
-  [[ $copy == "$work/$where-own/pushwright-levels-"* ]] || fail "plain-$where: the game did not start in a copy: $copy"
-  expect_one_note "plain-$where" \
-    "no level directory of your own ($work/plain/pushwright): Not a directory; playing a copy of the shipped levels in $copy"
-  for level in level1.brd level2.brd level3.brd empty.brd; do same_as_shipped "$copy" "$level"; done
-  [[ $(stat -c %a "$copy") == 700 ]] || fail "plain-$where: the copy is open to others: $(stat -c %a "$copy")"
-done
+# what stands there | XDG_DATA_HOME | the reason the note gives
+while IFS='|' read -r -u 3 kind data reason; do
+  for where in runtime tmp; do
+    name=$kind-$where
+    vars=(HOME="$home" XDG_DATA_HOME="$work/$data" TMPDIR="$work/tmp-own")
+    [[ $where == runtime ]] && vars+=(XDG_RUNTIME_DIR="$work/runtime-own")
+    run "$name" "${vars[@]}"
+    expect_status "$name" 0
+    copy=$(sed -n 's/^cwd //p' "$work/$name.log")
+    [[ $copy == "$work/$where-own/pushwright-levels-"* ]] || fail "$name: the game did not start in a copy: $copy"
+    expect_one_note "$name" \
+      "no level directory of your own ($work/$data/pushwright): $reason; playing a copy of the shipped levels in $copy"
+    for level in level1.brd level2.brd level3.brd empty.brd; do same_as_shipped "$copy" "$level"; done
+    [[ $(stat -c %a "$copy") == 700 ]] || fail "$name: the copy is open to others: $(stat -c %a "$copy")"
+  done
+done 3<<'TABLE'
+plain|plain|Not a directory
+link|shipped-link|it is the folder of the shipped levels
+inside|shipped-inside|it lies inside the folder of the shipped levels
+dotdot|shipped-parent/up|it is the folder of the shipped levels
+TABLE
 [[ $(shipped_state) == "$shipped_before" ]] || fail "the shipped levels were written"
+rmdir "$tree/levels/sub"
 # HOME unset with XDG_DATA_HOME set needs no home at all.
 run nohome-xdg XDG_DATA_HOME="$work/data2"
 expect_started_in nohome-xdg "$work/data2/pushwright"

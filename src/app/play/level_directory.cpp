@@ -248,6 +248,24 @@ void UpdateShippedLevels(const std::string& shipped, const std::string& dir, std
   }
 }
 
+// Why `dir` cannot be the player's directory because it is the folder of
+// the shipped levels, or lies inside it, reached through a link or a bind
+// mount too (found by identity, each folder on the way up in turn); "" when
+// it is neither. A save there would replace the install's own levels.
+std::string WithinShipped(const std::string& shipped, const std::string& dir) {
+  const std::optional<os::FileStatus> source = os::StatusOf(shipped);
+  const std::optional<std::string> resolved = os::RealPath(dir);
+  if (!source || !resolved) return "";
+  for (std::string path = *resolved;; path = os::ParentOf(path)) {
+    const std::optional<os::FileStatus> here = os::StatusOf(path);
+    if (here && os::SameFile(*here, *source)) {
+      return path == *resolved ? "it is the folder of the shipped levels"
+                               : "it lies inside the folder of the shipped levels";
+    }
+    if (path == "/") return "";
+  }
+}
+
 std::optional<std::string> PreparePlayerDirectory(const UserEnvironment& environment,
                                                   const std::string& shipped, std::ostream& notes) {
   const std::optional<std::string> dir = PlayerLevelDirectory(environment);
@@ -255,8 +273,11 @@ std::optional<std::string> PreparePlayerDirectory(const UserEnvironment& environ
   if (dir) {
     try {
       os::MakeDirectories(*dir, 0700);
-      UpdateShippedLevels(shipped, *dir, notes);
-      return *dir;
+      error = WithinShipped(shipped, *dir);
+      if (error.empty()) {
+        UpdateShippedLevels(shipped, *dir, notes);
+        return *dir;
+      }
     } catch (const os::Error& e) {
       error = e.reason();
     }

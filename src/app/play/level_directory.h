@@ -51,7 +51,8 @@ void UpdateShippedLevels(const std::string& shipped, const std::string& dir, std
 
 // The directory to start the game in when the player names none: the
 // player's level directory with the shipped levels brought in, or, when
-// there is no such directory to be had, a fresh private copy of the
+// there is no such directory to be had (nor is one that is `shipped` or
+// lies inside it: a link to it, say), a fresh private copy of the
 // shipped levels in $XDG_RUNTIME_DIR or the temporary directory (named in
 // a note), so that the install's own levels are never written. Nothing,
 // after one line on `notes`, when not even that can be made.
