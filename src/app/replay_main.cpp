@@ -233,21 +233,27 @@ std::string SnapStem(long n) {
   return stem;
 }
 
+// The animation as messages name it.
+std::string AnimationName(const Options& options) {
+  return *options.animate == "-" ? "standard output" : *options.animate;
+}
+
 // A completed name ("--animate session.<Tab>") would replace the script
-// with its animation.
+// with its animation ("--animate - session.txt > session.txt" has already
+// emptied it).
 void CheckAnimationIsNotTheScript(const Options& options) {
-  if (options.animate && options.script != "-" && *options.animate != "-" &&
-      pw::os::IsSameFile(options.script, *options.animate)) {
-    pw::os::Refuse("write", *options.animate, "it is the script");
+  if (options.animate && options.script != "-" && pw::os::IsSameOutput(options.script, *options.animate)) {
+    pw::os::Refuse("write", AnimationName(options), "it is the script");
   }
 }
 
 // A dump is written over whatever file has its name: the script, read
 // before, would be lost to it, and a dump to the animation written after
-// it. Each of the run's dumps is neither, before anything is written.
+// it (or put in place over the file standard output writes the animation
+// into). Each of the run's dumps is neither, before anything is written.
 void CheckDumpsAreTheirOwnFiles(const Options& options, long snaps) {
   const bool script = options.script != "-";
-  const bool animation = options.animate && *options.animate != "-";
+  const bool animation = options.animate.has_value();
   if (!script && !animation) return;
   const std::filesystem::path out(options.out);
   for (long n = 1; n <= snaps + 1; ++n) {
@@ -255,8 +261,8 @@ void CheckDumpsAreTheirOwnFiles(const Options& options, long snaps) {
       const std::string dump = (out / ((n <= snaps ? SnapStem(n) : "final") + kind)).string();
       if (script && pw::os::IsSameFile(options.script, dump))
         pw::os::Refuse("write", dump, "it is the script");
-      if (animation && pw::os::IsSameFile(*options.animate, dump)) {
-        pw::os::Refuse("write", *options.animate, "it is the dump " + pw::os::ShownText(dump));
+      if (animation && pw::os::IsSameOutput(*options.animate, dump)) {
+        pw::os::Refuse("write", AnimationName(options), "it is the dump " + pw::os::ShownText(dump));
       }
     }
   }

@@ -115,6 +115,15 @@ bool IsSameFile(const std::string& a, const std::string& b) {
   return !error && placeOfA == placeOfB;
 }
 
+bool IsSameOutput(const std::string& a, const std::string& b) {
+  if (a != "-" && b != "-") return IsSameFile(a, b);
+  if (a == b) return true;
+  const std::optional<FileStatus> out = StatusOfOpen(kStandardOutput);
+  if (!out || !out->IsRegular()) return false;
+  const std::optional<FileStatus> named = StatusOfQuietly(a == "-" ? b : a);
+  return named && SameFile(*out, *named);
+}
+
 bool WriteIsRefused(const std::string& path, int dir) {
   return ::faccessat(dir, path.c_str(), W_OK, 0) != 0 && errno == EACCES;
 }

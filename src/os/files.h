@@ -69,6 +69,11 @@ void RemoveFile(const std::string& path, int dir = kWorkingDirectory);
 // file neither has made yet).
 bool IsSameFile(const std::string& a, const std::string& b);
 
+// IsSameFile for two outputs, where "-" is standard output: the file it
+// writes into when that is a regular file ("--animate out.gif > out.gif"),
+// never a file when it is a pipe, a terminal or closed.
+bool IsSameOutput(const std::string& a, const std::string& b);
+
 // Whether the file's mode refuses the process the writing of the existing
 // file `path` of `dir` (EACCES); false when it may be written, and when
 // the check fails otherwise, for the write to say why.

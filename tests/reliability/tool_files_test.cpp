@@ -310,6 +310,61 @@ TEST(ToolFiles, OutputsThatAreOneFileAreRefusedHoweverTheirNamesAreSpelt) {
   EXPECT_EQ(fs::file_size(dir.path() / "out" / "final.idx"), 640u * 480u);
 }
 
+// An output given as "-" is whatever file the shell opened for standard
+// output: when that is another output of the run, the one written last
+// would be all that is left of the two (a dump is even put in place over
+// it). Refused before anything is written; the file stays as the shell
+// left it, empty.
+TEST(ToolFiles, AnOutputThatIsTheFileOfStandardOutputIsRefused) {
+  TempDir dir;
+  WriteLevel(dir.path(), "level1", {{"", " @ $ ."}});
+  WriteLevel(dir.path(), "empty", {});
+  const std::string level = PUSHWRIGHT_LEVEL;
+  const std::string replay = PUSHWRIGHT_REPLAY;
+  const std::string sameFile = "pushwright-level: --script and --animate name the same file\n";
+  const struct {
+    const std::string& program;
+    const char* arguments;
+    const char* standardOutput;  // the file the shell opens for it
+    std::string error;
+  } cases[] = {
+      {level, "solve level1.brd --script - --animate solution.gif", "solution.gif", sameFile},
+      {level, "solve level1.brd --script solution.txt --animate -", "solution.txt", sameFile},
+      {level, "solve level1.brd --script - --animate ./out/../solution.gif", "solution.gif", sameFile},
+      {level, "solve level1.brd --script - --animate /dev/stdout", "both.bin", sameFile},
+      {replay, "script.txt --out out --animate -", "out/final.png",
+       "pushwright-replay: cannot write standard output: it is the dump out/final.png\n"},
+      {replay, "script.txt --out out --animate -", "out/snap-001.idx",
+       "pushwright-replay: cannot write standard output: it is the dump out/snap-001.idx\n"},
+      {replay, "script.txt --out out --animate -", "script.txt",
+       "pushwright-replay: cannot write standard output: it is the script\n"},
+  };
+  for (const auto& c : cases) {
+    for (const char* made : {"out", "solution.gif", "solution.txt", "both.bin"})
+      fs::remove_all(dir.path() / made);
+    fs::create_directory(dir.path() / "out");
+    WriteBytes(dir.path() / "script.txt", "snap\nright\n");
+    const ProgramRun run =
+        RunProgram(dir.path(), c.program, c.arguments, std::string(">") + c.standardOutput);
+    EXPECT_EQ(run.status, 2) << c.arguments << " >" << c.standardOutput;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), c.error) << c.arguments << " >" << c.standardOutput;
+    EXPECT_EQ(fs::file_size(dir.path() / c.standardOutput), 0u) << c.arguments << " >" << c.standardOutput;
+    for (const char* other : {"solution.gif", "solution.txt", "out/final.idx", "out/snap-001.png"}) {
+      EXPECT_TRUE(other == std::string(c.standardOutput) || !fs::exists(dir.path() / other))
+          << c.arguments << " >" << c.standardOutput << " wrote " << other;
+    }
+  }
+  // Standard output on a file of its own is an output like any other.
+  fs::remove_all(dir.path() / "out");
+  WriteBytes(dir.path() / "script.txt", "snap\nright\n");
+  EXPECT_EQ(RunProgram(dir.path(), replay, "script.txt --out out --animate -", ">session.gif").status, 0);
+  EXPECT_EQ(ReadBytes(dir.path() / "session.gif").substr(0, 3), "GIF");
+  EXPECT_TRUE(fs::exists(dir.path() / "out" / "final.png"));
+  EXPECT_EQ(RunProgram(dir.path(), level, "solve level1.brd --script - --animate s.gif", ">s.txt").status, 0);
+  EXPECT_EQ(ReadBytes(dir.path() / "s.gif").substr(0, 3), "GIF");
+  EXPECT_NE(ReadBytes(dir.path() / "s.txt").find("right"), std::string::npos);
+}
+
 // The replay runner never aborts: each failure names the file and the
 // reason in one line, with status 2, and the run stops there.
 class ReplayFailures : public testing::Test {

@@ -557,8 +557,9 @@ int Solve(const Arguments& a, ToolIo& io) {
   if (a.Value("speed") && !animation) throw UsageError("--speed needs --animate");
   if (script == "-" && animation == "-")
     throw UsageError("--script and --animate cannot both be standard output");
-  // The second would replace the first ("--script s.txt --animate s.<Tab>").
-  if (script && animation && *script != "-" && *animation != "-" && os::IsSameFile(*script, *animation)) {
+  // The second would replace the first ("--script s.txt --animate s.<Tab>",
+  // "--script - --animate s.gif > s.gif").
+  if (script && animation && os::IsSameOutput(*script, *animation)) {
     throw UsageError("--script and --animate name the same file");
   }
   const bool writeSolutions = a.Has("write-solutions");
