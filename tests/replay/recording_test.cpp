@@ -469,5 +469,33 @@ TEST_F(RecordingReplay, SaysWhatItLacksAndReadsItFromTheLevelDirectory) {
   }
 }
 
+// A save the recording lacks is kept in memory, never written into the
+// level directory; one whose name the rules refuse is refused as the game
+// refuses it anywhere, and the line says so.
+TEST_F(RecordingReplay, SaysWhatBecameOfASaveItLacks) {
+  const std::string withoutSave = WithoutLines(recording_, "write mine.brd", {});
+  const std::string typedName = "key m\nkey i\nkey n\nkey e\nenter\n";
+  const size_t typed = withoutSave.find(typedName);
+  ASSERT_NE(typed, std::string::npos) << withoutSave;
+  const struct {
+    const char* name;
+    std::string recording;
+    const char* complaint;
+  } cases[] = {
+      {"kept", withoutSave, "the recording has no save of mine.brd here; the replay keeps it in memory\n"},
+      {"refused", std::string(withoutSave).replace(typed, typedName.size(), "line ../r6\n"),
+       "the recording has no save of ../r6.brd here; the name is refused as in any directory (error 64), "
+       "and nothing is kept\n"},
+  };
+  for (const auto& c : cases) {
+    std::string log;
+    EXPECT_EQ(Replay(c.recording, log), 3) << c.name << "\n" << log;
+    EXPECT_NE(log.find(c.complaint), std::string::npos) << c.name << "\n" << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_TRUE(fs::is_empty(levels_)) << c.name;
+    EXPECT_FALSE(fs::exists(work_.path() / "r6.brd")) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace pw::test

@@ -111,9 +111,16 @@ std::unique_ptr<OutputFile> RecordedFileSystem::OpenReplace(std::string_view nam
   if (answers.empty()) {
     if (!isRecording_) return fallback_.OpenReplace(name);
     // A replay never writes into the player's directory for a recording.
-    Complain("write " + key,
-             "the recording has no save of " + os::ShownText(key) + " here; the replay keeps it in memory");
-    CheckFileName(name);
+    // A name the rules refuse is refused as anywhere, and nothing is kept.
+    const std::string lacking = "the recording has no save of " + os::ShownText(key) + " here; ";
+    try {
+      CheckFileName(name);
+    } catch (const PlatformError& error) {
+      Complain("write " + key, lacking + "the name is refused as in any directory (error " +
+                                   std::to_string(error.code()) + "), and nothing is kept");
+      throw;
+    }
+    Complain("write " + key, lacking + "the replay keeps it in memory");
     return std::make_unique<AnsweredOutput>(known_, key, Stage::kNone, 0);
   }
   const FileAnswer answer = std::move(answers.front());
