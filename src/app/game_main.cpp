@@ -55,6 +55,7 @@ int main() {
     }
   }
   pw::PosixFileSystem disk(".");
+  if (recorded) disk.KeepSavesOff(handed.fd);
   std::optional<pw::DescriptorSink> sink;
   if (recorded) sink.emplace(handed.fd);
   pw::Session session(*backend, disk, sink ? &*sink : nullptr,

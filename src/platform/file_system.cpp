@@ -144,12 +144,24 @@ std::unique_ptr<OutputFile> PosixFileSystem::OpenReplace(std::string_view name) 
   CheckFileName(name);
   const std::string path = PathOf(name);
   try {
+    // Behaviour: Recording into a file
+    // (the target as the replacement finds it, its links followed, at the
+    // moment of the save)
+    if (kept_) {
+      const std::optional<os::FileStatus> target = os::StatusOf(path);
+      if (target && os::SameFile(*target, *kept_)) Raise(kPathFileAccessError);
+    }
     // Behaviour: Atomic saves
     return std::make_unique<ReplacingOutputFile>(
         std::make_unique<os::FileReplacement>(path, os::ReplaceRule{}, system_));
   } catch (const os::Error& e) {
     RaiseErrno(e.err(), path);
   }
+}
+
+void PosixFileSystem::KeepSavesOff(int fd) {
+  const std::optional<os::FileStatus> file = os::StatusOfOpen(fd);
+  if (file && file->IsRegular()) kept_ = file;
 }
 
 std::string PosixFileSystem::DirectoryPath() {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "os/files.h"
 #include "os/system.h"
 
 namespace pw {
@@ -108,6 +109,13 @@ class PosixFileSystem : public FileSystem {
   // The path of a name inside the working directory.
   std::string PathOf(std::string_view name) const;
 
+  // Keeps every save off the open file `fd` (the session's own recording):
+  // a replacement whose target is that file, by a link at any depth, a
+  // hard link or a link made at any time, raises 75 as for a file that
+  // cannot be opened, and the file is left as it is. Nothing for a pipe or
+  // a terminal, which no save can reach.
+  void KeepSavesOff(int fd);
+
  protected:
   // How the game's name (bytes) is spelt in the system's own file names,
   // and back: the same bytes here. Both must be exact inverses, so that two
@@ -121,6 +129,7 @@ class PosixFileSystem : public FileSystem {
   std::string root_;
   std::optional<int64_t> freeBytes_;
   os::System& system_;
+  std::optional<os::FileStatus> kept_;  // the file no save may replace
 };
 
 }  // namespace pw

@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -264,6 +265,47 @@ TEST_F(PosixFiles, ReplacesWhatALinkNamesAndNeverADeviceOrAFifo) {
   EXPECT_EQ(CodeOf([&] { files_.OpenRead("null.brd"); }), 75);
   EXPECT_TRUE(std::filesystem::is_fifo(dir_.path() / "fifo.brd"));
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+// The session's recording, open for writing, is never the target of a
+// save, however a name reaches it: a link deep in the directory, a hard
+// link, a link made after the recording started, its own path. The save
+// fails as for a file that cannot be opened, the recording stays whole
+// under its name and goes on.
+TEST_F(PosixFiles, NoSaveReplacesTheSessionsRecording) {
+  const std::filesystem::path recording = dir_.path() / "rec" / "out.brd";
+  std::filesystem::create_directories(recording.parent_path());
+  std::filesystem::create_directories(dir_.path() / "sub" / "a" / "b");
+  const int fd = ::open(recording.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "line 1\n", 7), 7);
+  std::filesystem::create_symlink("../rec/out.brd", dir_.path() / "sub" / "rel.brd");
+  std::filesystem::create_symlink(recording, dir_.path() / "sub" / "a" / "b" / "deep.brd");
+  std::filesystem::create_hard_link(recording, dir_.path() / "hard.brd");
+  std::filesystem::create_symlink("sub/rel.brd", dir_.path() / "chain.brd");
+  files_.KeepSavesOff(fd);
+  std::filesystem::create_symlink(recording, dir_.path() / "late.brd");
+  std::filesystem::create_hard_link(recording, dir_.path() / "late hard.brd");
+  for (const std::string& name :
+       std::vector<std::string>{"sub/rel.brd", "sub/a/b/deep.brd", "hard.brd", "chain.brd", "late.brd",
+                                "late hard.brd", "rec/out.brd", recording.string()}) {
+    EXPECT_EQ(CodeOf([&] { files_.OpenReplace(name)->Commit(); }), 75) << name;
+  }
+  ASSERT_EQ(::write(fd, "line 2\n", 7), 7);
+  ::close(fd);
+  EXPECT_EQ(test::ReadBytes(recording), "line 1\nline 2\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(recording.parent_path()), {}), 1);
+
+  // Every other file saves as before, a link to one too.
+  test::WriteBytes(dir_.path() / "other.brd", "old");
+  std::filesystem::create_symlink("../other.brd", dir_.path() / "sub" / "other.brd");
+  for (const char* name : {"new.brd", "sub/other.brd"}) {
+    auto out = files_.OpenReplace(name);
+    out->Write(name);
+    out->Commit();
+  }
+  EXPECT_EQ(test::ReadBytes(dir_.path() / "other.brd"), "sub/other.brd");
+  EXPECT_EQ(test::ReadBytes(dir_.path() / "new.brd"), "new.brd");
 }
 
 TEST_F(PosixFiles, ListsTheDirectoryWithoutDotEntries) {
