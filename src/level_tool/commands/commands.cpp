@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <new>
+#include <string_view>
 
 #include "board/level_file.h"
 #include "command_line/command_line.h"
@@ -38,6 +39,12 @@ namespace pw {
 namespace {
 
 constexpr char kProgram[] = "pushwright-level";
+
+// "pushwright-level: PROBLEM", the problem shown safely and cut to a
+// message's length: the line every failure of one level or file prints.
+void ErrorLine(std::ostream& err, std::string_view problem) {
+  err << kProgram << ": " << os::ShownText(problem, os::kLongestMessage) << "\n";
+}
 
 constexpr char kUsage[] =
     "usage: pushwright-level COMMAND [OPTION]... FILE...\n"
@@ -394,7 +401,7 @@ std::vector<LevelOutcome> RunOver(const LevelSet& set, const RunOptions& run, To
 
 int ReportUnreadable(const LevelSet& set, ToolIo& io) {
   for (const std::string& line : set.unreadable) {
-    io.err << kProgram << ": " << os::ShownText(line, os::kLongestMessage) << "\n";
+    ErrorLine(io.err, line);
   }
   return set.unreadable.empty() ? kToolFine : kToolBadInput;
 }
@@ -439,10 +446,7 @@ int Check(const Arguments& a, ToolIo& io) {
 // The solution line of a solved level and its moves, or why it is not solved.
 void PrintSolve(std::ostream& report, std::ostream& err, const std::string& path, const LevelOutcome& o,
                 bool quiet) {
-  if (!o.error.empty()) {
-    err << kProgram << ": " << os::ShownText(o.error, os::kLongestMessage) << "\n";
-    return;
-  }
+  if (!o.error.empty()) return ErrorLine(err, o.error);
   const SolveResult& result = *o.solve;
   switch (result.outcome) {
     case SolveOutcome::kSolved: break;
@@ -540,7 +544,7 @@ int WriteSolutions(const LevelSet& set, const std::vector<LevelOutcome>& outcome
              << collection.path << (kept > 0 ? " (" + std::to_string(kept) + " kept as good already)" : "")
              << "\n";
     } catch (const ToolFileError& e) {
-      io.err << kProgram << ": " << os::ShownText(e.what(), os::kLongestMessage) << "\n";
+      ErrorLine(io.err, e.what());
       status = kToolBadInput;
     }
   }
@@ -639,10 +643,7 @@ LevelOutcome StatsOne(const ToolLevel& level, const SolveOptions& options) {
 // changes; 6 positions searched"
 void PrintStats(std::ostream& out, std::ostream& err, const std::string& path, const LevelOutcome& o,
                 bool quiet) {
-  if (!o.error.empty()) {
-    err << kProgram << ": " << os::ShownText(o.error, os::kLongestMessage) << "\n";
-    return;
-  }
+  if (!o.error.empty()) return ErrorLine(err, o.error);
   if (quiet && o.Solved()) return;
   const LevelStats& s = *o.stats;
   out << path << ": " << CountText(s.blocks, "block", "blocks") << ", "
@@ -786,7 +787,7 @@ int Render(const Arguments& a, ToolIo& io) {
       if (set.levels.size() > 1) io.out << level.label << ": " << picture << "\n";
     } catch (const ToolFileError& e) {
       if (set.levels.size() == 1) throw;
-      io.err << kProgram << ": " << os::ShownText(e.what(), os::kLongestMessage) << "\n";
+      ErrorLine(io.err, e.what());
       status = kToolBadInput;
     }
   }
@@ -1034,14 +1035,14 @@ int RunLevelTool(const std::vector<std::string>& args, std::istream& in, std::os
   } catch (const UsageError& e) {
     return ReportUsageError(err, kProgram, e.what());
   } catch (const ToolFileError& e) {
-    err << kProgram << ": " << os::ShownText(e.what(), os::kLongestMessage) << "\n";
+    ErrorLine(err, e.what());
     return kToolBadInput;
   } catch (const std::bad_alloc&) {
     err << kProgram << ": out of memory\n";
     return kToolBadInput;
   } catch (const std::exception& e) {
     // Nothing else is expected; still one line and a status, never an abort.
-    err << kProgram << ": " << os::ShownText(e.what(), os::kLongestMessage) << "\n";
+    ErrorLine(err, e.what());
     return kToolBadInput;
   }
 }
