@@ -37,6 +37,15 @@ struct Position_ {
   WalkMap::Rows region{};
 };
 
+// A search's result solves the level: its pushes, walked to and played key
+// by key with the game's rules, leave every target filled.
+void ExpectSolves(const LevelData& level, const SolveResult& result) {
+  ASSERT_EQ(result.outcome, SolveOutcome::kSolved);
+  std::vector<Direction> keys;
+  for (const Arrow& arrow : ArrowsForPushes(level, result.pushes)) keys.push_back(arrow.direction);
+  EXPECT_TRUE(PlaysToSolved(level, keys));
+}
+
 TEST(DeadSquares, AreTheSquaresFromWhichNoPushesReachATarget) {
   // Along a wall a block only moves along it, and the target is on none;
   // the bay below the room lets a block be pushed back up.
@@ -254,11 +263,7 @@ TEST(FeatureSearch, SettlesAPackedGoalRoomThatLeadsTheBoundAstray) {
   plan.features = true;
   BestFirstSearch byFeatures(search, plan);
   ASSERT_TRUE(byFeatures.Run(kPositions));
-  const SolveResult result = byFeatures.Result();
-  ASSERT_EQ(result.outcome, SolveOutcome::kSolved);
-  std::vector<Direction> keys;
-  for (const Arrow& arrow : ArrowsForPushes(level, result.pushes)) keys.push_back(arrow.direction);
-  EXPECT_TRUE(PlaysToSolved(level, keys));
+  ExpectSolves(level, byFeatures.Result());
 }
 
 // A room of twelve targets with a door on each side (from the hard suite).
@@ -280,11 +285,7 @@ TEST(GoalMacro, FillsAGoalRoomInThePackingOrderWhereTheBoundShutsIt) {
   plan.goalMacro = true;
   BestFirstSearch withMacros(search, plan);
   ASSERT_TRUE(withMacros.Run(kPositions));
-  const SolveResult result = withMacros.Result();
-  ASSERT_EQ(result.outcome, SolveOutcome::kSolved);
-  std::vector<Direction> keys;
-  for (const Arrow& arrow : ArrowsForPushes(level, result.pushes)) keys.push_back(arrow.direction);
-  EXPECT_TRUE(PlaysToSolved(level, keys));
+  ExpectSolves(level, withMacros.Result());
 }
 
 // A row of four targets behind two doors (right of it and below its last
