@@ -111,13 +111,17 @@ LevelData Crowd() {
                   "#        ##        #", "####################"});
 }
 
-// A clock that counts its readings, a hundredth of a second each: the searches read
-// it every few hundred positions, so where they stop depends on the work
-// done, never on the machine's speed.
-// Every copy of it counts on the same readings, as every search of a solve
-// reads one clock.
-std::function<double()> CountingClock() {
-  return [readings = std::make_shared<int>(0)] { return ++*readings / 100.0; };
+// Limits that stop a search after it has read its clock `readings` times:
+// the clock counts its readings, one unit each, and the searches read it
+// every few hundred positions, so where they stop depends on the work done,
+// never on the machine's speed. Every copy of the clock counts on the same
+// readings, as every search of a solve reads one clock. With 0 the limit
+// is past at the first reading.
+SolveLimits StopAfterReadings(int readings) {
+  SolveLimits limits;
+  limits.clock = [count = std::make_shared<int>(0)] { return static_cast<double>(++*count); };
+  limits.maxSeconds = readings;
+  return limits;
 }
 
 TEST(SolverLimits, AtTheTimeLimitASolutionFoundIsKeptWithWhatIsKnownOfTheFewest) {
@@ -126,8 +130,7 @@ TEST(SolverLimits, AtTheTimeLimitASolutionFoundIsKeptWithWhatIsKnownOfTheFewest)
   // The greedy search has its solution within about ten readings; the
   // rest of the limit goes to the search for fewer pushes, which cannot
   // finish.
-  options.limits.maxSeconds = 0.25;
-  options.limits.clock = CountingClock();
+  options.limits = StopAfterReadings(25);
   const SolveResult result = SolveLevel(level, options);
   ASSERT_EQ(result.outcome, SolveOutcome::kSolved);
   EXPECT_TRUE(PlaysToSolved(level, Keys(level, result.pushes)));
@@ -136,21 +139,17 @@ TEST(SolverLimits, AtTheTimeLimitASolutionFoundIsKeptWithWhatIsKnownOfTheFewest)
   EXPECT_EQ(result.stoppedBy, SolveOutcome::kTimeLimit);
   EXPECT_LT(result.lowerBound, result.pushes.size());
   EXPECT_GT(result.lowerBound, 0u);
-  EXPECT_GT(result.seconds, 0.25) << "the time reported is the clock's";
+  EXPECT_GT(result.seconds, 25) << "the time reported is the clock's";
 }
 
 TEST(SolverLimits, EverySearchStopsWhenTheClockPassesTheLimit) {
   const LevelData level = Crowd();
-  SolveLimits limits;
-  limits.maxSeconds = 0.2;
-  limits.clock = CountingClock();
-  const SolveResult plain = SolveBreadthFirst(level, limits);
+  const SolveResult plain = SolveBreadthFirst(level, StopAfterReadings(20));
   EXPECT_EQ(plain.outcome, SolveOutcome::kTimeLimit);
-  EXPECT_GT(plain.seconds, 0.2);
+  EXPECT_GT(plain.seconds, 20);
   SolveOptions options;
   options.mode = SolveMode::kAny;
-  options.limits.maxSeconds = 0;  // past at the first reading
-  options.limits.clock = CountingClock();
+  options.limits = StopAfterReadings(0);
   EXPECT_EQ(SolveLevel(level, options).outcome, SolveOutcome::kTimeLimit);
 }
 
@@ -174,9 +173,7 @@ TEST(SolverLimits, AMoveSearchStoppedAtALimitTellsTheLeastItReached) {
   const SolveResult pushes = SolveLevel(level);
   ASSERT_TRUE(pushes.optimal);
   const size_t moves = ArrowsForPushes(level, pushes.pushes).size();
-  SolveLimits slow;
-  slow.maxSeconds = 0;  // past at the first reading
-  slow.clock = CountingClock();
+  const SolveLimits slow = StopAfterReadings(0);
   SolveLimits small;
   small.maxBytes = 4096;
   for (const auto& [limits, stop] :
