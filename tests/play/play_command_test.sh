@@ -184,6 +184,7 @@ mkdir -p "$work/shipped-link" "$work/shipped-inside" "$work/shipped-parent/up"
 ln -s "$tree/levels" "$work/shipped-link/pushwright"
 ln -s "$tree/levels/sub" "$work/shipped-inside/pushwright"
 ln -s "$tree/levels/sub/.." "$work/shipped-parent/up/pushwright"
+ln -s "$tree/levels" "$work/shipped-data"
 mkdir "$work/runtime-own" "$work/tmp-own"
 # what stands there | XDG_DATA_HOME | the reason the note gives
 while IFS='|' read -r -u 3 kind data reason; do
@@ -205,6 +206,7 @@ plain|plain|Not a directory
 link|shipped-link|it is the folder of the shipped levels
 inside|shipped-inside|it lies inside the folder of the shipped levels
 dotdot|shipped-parent/up|it is the folder of the shipped levels
+data|shipped-data|it lies inside the folder of the shipped levels
 TABLE
 [[ $(shipped_state) == "$shipped_before" ]] || fail "the shipped levels were written"
 rmdir "$tree/levels/sub"

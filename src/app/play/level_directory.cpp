@@ -251,16 +251,23 @@ void UpdateShippedLevels(const std::string& shipped, const std::string& dir, std
 // Why `dir` cannot be the player's directory because it is the folder of
 // the shipped levels, or lies inside it, reached through a link or a bind
 // mount too (found by identity, each folder on the way up in turn); "" when
-// it is neither. A save there would replace the install's own levels.
+// it is neither. A save there would replace the install's own levels. Asked
+// before `dir` is made: one still to be made lies where its nearest folder
+// that is there lies, and is never made inside the shipped folder.
 std::string WithinShipped(const std::string& shipped, const std::string& dir) {
   const std::optional<os::FileStatus> source = os::StatusOf(shipped);
-  const std::optional<std::string> resolved = os::RealPath(dir);
+  std::string there = dir;
+  std::optional<std::string> resolved = os::RealPath(there);
+  while (!resolved && there != "/" && there != ".") {
+    there = os::ParentOf(there);
+    resolved = os::RealPath(there);
+  }
   if (!source || !resolved) return "";
   for (std::string path = *resolved;; path = os::ParentOf(path)) {
     const std::optional<os::FileStatus> here = os::StatusOf(path);
     if (here && os::SameFile(*here, *source)) {
-      return path == *resolved ? "it is the folder of the shipped levels"
-                               : "it lies inside the folder of the shipped levels";
+      return path == *resolved && there == dir ? "it is the folder of the shipped levels"
+                                               : "it lies inside the folder of the shipped levels";
     }
     if (path == "/") return "";
   }
@@ -272,9 +279,9 @@ std::optional<std::string> PreparePlayerDirectory(const UserEnvironment& environ
   std::string error = "HOME is not set, nor is a home directory in the user database";
   if (dir) {
     try {
-      os::MakeDirectories(*dir, 0700);
       error = WithinShipped(shipped, *dir);
       if (error.empty()) {
+        os::MakeDirectories(*dir, 0700);
         UpdateShippedLevels(shipped, *dir, notes);
         return *dir;
       }
