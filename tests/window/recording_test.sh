@@ -259,19 +259,28 @@ flush() {
   press "${#batch[@]}" key --delay 4 "${batch[@]}"
   batch=()
 }
+# The recording's last line of the game's own, past the bytes of a file.
+last_event() {
+  grep -v '^data\( \|$\)' "$recording" | tail -n 1
+}
 # After a key that may end in an error (a missing level, a refused name):
-# once the game has taken every key, a fault as the recording's last line
-# means it waits for a key press, which only a key pressed from now on
-# ends (keys typed ahead do not). A shift ends it.
+# once the game has taken every key and finished with the last (its next
+# poll, or a fault), a fault as the recording's last event means it waits
+# for a key press, which only a key pressed from now on ends (keys typed
+# ahead are queued behind the wait, and the game takes none of them). A
+# shift ends it; one pressed before the wait began is one typed ahead, so
+# a shift the wait did not see is pressed again.
 end_a_wait() {
-  local deadline=$((SECONDS + 30))
+  local deadline=$((SECONDS + 30)) settled
   while (($(fed_lines) < expected && SECONDS < deadline)); do sleep 0.02; done
-  sleep 0.15
-  if grep -vE '^(tick|data)( |$)' "$recording" | tail -n 1 | grep -q '^fault'; then
+  while ! last_event | grep -qE '^(poll|tick|fault)( |$)' && ((SECONDS < deadline)); do sleep 0.02; done
+  last_event | grep -q '^fault' || return
+  ending_waits 1
+  while (($(modifier_lines) < expected_modifiers && SECONDS < deadline)); do
     press 0 key shift
-    ending_waits 1
-    while (($(modifier_lines) < expected_modifiers && SECONDS < deadline)); do sleep 0.02; done
-  fi
+    settled=$((SECONDS + 2))
+    while (($(modifier_lines) < expected_modifiers && SECONDS < settled)); do sleep 0.02; done
+  done
 }
 while ((typed < random_keys)); do
   roll=$((RANDOM % 200))
