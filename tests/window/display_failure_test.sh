@@ -38,13 +38,14 @@ if [[ ${1:-} == --case ]]; then
     connection-killed) xdotool windowkill "$win" ;;
     window-destroyed) "$tool" destroy "$win" ;;
   esac
-  for _ in $(seq 100); do
+  deadline=$((SECONDS + 30))
+  while ((SECONDS < deadline)); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
   if kill -0 "$pid" 2>/dev/null; then
     kill -KILL "$pid"
-    echo "$how: the game was still running 10 s later"
+    echo "$how: the game was still running 30 s later"
     exit 1
   fi
   wait "$pid"

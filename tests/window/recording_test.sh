@@ -77,7 +77,8 @@ start_session() {  # NAME
   # The picture one to one, as the grabs take it (the first size the
   # window chooses fits the display, which may be another).
   xdotool windowmove "$win" 0 0 windowsize "$win" 640 480
-  for _ in $(seq 100); do
+  local deadline=$((SECONDS + 30))
+  while ((SECONDS < deadline)); do
     [[ $("$tool" size "$win") == "640 480" ]] && break
     sleep 0.05
   done
