@@ -11,8 +11,22 @@ const { execFileSync } = require('child_process');
 const { playLines } = require('./replay_cases.cjs');
 const { expect, expectNoProblems, expectScreen, gameUrl, openPage, runReplay, settle } = require('./support.cjs');
 
-// The page's limits, as check.js passes them to the tool.
+// The page's memory limit, as check.js passes it to the tool.
 const kMaxMemoryMiB = '1024';
+
+// The comparisons with the desktop tool run under the page's longest time
+// limit, the one the tool is then given as well: the levels compared (the
+// shipped ones, the test's own) are solved natively in under 0.2 s each,
+// and the page's tool is slower by a small factor (measureTool prints it),
+// so a slow machine or a sanitizer build stays far inside the limit and
+// both sides report the whole solve.
+async function chooseLongestLimit(page) {
+  return page.evaluate(() => {
+    const select = document.getElementById('check-seconds');
+    select.value = select.options[select.options.length - 1].value;
+    return select.value;
+  });
+}
 
 // pushwright-level's output for `args` with the level `bytes` as FILE in a
 // directory of its own, as the page's worker runs it.
@@ -32,8 +46,8 @@ function desktopTool(tool, work, command, seconds, file, bytes) {
   }
 }
 
-// Presses Check and waits for its report; returns { text, level } (the
-// bytes the tool was given).
+// Presses Check and waits for its report; returns { text, status, level,
+// seconds } (the bytes the tool was given and its time limit).
 async function check(page) {
   await page.click('#check-button');
   await page.waitForFunction(() => {
@@ -45,13 +59,14 @@ async function check(page) {
                          text: document.getElementById('check-report').textContent,
                          status: document.getElementById('check-status').textContent,
                          level: Module.page.check.checked && [...Module.page.check.checked.file],
+                         seconds: Module.page.check.checked && Module.page.check.checked.seconds,
                        }));
 }
 
 async function expectDesktopReport(page, args, work, name) {
-  const { text, status, level } = await check(page);
+  const { text, status, level, seconds } = await check(page);
   expect(level !== null, `${name}: no report: ${status}`);
-  const want = desktopTool(args['level-tool'], work, 'check', '60', name + '.brd', Buffer.from(level)).toString();
+  const want = desktopTool(args['level-tool'], work, 'check', seconds, name + '.brd', Buffer.from(level)).toString();
   expect(text === want, `${name}: the page's check says\n${text}\nwhere pushwright-level says\n${want}`);
   await page.click('#check button[value="close"]');
   return text;
@@ -64,6 +79,7 @@ async function checkShippedAndDrawn(browser, args, base) {
   try {
     await page.goto(gameUrl(base, path.join(work, 'levels')));
     await settle(page);
+    await chooseLongestLimit(page);
     const shipped = fs.readdirSync(args.levels).filter((n) => n.endsWith('.brd')).map((n) => n.slice(0, -4));
     for (const name of shipped.sort()) {
       await playLines(page, ['key l', `line ${name}`]);
@@ -107,9 +123,10 @@ async function checkShowSolution(browser, args, base) {
       fs.cpSync(args.levels, dir, { recursive: true });
       await page.goto(gameUrl(base, dir));
       await settle(page);
+      await chooseLongestLimit(page);
       await playLines(page, show.before);
-      const { level } = await check(page);
-      const solved = desktopTool(args['level-tool'], work, 'solve', '60', show.name + '.brd', Buffer.from(level));
+      const { level, seconds } = await check(page);
+      const solved = desktopTool(args['level-tool'], work, 'solve', seconds, show.name + '.brd', Buffer.from(level));
       const letters = solved.toString().split('\n')[1];
       await page.click('#check-show');
       await page.waitForFunction(
