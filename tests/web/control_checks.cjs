@@ -5,7 +5,8 @@
 const fs = require('fs');
 const path = require('path');
 const { playLines } = require('./replay_cases.cjs');
-const { expect, expectNoProblems, expectScreen, gameUrl, openPage, runReplay, settle } = require('./support.cjs');
+const { expect, expectNoProblems, expectScreen, freshLevels, gameUrl, openPage, runReplay, settle } =
+    require('./support.cjs');
 
 // The page's Tab order: what Tab walks through, by id (the browser's rule
 // for elements without a positive tabindex: document order).
@@ -23,10 +24,7 @@ const gameInput = (page) => page.evaluate(() => ({ presses: Module.page.presses,
 // back to the game. None of them reaches the game, whose pictures are then
 // those of the replay of the keys it was given.
 async function checkKeyboardPath(browser, args, base) {
-  const work = path.join(args.work, 'keyboard-path');
-  const dir = path.join(work, 'levels');
-  fs.rmSync(work, { recursive: true, force: true });
-  fs.cpSync(args.levels, dir, { recursive: true });
+  const { work, dir } = freshLevels(args, 'keyboard-path');
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true });
   const page = await openPage(context);
   try {

@@ -10,7 +10,8 @@ const fs = require('fs');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const { playLines } = require('./replay_cases.cjs');
-const { expect, expectNoProblems, expectScreen, gameUrl, openPage, runReplay, settle } = require('./support.cjs');
+const { expect, expectNoProblems, expectScreen, freshLevels, gameUrl, openPage, runReplay, settle } =
+    require('./support.cjs');
 
 // The levels of the page's directory, by name.
 const pageLevels = (page) => page.evaluate(() => Module.page.levelFiles.levels());
@@ -57,10 +58,7 @@ const kRenamed = [
 ];
 
 async function checkLevelFiles(browser, args, base) {
-  const work = path.join(args.work, 'level-files');
-  const dir = path.join(work, 'levels');
-  fs.rmSync(work, { recursive: true, force: true });
-  fs.cpSync(args.levels, dir, { recursive: true });
+  const { work, dir } = freshLevels(args, 'level-files');
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true });
   const page = await openPage(context);
   try {
@@ -188,10 +186,7 @@ async function checkLevelFiles(browser, args, base) {
 // in one never removes or rolls back what the other saved, and each sees
 // the other's levels when it lists or loads.
 async function checkTwoPages(browser, args, base) {
-  const work = path.join(args.work, 'two-pages');
-  const dir = path.join(work, 'levels');
-  fs.rmSync(work, { recursive: true, force: true });
-  fs.cpSync(args.levels, dir, { recursive: true });
+  const { work, dir } = freshLevels(args, 'two-pages');
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const open = async () => {
     const page = await openPage(context);
@@ -241,10 +236,7 @@ async function checkTwoPages(browser, args, base) {
 // and goes on saying it once the game plays offline; saves and loads work
 // until the page closes.
 async function checkNoStorage(browser, args, base) {
-  const work = path.join(args.work, 'no-storage');
-  const dir = path.join(work, 'levels');
-  fs.rmSync(work, { recursive: true, force: true });
-  fs.cpSync(args.levels, dir, { recursive: true });
+  const { work, dir } = freshLevels(args, 'no-storage');
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   await context.addInitScript(() => {
     IDBFactory.prototype.open = () => {
@@ -433,11 +425,8 @@ function desktopImport(tool, dir, file, number) {
 }
 
 async function checkCollections(browser, args, base) {
-  const work = path.join(args.work, 'collections');
-  const dir = path.join(work, 'levels');
+  const { work, dir } = freshLevels(args, 'collections');
   const desktop = path.join(work, 'desktop');
-  fs.rmSync(work, { recursive: true, force: true });
-  fs.cpSync(args.levels, dir, { recursive: true });
   fs.mkdirSync(desktop, { recursive: true });
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await openPage(context);

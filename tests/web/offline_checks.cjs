@@ -19,7 +19,8 @@ const fs = require('fs');
 const path = require('path');
 const { check } = require('./check_checks.cjs');
 const { playLines, playSession } = require('./replay_cases.cjs');
-const { buildOf, expect, expectNoProblems, gameUrl, openPage, runReplay, sealSite, settle } = require('./support.cjs');
+const { buildOf, expect, expectNoProblems, freshLevels, gameUrl, openPage, runReplay, sealSite, settle } =
+    require('./support.cjs');
 
 const step = (what) => process.env.PAGE_TEST_DEBUG && console.log('step:', what);
 const kNewVersion = 'A new version has been loaded; it is used from the next start.';
@@ -218,10 +219,7 @@ async function checkUpdate(page, server, first, work, dir) {
 }
 
 async function checkOfflineApp(launchProfile, args, base, server) {
-  const work = path.join(args.work, 'offline');
-  const dir = path.join(work, 'levels');
-  fs.rmSync(work, { recursive: true, force: true });
-  fs.cpSync(args.levels, dir, { recursive: true });
+  const { work, dir } = freshLevels(args, 'offline');
   const first = server.site;
   server.replay = args.replay;
   const context = await launchProfile(path.join(work, 'profile'), { viewport: { width: 1280, height: 800 } });

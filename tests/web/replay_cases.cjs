@@ -12,7 +12,7 @@
 
 const fs = require('fs');
 const path = require('path');
-const { expectNoProblems, expectScreen, gameUrl, openPage, runReplay, settle } = require('./support.cjs');
+const { expectNoProblems, expectScreen, freshLevels, gameUrl, openPage, runReplay, settle } = require('./support.cjs');
 
 // A case file as sessions of script lines.
 function parseCase(file) {
@@ -127,9 +127,7 @@ async function playSession(page, spec, session, out) {
 }
 
 async function runCase(browser, spec, args, base) {
-  const dir = path.join(args.work, spec.name, 'levels');
-  fs.rmSync(path.join(args.work, spec.name), { recursive: true, force: true });
-  fs.cpSync(args.levels, dir, { recursive: true });
+  const { dir } = freshLevels(args, spec.name);
   const url = gameUrl(base, dir);
   const context = await browser.newContext({ viewport: { width: 1400, height: 1100 } });
   const page = await openPage(context);

@@ -205,6 +205,16 @@ async function expectScreen(page, expectedFile, label) {
       `(${first % kWidth}, ${Math.floor(first / kWidth)}); the page's screen is in ${actualFile}`);
 }
 
+// A fresh directory `name` under the test's work directory, with a copy of
+// the test's levels in its `levels`; returns { work, dir }.
+function freshLevels(args, name) {
+  const work = path.join(args.work, name);
+  const dir = path.join(work, 'levels');
+  fs.rmSync(work, { recursive: true, force: true });
+  fs.cpSync(args.levels, dir, { recursive: true });
+  return { work, dir };
+}
+
 function expect(condition, message) {
   if (!condition) throw new Error(message);
 }
@@ -215,6 +225,7 @@ module.exports = {
   expect,
   expectNoProblems,
   expectScreen,
+  freshLevels,
   gameUrl,
   launch,
   openPage,
