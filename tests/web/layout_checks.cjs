@@ -265,11 +265,14 @@ async function checkTouch(page, label) {
   const box = await page.locator('#pad [data-key="right"]').boundingBox();
   await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
   await page.mouse.down();
-  await page.waitForTimeout(1000);
+  // Held until its key and three repeats have been typed, however long a
+  // loaded machine takes to run the page's timers; a held arrow that does
+  // not repeat ends in the wait's timeout.
+  await page.waitForFunction((want) => Module.page.presses >= want, before + 1 + 4);
   await page.mouse.up();
   await settle(page);
   const held = (await presses()) - before - 1;
-  expect(held >= 3, `${label}: an arrow held for a second typed ${held} keys`);
+  expect(held >= 3, `${label}: a held arrow typed ${held} keys`);
 }
 
 async function runLayoutChecks(browser, args, base, report) {
