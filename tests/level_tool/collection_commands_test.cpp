@@ -237,6 +237,54 @@ TEST_F(CollectionCommands, JsonLinesParseAndHoldTheResultsInTheLevelsOrder) {
   EXPECT_EQ(lines[2]["summary"]["with_findings"].number(), 1);
 }
 
+// --json-out: the report on standard output exactly as without it, and the
+// JSON lines --json gives in the file, a solution among them that verify
+// plays; standard output or an input as the file is refused.
+TEST_F(CollectionCommands, JsonOutWritesTheJsonLinesBesideTheReport) {
+  const std::string json = File("results.json");
+  const struct {
+    std::vector<std::string> args;
+    bool solution;
+  } cases[] = {
+      {{"check", "--solve", "--level", "2", File("pack.txt")}, true},
+      {{"check", "--level", "3", File("pack.txt")}, false},
+      {{"solve", "--level", "2", File("pack.txt")}, true},
+      {{"stats", "--level", "2", File("pack.txt")}, true},
+  };
+  for (const auto& c : cases) {
+    const std::string name = c.args[0] + " " + c.args[1];
+    std::filesystem::remove(json);
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin() + 1, {"--json-out", json});
+    const ToolRun both = Tool(args);
+    const ToolRun report = Tool(c.args);
+    EXPECT_EQ(both.status, report.status) << name;
+    if (c.args[0] == "check") {
+      EXPECT_EQ(both.out, report.out) << name;
+    }
+    EXPECT_FALSE(Has(both.out, "{")) << name << ": " << both.out;
+    const std::vector<test::JsonValue> lines = test::JsonLines(test::ReadBytes(json));
+    ASSERT_EQ(lines.size(), 2u) << name;
+    EXPECT_EQ(lines[0]["level"].string(), File("pack.txt") + ":" + c.args[c.args.size() - 2]) << name;
+    EXPECT_TRUE(lines[1].Has("summary")) << name;
+    EXPECT_EQ(lines[0].Has("solution"), c.solution) << name;
+    if (c.solution) {
+      EXPECT_EQ(Tool({"verify", "--level", "2", File("pack.txt"), lines[0]["solution"].string()}).status,
+                kToolFine);
+    }
+  }
+  // With --json as well, the same lines in both places.
+  const ToolRun twice = Tool({"check", "--json", "--json-out", json, "--level", "3", File("pack.txt")});
+  EXPECT_EQ(twice.out.substr(0, twice.out.find('\n')),
+            test::ReadBytes(json).substr(0, test::ReadBytes(json).find('\n')));
+  const ToolRun stdoutToo = Tool({"check", "--json-out", "-", File("pack.txt")});
+  EXPECT_EQ(stdoutToo.status, kToolBadInput);
+  EXPECT_TRUE(Has(stdoutToo.err, "--json-out needs a file")) << stdoutToo.err;
+  const ToolRun input = Tool({"check", "--json-out", File("pack.txt"), File("pack.txt")});
+  EXPECT_EQ(input.status, kToolBadInput);
+  EXPECT_EQ(test::ReadBytes(File("pack.txt")), kPack);
+}
+
 // A title's bytes reach the terminal as text in the table and in JSON
 // alike: a C1 control (as UTF-8, which terminals obey as well) named or
 // escaped, a long title cut on a whole character, never inside one.

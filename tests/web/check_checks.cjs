@@ -28,16 +28,17 @@ async function chooseLongestLimit(page) {
   });
 }
 
-// pushwright-level's output for `args` with the level `bytes` as FILE in a
-// directory of its own, as the page's worker runs it.
-function desktopTool(tool, work, command, seconds, file, bytes) {
+// pushwright-level's output for `command` (and the options `extra`) with
+// the level `bytes` as FILE in a directory of its own, as the page's worker
+// runs it.
+function desktopTool(tool, work, command, seconds, file, bytes, extra = []) {
   const dir = path.join(work, 'desktop');
   fs.rmSync(dir, { recursive: true, force: true });
   fs.mkdirSync(dir, { recursive: true });
   fs.writeFileSync(path.join(dir, file), bytes);
   const args = [
-    command, ...(command === 'check' ? ['--solve'] : []), '--max-seconds', seconds, '--max-memory', kMaxMemoryMiB, '--',
-    file
+    command, ...(command === 'check' ? ['--solve'] : []), ...extra, '--max-seconds', seconds, '--max-memory',
+    kMaxMemoryMiB, '--', file
   ];
   try {
     return execFileSync(tool, args, { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'] });
@@ -104,16 +105,90 @@ const kArrowLines = {
 };
 const arrowLines = (letters) => [...letters].map((letter) => kArrowLines[letter.toLowerCase()]);
 
-// Show solution on a level in game mode and on one in build mode: the keys
-// typed into the game reach the solved level, whose space gives the
-// replay's picture of the same keys ("Congradulations!"); a key of the
-// player's stops a solution being shown.
+// A picture's FNV-1a hash, its pixels the palette indices (the framebuffer
+// and the replay's dumps alike). Also run on the page, from its source.
+function pictureHash(pixels) {
+  let hash = 0x811c9dc5;
+  for (let i = 0; i < pixels.length; ++i) hash = Math.imul(hash ^ (pixels[i] & 15), 0x01000193) >>> 0;
+  return hash;
+}
+
+// From now on every picture the game presents that differs from the one
+// before is kept (the screen as it is now the first "before").
+async function recordPictures(page) {
+  await page.evaluate((hashSource) => {
+    const hash = eval(`(${hashSource})`);
+    const p = Module.page;
+    const size = 640 * 480;
+    const pictures = [];
+    let last = hash(Module.HEAPU8.subarray(p.framebuffer, p.framebuffer + size));
+    const show = p.show;
+    p.show = (address) => {
+      const pixels = Module.HEAPU8.slice(address, address + size);
+      const h = hash(pixels);
+      if (h !== last) pictures.push({ hash: h, pixels });
+      last = h;
+      show.call(p, address);
+    };
+    window.recordedPictures = { pictures, stop: () => delete p.show };
+  }, pictureHash.toString());
+}
+
+// Stops recording; the pictures' hashes.
+const recordedHashes = (page) => page.evaluate(() => {
+  window.recordedPictures.stop();
+  return window.recordedPictures.pictures.map(({ hash }) => hash);
+});
+
+// The replay's pictures of `keys` played after `before`: a dump after each
+// key, the one before them the first "before", each kept when it differs
+// from the one before it.
+function replayPictures(args, before, keys, dir, out) {
+  runReplay(args.replay, [...before, 'snap', ...keys.flatMap((key) => [key, 'snap'])], dir, out);
+  const pictures = [];
+  let last = null;
+  for (let i = 1; i <= keys.length + 1; ++i) {
+    const file = path.join(out, `snap-${String(i).padStart(3, '0')}.idx`);
+    const hash = pictureHash(fs.readFileSync(file));
+    if (i > 1 && hash !== last) pictures.push({ hash, file, key: i - 1 });
+    last = hash;
+  }
+  return pictures;
+}
+
+// The pictures the page presented while it showed a solution, each the
+// replay's of the same keys in the same order; the first that is not is
+// written beside the replay's as .page.idx.
+async function expectSamePictures(page, shown, replayed, label) {
+  const count = Math.min(shown.length, replayed.length);
+  for (let i = 0; i < count; ++i) {
+    if (shown[i] === replayed[i].hash) continue;
+    const pixels = await page.evaluate((n) => [...window.recordedPictures.pictures[n].pixels], i);
+    const file = replayed[i].file.replace(/\.idx$/, '.page.idx');
+    fs.writeFileSync(file, Buffer.from(pixels));
+    throw new Error(
+        `${label}: the page's picture ${i + 1} of the show is not the replay's after key ${replayed[i].key} ` +
+        `(${replayed[i].file}); the page's is in ${file}`);
+  }
+  expect(
+      shown.length === replayed.length,
+      `${label}: the page presented ${shown.length} pictures while it showed the solution, the replay ` +
+          `${replayed.length}`);
+}
+
+// Show solution on a level in game mode and on one in build mode: it plays
+// the solution its check found (the desktop check's, letter for letter),
+// running no second search; every picture the game presents meanwhile is
+// the replay's of the same keys, in order, and space then gives the
+// replay's report ("Congradulations!"); a key of the player's stops a
+// solution being shown.
 async function checkShowSolution(browser, args, base) {
   const work = path.join(args.work, 'show');
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await openPage(context);
   const shows = [
     { name: 'level1', before: ['key l', 'line level1'] },
+    { name: 'level2', before: ['key l', 'line level2'] },
     { name: 'solveme', before: ['key l', 'line solveme', 'mode'], build: true },
   ];
   try {
@@ -126,17 +201,26 @@ async function checkShowSolution(browser, args, base) {
       await chooseLongestLimit(page);
       await playLines(page, show.before);
       const { level, seconds } = await check(page);
-      const solved = desktopTool(args['level-tool'], work, 'solve', seconds, show.name + '.brd', Buffer.from(level));
-      const letters = solved.toString().split('\n')[1];
+      const checked =
+          desktopTool(args['level-tool'], work, 'check', seconds, show.name + '.brd', Buffer.from(level), ['--json']);
+      const letters = JSON.parse(checked.toString().split('\n')[0]).solution;
+      const runs = await page.evaluate(() => Module.page.check.tool.loadTimes.length);
+      await recordPictures(page);
       await page.click('#check-show');
       await page.waitForFunction(
           () =>
               !Module.page.check.showing && !Module.page.check.tool.running && !document.getElementById('check').open);
       await settle(page);
-      await playLines(page, ['space']);
+      const shown = await recordedHashes(page);
+      expect(
+          (await page.evaluate(() => Module.page.check.tool.loadTimes.length)) === runs,
+          `${show.name}: Show solution ran the level tool again`);
+      const keys = [...(show.build ? ['mode'] : []), ...arrowLines(letters)];
       const out = path.join(work, `replay-${i}`);
-      runReplay(
-          args.replay, [...show.before, ...(show.build ? ['mode'] : []), ...arrowLines(letters), 'space'], dir, out);
+      const replayed = replayPictures(args, show.before, keys, dir, path.join(out, 'pictures'));
+      await expectSamePictures(page, shown, replayed, `${show.name}: the solution shown`);
+      await playLines(page, ['space']);
+      runReplay(args.replay, [...show.before, ...keys, 'space'], dir, out);
       await expectScreen(page, path.join(out, 'final.idx'), `${show.name}: the solution shown, then space`);
     }
     // A longer solution, stopped by a key.

@@ -126,6 +126,8 @@ constexpr char kUsage[] =
     "                     N,M-K (default all); level files are taken whole\n"
     "  -j, --jobs N       levels worked on at once (default: one a core)\n"
     "  --json             one JSON object a line for each level, then a summary\n"
+    "  --json-out FILE    (check, solve, stats) the same lines into FILE, beside\n"
+    "                     the report\n"
     "  -q, --quiet        only what failed\n"
     "  --spare C          the collection's character C is a SpareBlock\n"
     "\n"
@@ -224,11 +226,15 @@ std::string Searched(const SolveResult& r) {
   return "(" + std::to_string(r.states) + " positions searched in " + Seconds(r.seconds) + ")";
 }
 
-// -j N, --json and --quiet: how a command runs over several levels.
+// -j N, --json, --json-out and --quiet: how a command runs over several
+// levels.
 struct RunOptions {
   unsigned jobs = 1;
   bool json = false;
   bool quiet = false;
+  // --json-out: the file that gets the JSON lines beside the report, so
+  // that one run gives a person the report and a program the results.
+  std::optional<std::string> jsonOut;
 };
 
 RunOptions RunOptionsOf(const Arguments& a) {
@@ -240,6 +246,9 @@ RunOptions RunOptionsOf(const Arguments& a) {
   run.json = a.Has("json");
   run.quiet = a.Has("quiet");
   if (run.json && run.quiet) throw UsageError("--json and --quiet cannot be given together");
+  run.jsonOut = a.Value("json-out");
+  if (run.jsonOut == "-")
+    throw UsageError("--json-out needs a file (--json writes the lines to standard output)");
   return run;
 }
 
@@ -364,12 +373,14 @@ LevelOutcome SolveOne(const ToolLevel& level, const SolveOptions& options, std::
 
 // Runs `one` on every level, `run.jobs` at once, printing each level's
 // lines with `print` in the levels' order; then, for several levels, the
-// table (when `table`) and the closing counts line, or the JSON summary.
+// table (when `table`) and the closing counts line, or the JSON summary;
+// with --json-out, the JSON lines into that file too, once all are done.
 template <typename One, typename Print>
 std::vector<LevelOutcome> RunOver(const LevelSet& set, const RunOptions& run, ToolIo& io, bool solved,
                                   bool findings, bool table, One one, Print print) {
   const auto started = std::chrono::steady_clock::now();
   std::vector<LevelOutcome> outcomes(set.levels.size());
+  std::string jsonLines;
   RunLevels(
       set.levels.size(), run.jobs, io.progress,
       [&](size_t i) {
@@ -382,20 +393,23 @@ std::vector<LevelOutcome> RunOver(const LevelSet& set, const RunOptions& run, To
         }
       },
       [&](size_t i) {
-        if (run.json) {
-          io.out << LevelJson(set.levels[i], outcomes[i], findings) << "\n";
-        } else {
-          print(set.levels[i], outcomes[i]);
+        if (run.json || run.jsonOut) {
+          const std::string line = LevelJson(set.levels[i], outcomes[i], findings) + "\n";
+          if (run.json) io.out << line;
+          if (run.jsonOut) jsonLines += line;
         }
+        if (!run.json) print(set.levels[i], outcomes[i]);
         return outcomes[i].Solved();
       });
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const std::string summary = SummaryJson(outcomes, solved, findings, seconds) + "\n";
   if (run.json) {
-    io.out << SummaryJson(outcomes, solved, findings, seconds) << "\n";
+    io.out << summary;
   } else if (set.levels.size() > 1 && !run.quiet) {
     if (table) WriteSummaryTable(io.out, set.levels, outcomes);
     io.out << CountsLine(outcomes, solved, findings) << "\n";
   }
+  if (run.jsonOut) io.Write(*run.jsonOut, jsonLines + summary);
   return outcomes;
 }
 
@@ -902,6 +916,7 @@ const std::vector<Command>& Commands() {
         {"spare", true},
         {"jobs", true, 'j'},
         {"json"},
+        {"json-out", true},
         {"quiet", false, 'q'}},
        1,
        SIZE_MAX,
@@ -920,6 +935,7 @@ const std::vector<Command>& Commands() {
         {"spare", true},
         {"jobs", true, 'j'},
         {"json"},
+        {"json-out", true},
         {"quiet", false, 'q'},
         {"write-solutions"}},
        1,
@@ -934,6 +950,7 @@ const std::vector<Command>& Commands() {
         {"spare", true},
         {"jobs", true, 'j'},
         {"json"},
+        {"json-out", true},
         {"quiet", false, 'q'}},
        1,
        SIZE_MAX,

@@ -6,13 +6,17 @@
 // Worker (level_tool.js), so the game goes on meanwhile.
 
 import {kButtonEvents} from './keys.js';
-import {LevelTool, toolText} from './level_tool.js';
+import {LevelTool, toolJsonLines, toolText} from './level_tool.js';
 
 // The memory the solver may take in the page: the worker's memory grows
 // to 4 GB at most, and the search's tables need room beside their limit.
 export const kMaxMemoryMiB = 1024;
 // A key of a shown solution: the time the replay's animation gives a key.
 export const kShowKeyMs = 150;
+// Where a check leaves its results for the page (--json-out): the
+// solution found among them, so that Show solution needs no second search.
+// No level is named so: the tool's level file ends in .brd.
+const kResultsFile = 'check.json';
 
 const kArrows = {
   u: 'up',
@@ -29,6 +33,14 @@ export function solutionEvents(letters, buildMode) {
   return events;
 }
 
+// The solution a check's results (kResultsFile) hold for its one level, or
+// null.
+function solutionOf(results) {
+  if (!results) return null;
+  const level = toolJsonLines(results).find((line) => line.level !== undefined);
+  return typeof level?.solution === 'string' ? level.solution : null;
+}
+
 const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
 
 export class Check {
@@ -37,8 +49,10 @@ export class Check {
     this.page = page;
     this.tool = new LevelTool();
     this.waitingForLevel = null;  // resolves with the game's level
-    this.checked = null;          // { file, name, buildMode, seconds, solvable } of the last check
-    this.show = null;             // the timer of a solution being shown
+    // The last check: { file, name, buildMode, seconds, solvable, solution
+    // (the letters it found, or null) }.
+    this.checked = null;
+    this.show = null;  // the timer of a solution being shown
     this.dialog = document.getElementById('check');
     this.report = document.getElementById('check-report');
     this.status = document.getElementById('check-status');
@@ -85,11 +99,13 @@ export class Check {
     this.showButton.disabled = busy || this.page.isEnded || !this.checked?.solvable;
   }
 
-  // The command line of the tool for the level file `file`.
+  // The command line of the tool for the level file `file`: a check also
+  // leaves its results in kResultsFile, the report on standard output
+  // staying as the desktop tool prints it.
   commandLine(command, file) {
     return [
-      command, ...(command === 'check' ? ['--solve'] : []), '--max-seconds', this.seconds.value, '--max-memory',
-      String(kMaxMemoryMiB), '--', file
+      command, ...(command === 'check' ? ['--solve', '--json-out', kResultsFile] : []), '--max-seconds',
+      this.seconds.value, '--max-memory', String(kMaxMemoryMiB), '--', file
     ];
   }
 
@@ -101,7 +117,7 @@ export class Check {
     const started = performance.now();
     this.update(true);
     try {
-      const result = await this.tool.run(args, { [file]: level.file });
+      const result = await this.tool.run(args, { [file]: level.file }, command === 'check' ? [kResultsFile] : []);
       if (result === null) this.status.textContent = 'Cancelled.';
       return result && {...result, args, ms: performance.now() - started };
     } catch (error) {
@@ -129,13 +145,19 @@ export class Check {
     if (result === null) return;
     const text = toolText(result.out) + toolText(result.err);
     this.report.textContent = text;
-    this.checked = {...level, seconds: this.seconds.value, solvable: /: (ok, )?solvable in /m.test(text) };
+    this.checked = {
+      ...level,
+      seconds: this.seconds.value,
+      solvable: /: (ok, )?solvable in /m.test(text),
+      solution: solutionOf(result.files[kResultsFile])
+    };
     this.status.textContent = `pushwright-level ${result.args.join(' ')}: ${(result.ms / 1000).toFixed(2)} s.`;
     this.update();
   }
 
-  // Solves the checked level again, for its moves, and types them into the
-  // game, once the level is still as it was checked.
+  // Types the checked level's solution into the game, once the level is
+  // still as it was checked: the one the check found, or when it left none,
+  // the one a solve finds.
   async showSolution() {
     const level = await this.currentLevel();
     if (level === null) return;
@@ -145,10 +167,13 @@ export class Check {
       this.update();
       return;
     }
-    this.status.textContent = `Solving ${level.name} for its moves…`;
-    const result = await this.runTool('solve', level);
-    if (result === null) return;
-    const letters = toolText(result.out).split('\n')[1] ?? '';
+    let letters = this.checked.solution;
+    if (letters === null) {
+      this.status.textContent = `Solving ${level.name} for its moves…`;
+      const result = await this.runTool('solve', level);
+      if (result === null) return;
+      letters = toolText(result.out).split('\n')[1] ?? '';
+    }
     if (!/^[udlrUDLR]+$/.test(letters)) {
       this.status.textContent = 'The solver found no solution this time.';
       return;

@@ -5,7 +5,7 @@
 // save (src/platform/web/page_level_files.cpp) and reports back here.
 
 import {refreshFiles} from './level_storage.js';
-import {LevelTool, toolText} from './level_tool.js';
+import {LevelTool, toolJsonLines, toolText} from './level_tool.js';
 import {collectionLevelName, levelFileName} from './names.js';
 import {isShareFragment, readShareFragment, shareFragment} from './share.js';
 
@@ -261,8 +261,7 @@ export class LevelFiles {
     try {
       const listed = await this.tool.run(['check', '--json', '--', source], files);
       if (listed === null) return true;  // the game ended meanwhile
-      const lines = toolText(listed.out).split('\n').filter((line) => line !== '').map((line) => JSON.parse(line));
-      levels = lines.filter((line) => line.number !== undefined);
+      levels = toolJsonLines(listed.out).filter((line) => line.number !== undefined);
       if (levels.length > 0 && levels[0].number === 0) return false;
       if (levels.length === 0) {
         const said = toolLines(listed.err);

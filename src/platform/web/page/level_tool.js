@@ -65,3 +65,8 @@ export class LevelTool {
 // The tool's output as text: its bytes are UTF-8 (the names of the
 // browser's files) and ASCII.
 export const toolText = (bytes) => new TextDecoder().decode(bytes);
+
+// The objects of the tool's JSON lines (--json, --json-out): a level's
+// results a line, then the summary.
+export const toolJsonLines = (bytes) =>
+    toolText(bytes).split('\n').filter((line) => line !== '').map((line) => JSON.parse(line));
