@@ -370,16 +370,21 @@ async function checkShare(browser, args, base) {
 }
 
 // Collections in the notation, opened as files: what the page says of each
-// level, in order (a refusal in the desktop tool's words), and the levels
-// it adds, under the names the player types.
+// level, in order (a refusal in the desktop tool's words, an option of its
+// command line in the words of the page's choices), and the levels it
+// adds, under the names the player types, each what the desktop import
+// makes of it with the options the choices stand for (`imports`).
+const kCastle = 'Castle\n#####\n#@$.#\n#####\n\nTower\n######\n#@ $.#\n######\n\n#####\n#@$*#\n#####\n';
 const kCollections = [
   {
     name: 'castle.txt',
-    text: 'Castle\n#####\n#@$.#\n#####\n\nTower\n######\n#@ $.#\n######\n\n#####\n#@$*#\n#####\n',
+    text: kCastle,
     says: [
       'Opened castle.txt level 1 (Castle): press l and type castle-1 to play it.',
       'Opened castle.txt level 2 (Tower): press l and type castle-2 to play it.',
-      { refused: 'castle.txt level 3 was not opened: ', import: 3 },
+      'castle.txt level 3 was not opened: castle.txt: level 3 has blocks on targets at (11, 10), which a level ' +
+          'file cannot hold; tick "Blocks on targets (*) as plain blocks" in Files and open the file again to ' +
+          'import them as plain blocks without their targets (a different puzzle)',
     ],
     adds: { 'castle-1.brd': 1, 'castle-2.brd': 2 },
     notice: 'Opened 2 of the 3 levels; Files says what became of each.',
@@ -387,15 +392,31 @@ const kCollections = [
   {
     // Again, the player keeping the levels of those names: asked once.
     name: 'castle.txt',
-    text: 'Castle\n#####\n#@$.#\n#####\n\nTower\n######\n#@ $.#\n######\n\n#####\n#@$*#\n#####\n',
+    text: kCastle,
     answer: 'dismiss',
     says: [
       'castle.txt level 1 (Castle) was not opened: the level castle-1 stays as it was.',
       'castle.txt level 2 (Tower) was not opened: the level castle-2 stays as it was.',
-      { refused: 'castle.txt level 3 was not opened: ', import: 3 },
+      /^castle.txt level 3 was not opened: castle.txt: level 3 has blocks on targets/,
     ],
     adds: {},
     notice: 'Opened 0 of the 3 levels; Files says what became of each.',
+  },
+  {
+    // Again, blocks on targets as plain blocks, replacing the levels.
+    name: 'castle.txt',
+    text: kCastle,
+    answer: 'accept',
+    drop: true,
+    says: [
+      'Opened castle.txt level 1 (Castle): press l and type castle-1 to play it.',
+      'Opened castle.txt level 2 (Tower): press l and type castle-2 to play it.',
+      'Opened castle.txt level 3 (dropped the targets under the 1 block at (11, 10): plain blocks now, with ' +
+          '0 targets left to fill): press l and type castle-3 to play it.',
+    ],
+    adds: { 'castle-3.brd': 3 },
+    imports: ['--drop-covered-targets'],
+    notice: 'Opened 3 of the 3 levels; Files says what became of each.',
   },
   {
     name: 'single.sok',
@@ -409,15 +430,35 @@ const kCollections = [
     says: [{ refused: 'broken.txt was not opened: ', import: 1 }],
     adds: {},
   },
+  {
+    // The same with x for a SpareBlock.
+    name: 'broken.txt',
+    text: '#####\n#@x.#\n#####\n',
+    spare: 'x',
+    says: ['Opened broken.txt level 1: press l and type broken to play it.'],
+    adds: { 'broken.brd': 1 },
+    imports: ['--spare', 'x'],
+  },
+  {
+    // A SpareBlock character that the notation uses.
+    name: 'broken.txt',
+    text: '#####\n#@x.#\n#####\n',
+    spare: '$',
+    says:
+        ['broken.txt was not opened: the SpareBlock character in Files must be one that the notation does not ' +
+         'use already'],
+    adds: {},
+  },
 ];
 
-// What the desktop tool does with level `number` of `file`: its error
-// line without the tool's name, or the level file it writes.
-function desktopImport(tool, dir, file, number) {
+// What the desktop tool does with level `number` of `file` (with the
+// options `options`): its error line without the tool's name, or the level
+// file it writes.
+function desktopImport(tool, dir, file, number, options = []) {
   const out = path.join(dir, `${number}.brd`);
   fs.rmSync(out, { force: true });
   try {
-    execFileSync(tool, ['import', '--level', String(number), '--', file, out], { cwd: dir, stdio: 'pipe' });
+    execFileSync(tool, ['import', '--level', String(number), ...options, '--', file, out], { cwd: dir, stdio: 'pipe' });
     return { bytes: fs.readFileSync(out) };
   } catch (error) {
     return { said: error.stderr.toString().split('\n')[0].replace(/^pushwright-level: /, '') };
@@ -438,6 +479,8 @@ async function checkCollections(browser, args, base) {
       const before = await pageLevels(page);
       if (collection.answer) page.once('dialog', (dialog) => dialog[collection.answer]());
       await page.click('#files-button');
+      await page.setChecked('#drop-covered', collection.drop === true);
+      await page.fill('#spare-character', collection.spare ?? '');
       await page.evaluate(() => document.getElementById('files-status').replaceChildren());
       await page.setInputFiles(
           '#level-file', { name: collection.name, mimeType: 'text/plain', buffer: Buffer.from(collection.text) });
@@ -447,12 +490,16 @@ async function checkCollections(browser, args, base) {
       }, collection.says.length);
       const lines = await page.$$eval('#files-status > *', (all) => all.map((e) => e.textContent));
       const want = collection.says.map(
-          (say) => typeof say === 'string' ?
+          (say) => typeof say === 'string' || say instanceof RegExp ?
               say :
               say.refused + desktopImport(args['level-tool'], desktop, collection.name, say.import).said);
       expect(
-          JSON.stringify(lines) === JSON.stringify(want),
-          `${collection.name}: the page said ${JSON.stringify(lines)}, not ${JSON.stringify(want)}`);
+          lines.length === want.length &&
+              lines.every((line, i) => (want[i] instanceof RegExp ? want[i].test(line) : line === want[i])),
+          `${collection.name}: the page said ${JSON.stringify(lines)}, not ${want.join('; ')}`);
+      expect(
+          lines.every((line) => !/(^|\s)--[a-z]/.test(line)),
+          `${collection.name}: the page names an option of the command line: ${JSON.stringify(lines)}`);
       const notice = await page.textContent('#notice');
       const wantNotice = collection.notice ?? want[0];
       expect(notice === wantNotice, `${collection.name}: the notice says "${notice}", not "${wantNotice}"`);
@@ -466,14 +513,14 @@ async function checkCollections(browser, args, base) {
         const bytes =
             Buffer.from(await page.evaluate(([d, n]) => Array.from(Module.FS.readFile(`${d}/${n}`)), [dir, stored]));
         expect(
-            bytes.equals(desktopImport(args['level-tool'], desktop, collection.name, number).bytes),
+            bytes.equals(desktopImport(args['level-tool'], desktop, collection.name, number, collection.imports).bytes),
             `${collection.name}: ${stored} is not the level the desktop tool imports`);
       }
     }
     // A level of a collection is played by the name the page gave it.
     const replayDir = path.join(work, 'replay-levels');
     fs.cpSync(args.levels, replayDir, { recursive: true });
-    fs.writeFileSync(path.join(desktop, 'castle.txt'), kCollections[0].text);
+    fs.writeFileSync(path.join(desktop, 'castle.txt'), kCastle);
     fs.writeFileSync(
         path.join(replayDir, 'castle-2.brd'), desktopImport(args['level-tool'], desktop, 'castle.txt', 2).bytes);
     const session = ['key l', 'line castle-2', 'right', 'right'];

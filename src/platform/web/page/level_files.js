@@ -34,7 +34,20 @@ const kCollectionLimit = 16 * 1024 * 1024;
 const toolLines = (bytes) => toolText(bytes)
                                  .split('\n')
                                  .filter((line) => line !== '' && !line.startsWith('Try \''))
-                                 .map((line) => line.replace(/^pushwright-level: /, ''));
+                                 .map((line) => inPageWords(line.replace(/^pushwright-level: /, '')));
+
+// The tool's words for its options, in a line of its own, as the page's
+// choices under "Opening collections" say them: the player of the page
+// has no command line to type them on.
+const kPageWords = [
+  [
+    /; --drop-covered-targets imports them as plain blocks without their targets/,
+    '; tick "Blocks on targets (*) as plain blocks" in Files and open the file again to import them as plain ' +
+        'blocks without their targets'
+  ],
+  [/^--spare needs one character that/, 'the SpareBlock character in Files must be one that'],
+];
+const inPageWords = (line) => kPageWords.reduce((text, [words, page]) => text.replace(words, page), line);
 
 // What the game's reader finds wrong with a file it cannot load.
 const damage = (how) => `the game's reader finds ${how.items} of the ${how.levelItems} numbers of a level in it, ` +
@@ -79,6 +92,13 @@ export class LevelFiles {
     this.status = document.getElementById('files-status');
     this.picker = document.getElementById('level-file');
     this.tool = new LevelTool();  // reads the collections opened
+    // The choices for collections, as the desktop import's options.
+    this.dropCovered = document.getElementById('drop-covered');
+    this.spare = document.getElementById('spare-character');
+    // Enter in the field would close the dialog (its form's submission).
+    this.spare.addEventListener('keydown', (e) => {
+      if (e.key === 'Enter') e.preventDefault();
+    });
     document.getElementById('files-button').addEventListener('click', () => this.show());
     document.getElementById('open-level').addEventListener('click', () => this.picker.click());
     this.picker.addEventListener('change', () => this.openPicked());
@@ -252,14 +272,22 @@ export class LevelFiles {
   // with `import` (its refusals and notes, a line each) and handed to the
   // game as an opened level file under the file's name and the level's
   // number, "castle-2" (the name alone for a collection of one level).
+  // The options of the tool for the choices under "Opening collections":
+  // those of the desktop `import` (--spare for the listing too).
+  collectionOptions() {
+    const spare = this.spare.value === '' ? [] : ['--spare', this.spare.value];
+    return { list: spare, import: [...spare, ...(this.dropCovered.checked ? ['--drop-covered-targets'] : [])] };
+  }
+
   async openCollection(file, batch, existing) {
     const source = file.name.normalize('NFC');
+    const options = this.collectionOptions();
     const job = { label: file.name, level: '', batch };
     this.page.notice(`Reading the levels of ${file.name}…`, true);
     const files = { [source]: new Uint8Array(await file.slice(0, kCollectionLimit + 1).arrayBuffer()) };
     let levels;
     try {
-      const listed = await this.tool.run(['check', '--json', '--', source], files);
+      const listed = await this.tool.run(['check', '--json', ...options.list, '--', source], files);
       if (listed === null) return true;  // the game ended meanwhile
       levels = toolJsonLines(listed.out).filter((line) => line.number !== undefined);
       if (levels.length > 0 && levels[0].number === 0) return false;
@@ -269,7 +297,8 @@ export class LevelFiles {
         this.finish(job, false, `${file.name} was not opened: ${why}`);
         return true;
       }
-      const runs = levels.map(({ number }) => ['import', '--level', String(number), '--', source, `${number}.brd`]);
+      const runs = levels.map(
+          ({ number }) => ['import', '--level', String(number), ...options.import, '--', source, `${number}.brd`]);
       const imported = await this.tool.runAll(runs, files, levels.map(({ number }) => `${number}.brd`));
       if (imported === null) return true;
       batch.files += levels.length - 1;
@@ -293,7 +322,9 @@ export class LevelFiles {
         else if (!replace && existing.has(stored))
           this.finish(levelJob, false, `${label} was not opened: the level ${level} stays as it was.`);
         else {
-          const notes = toolLines(run.err);
+          // The tool's notes, and what it says it changed (the targets
+          // it dropped), without the line that it imported the level.
+          const notes = [...toolLines(run.err), ...toolLines(run.out).filter((line) => !line.startsWith('imported '))];
           this.imports.push({
             ...levelJob,
             label: notes.length > 0 ? `${label} (${notes.join(' ')})` : label,
