@@ -14,6 +14,8 @@
 #include "level_tool/checks/level_check.h"
 #include "level_tool/commands/commands.h"
 #include "level_tool/core/movement.h"
+#include "level_tool/solver/best_first.h"
+#include "level_tool/solver/perimeter.h"
 #include "level_tool/solver/solution.h"
 #include "platform/headless/dump.h"
 #include "support/scripted_game.h"
@@ -82,6 +84,29 @@ TEST(ShippedLevels, PassEveryCheckAndGetHarder) {
   EXPECT_EQ(Solved("level1").pushes.size(), 1u);
   EXPECT_GE(previous, 80u);  // level5
   EXPECT_TRUE(anySpare);
+}
+
+// A* meeting a backward search from the solved level, cut off after a few
+// positions, more, or many, proves the same fewest pushes for every
+// shipped level that the solver does without it (a level with SpareBlocks
+// has no backward search: they may end anywhere).
+TEST(ShippedLevels, KeepTheirFewestPushesWhenTheSearchMeetsABackwardSearch) {
+  for (const char* name : kPlayed) {
+    const LevelData level = ReadLevel(Shipped(name));
+    const SearchLevel search(level);
+    for (const size_t positions : {size_t{30}, size_t{3000}, size_t{100000}}) {
+      SCOPED_TRACE(std::string(name) + ", " + std::to_string(positions) + " positions");
+      const Perimeter perimeter(search, {positions, SIZE_MAX, {}});
+      SearchPlan plan;
+      plan.perimeter = &perimeter;
+      const SolveResult met = SearchBestFirst(search, plan);
+      ASSERT_EQ(met.outcome, SolveOutcome::kSolved);
+      EXPECT_EQ(met.pushes.size(), Solved(name).pushes.size());
+      std::vector<Direction> keys;
+      for (const Arrow& arrow : ArrowsForPushes(level, met.pushes)) keys.push_back(arrow.direction);
+      EXPECT_TRUE(PlaysToSolved(level, keys));
+    }
+  }
 }
 
 class ShippedSolution : public testing::TestWithParam<const char*> {};

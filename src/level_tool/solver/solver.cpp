@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "level_tool/core/describe.h"
 #include "level_tool/solver/best_first.h"
+#include "level_tool/solver/perimeter.h"
 #include "level_tool/solver/search_level.h"
 
 namespace pw {
@@ -92,7 +94,18 @@ SolveResult FindAny(const SearchLevel& level, const SolveOptions& options,
   }
 }
 
-// The greedy search's solution, then A* for one with fewer pushes.
+// The search for the fewest pushes runs this many positions alone, and
+// then, unless it has ended, with a backward search from the solved level
+// beside it, which takes at most this many positions, this part of the
+// memory and this part of the time left.
+constexpr size_t kAloneFirst = size_t{1} << 18;
+constexpr size_t kPerimeterPositions = size_t{1} << 20;
+constexpr size_t kPerimeterMemoryShare = 8;
+constexpr double kPerimeterTimeShare = 0.1;
+
+// The greedy search's solution, then A* for one with fewer pushes, from
+// the start towards the positions near the solved level that a backward
+// search finds.
 SolveResult Shorten(const SearchLevel& level, const SolveOptions& options,
                     const std::function<double()>& clock, SolveResult found) {
   SearchPlan plan;
@@ -101,10 +114,25 @@ SolveResult Shorten(const SearchLevel& level, const SolveOptions& options,
   plan.maxSeconds = options.limits.maxSeconds;
   plan.maxBytes = options.limits.maxBytes;
   plan.fewerThan = found.pushes.size();
-  const SolveResult fewer = SearchBestFirst(level, plan);
-  found.states += fewer.states;
+  BestFirstSearch search(level, plan);
+  std::optional<Perimeter> perimeter;
+  if (!search.Run(kAloneFirst)) {
+    const double started = clock();
+    const size_t held = search.Result().bytes;
+    const size_t bytes = std::min(options.limits.maxBytes / kPerimeterMemoryShare,
+                                  options.limits.maxBytes - std::min(held, options.limits.maxBytes));
+    const Perimeter::Budget budget{
+        kPerimeterPositions, bytes,
+        [&] { return clock() - started > (options.limits.maxSeconds - started) * kPerimeterTimeShare; }};
+    perimeter.emplace(level, budget);
+    if (!perimeter->Empty()) search.UsePerimeter(&*perimeter);
+    search.Run(SIZE_MAX);
+  }
+  const SolveResult fewer = search.Result();
+  found.states += fewer.states + (perimeter ? perimeter->size() : 0);
   found.expanded += fewer.expanded;
-  found.bytes = std::max(found.bytes, fewer.bytes);  // the greedy searches' tables are gone by then
+  // The greedy searches' tables are gone by then.
+  found.bytes = std::max(found.bytes, fewer.bytes + (perimeter ? perimeter->Bytes() : 0));
   switch (fewer.outcome) {
     case SolveOutcome::kSolved:
       found.pushes = fewer.pushes;

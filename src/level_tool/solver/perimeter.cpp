@@ -1,0 +1,107 @@
+#include "level_tool/solver/perimeter.h"
+
+#include <algorithm>
+
+namespace pw {
+
+Perimeter::Perimeter(const SearchLevel& level, const Budget& budget)
+    : level_(level), table_(level.objects + 1) {
+  if (level.targets == 0 || level.objects != level.counting || !level.EveryBlockNeeded()) return;
+  Seed();
+  layers_.push_back(0);
+  complete_ = 0;
+  // The table grows by doubling, so it stops at half its memory.
+  const auto spent = [&] { return table_.size() >= budget.positions || 2 * table_.Bytes() > budget.bytes; };
+  for (int layer = 0;; ++layer) {
+    const auto end = static_cast<uint32_t>(table_.size());
+    if (end == layers_[layer]) return;  // no pull leads on: every solvable position is here
+    layers_.push_back(end);
+    for (uint32_t index = layers_[layer]; index < end; ++index) {
+      if (spent() || ((index & 255) == 0 && budget.stop && budget.stop())) return;
+      Pulls(index);
+    }
+    complete_ = layer + 1;
+  }
+}
+
+// The solved level, once with the cursor in each region of the floor its
+// blocks leave.
+void Perimeter::Seed() {
+  next_.assign(level_.analysis.targets.begin(), level_.analysis.targets.end());
+  std::sort(next_.begin(), next_.end());
+  next_.push_back(0);
+  level_.Lay(next_.data(), grid_, walk_, slotAt_);
+  WalkMap::Rows seen{};
+  for (int cell = 0; cell < kCellCount; ++cell) {
+    if (!walk_.Walks(cell) || WalkMap::Has(seen, cell)) continue;
+    const WalkMap::Rows region = walk_.Region(cell);
+    for (size_t y = 0; y < seen.size(); ++y) seen[y] |= region[y];
+    next_[level_.objects] = static_cast<uint16_t>(WalkMap::Smallest(region));
+    table_.Insert(next_.data(), StateTable::kNoParent, 0);
+  }
+}
+
+// Every position one push before row `index`: the cursor, standing on a
+// square of its region beside a block, steps back away from it and pulls
+// it along. The push that undoes the pull must be one the game allows (the
+// block's square may be one no block can be pushed onto), and the position
+// keeps that push as its move, with row `index` as its parent.
+void Perimeter::Pulls(uint32_t index) {
+  const std::vector<uint16_t> current(table_.Row(index), table_.Row(index) + level_.objects + 1);
+  level_.Lay(current.data(), grid_, walk_, slotAt_);
+  const WalkMap::Rows region = walk_.Region(current[level_.objects]);
+  for (int y = 1; y <= kFieldSize; ++y) {
+    for (uint32_t bits = region[y]; bits != 0; bits &= bits - 1) {
+      const int cursor = y * kBoardSize + std::countr_zero(bits);
+      for (const Direction d : kDirections) {
+        const int block = cursor + CellStep(d);
+        const int back = cursor - CellStep(d);
+        if (!IsObject(grid_[block]) || !IsWalkable(grid_[back])) continue;
+        const uint8_t kind = grid_[block];
+        grid_[block] = level_.base[block];
+        grid_[cursor] = kind;
+        if (CanPush(grid_, cursor, d)) {
+          walk_.Set(cursor, false);
+          walk_.Set(block, true);
+          next_ = current;
+          level_.Move(next_.data(), slotAt_[block], cursor);
+          next_[level_.objects] = static_cast<uint16_t>(walk_.RegionName(back));
+          table_.Insert(next_.data(), index, static_cast<uint16_t>(cursor * 4 + static_cast<int>(d)));
+          walk_.Set(cursor, true);
+          walk_.Set(block, false);
+        }
+        grid_[block] = kind;
+        grid_[cursor] = level_.base[cursor];
+      }
+    }
+  }
+}
+
+int Perimeter::LayerOf(uint32_t index) const {
+  return static_cast<int>(std::upper_bound(layers_.begin(), layers_.end(), index) - layers_.begin()) - 1;
+}
+
+std::optional<int> Perimeter::Distance(const uint16_t* row) const {
+  if (Empty() || (row[level_.objects] & kExactCursor)) return std::nullopt;
+  const std::optional<uint32_t> index = table_.Find(row);
+  if (!index) return std::nullopt;
+  return LayerOf(*index);
+}
+
+int Perimeter::Bound(const uint16_t* row, int bound) const {
+  if (Empty() || (row[level_.objects] & kExactCursor)) return bound;
+  if (const std::optional<int> distance = Distance(row)) return *distance;
+  return std::max(bound, Beyond());
+}
+
+std::vector<BlockPush> Perimeter::PushesFrom(const uint16_t* row) const {
+  std::vector<BlockPush> pushes;
+  for (std::optional<uint32_t> index = table_.Find(row);
+       index && table_.Parent(*index) != StateTable::kNoParent; index = table_.Parent(*index)) {
+    const uint16_t move = table_.Move(*index);
+    pushes.push_back({CellPosition(move / 4), static_cast<Direction>(move % 4)});
+  }
+  return pushes;
+}
+
+}  // namespace pw
