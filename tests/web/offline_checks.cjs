@@ -19,8 +19,18 @@ const fs = require('fs');
 const path = require('path');
 const { check } = require('./check_checks.cjs');
 const { playLines, playSession } = require('./replay_cases.cjs');
-const { buildOf, expect, expectNoProblems, freshLevels, gameUrl, openPage, runReplay, sealSite, settle } =
-    require('./support.cjs');
+const {
+  awaitFirstLevel,
+  buildOf,
+  expect,
+  expectNoProblems,
+  freshLevels,
+  gameUrl,
+  openPage,
+  runReplay,
+  sealSite,
+  settle
+} = require('./support.cjs');
 
 const step = (what) => process.env.PAGE_TEST_DEBUG && console.log('step:', what);
 const kNewVersion = 'A new version has been loaded; it is used from the next start.';
@@ -51,11 +61,12 @@ async function waitForWorker(page, test, what) {
   }
 }
 
-async function startGame(page, url) {
+async function startGame(page, url, timed = false) {
   if (url)
     await page.goto(url);
   else
     await page.reload();
+  if (timed) await awaitFirstLevel(page);  // keeps settle's helper out of the start-up
   for (let tries = 0;; ++tries) {
     try {
       await settle(page);
@@ -111,7 +122,7 @@ async function playOffline(page, context, server, sessions, dir, work, more) {
     for (const [number, lines] of sessions.entries()) {
       const out = path.join(work, `offline-${number + 1}`);
       runReplay(server.replay, lines, dir, out);
-      await startGame(page);
+      await startGame(page, undefined, true);
       timings.push(await page.evaluate(() => [Module.page.firstPaintMs, Module.page.firstLevelMs]));
       await playSession(page, { name: 'offline', viaButtons: false }, { lines }, out);
     }

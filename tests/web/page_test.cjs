@@ -29,7 +29,8 @@ const { runLevelFileChecks } = require('./level_file_checks.cjs');
 const { runRecordingChecks } = require('./recording_checks.cjs');
 const { runOfflineChecks } = require('./offline_checks.cjs');
 const { runCases } = require('./replay_cases.cjs');
-const { expectNoProblems, launch, openPage, prepareSite, profileLauncher, serve, settle } = require('./support.cjs');
+const { awaitFirstLevel, expectNoProblems, launch, openPage, prepareSite, profileLauncher, serve, settle } =
+    require('./support.cjs');
 
 // No check takes longer than this, however it fails.
 const kCheckMs = 120000;
@@ -47,14 +48,15 @@ function parseArgs(argv) {
 }
 
 // Figures of a first visit: bytes sent, time to the first level on the
-// screen, and how often an idle game wakes with the real clock. The
-// service worker is kept out: its own fetch of the set is counted by the
-// offline checks.
+// screen, and how often an idle game wakes with the real clock and what
+// that costs the page's main thread. The service worker is kept out: its
+// own fetch of the set is counted by the offline checks.
 async function measure(browser, args, base, server) {
   const context = await browser.newContext({ serviceWorkers: 'block' });
   const page = await openPage(context);
   server.sent.length = 0;
   await page.goto(`${base}/?dir=${encodeURIComponent(path.join(args.work, 'figures'))}`);
+  await awaitFirstLevel(page);
   await settle(page);
   expectNoProblems(page, 'first visit');
   const [firstPaintMs, firstLevelMs] = await page.evaluate(() => [Module.page.firstPaintMs, Module.page.firstLevelMs]);
@@ -72,21 +74,33 @@ async function measure(browser, args, base, server) {
   console.log(
       `page: first picture ${firstPaintMs.toFixed(0)} ms, first level on the screen (revealed in ` +
       `half a second) ${firstLevelMs.toFixed(0)} ms after the start of the load`);
+  // The browser's own counters of the page's main thread: the time its
+  // tasks ran (TaskDuration) and the thread's CPU time (ThreadTime).
   const cdp = await context.newCDPSession(page);
   await cdp.send('Performance.enable');
-  const busy = async () =>
-      (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
-  const wakesBefore = await page.evaluate(() => Module.page.timerWakes);
-  const busyBefore = await busy();
-  const idleMs = 3000;
-  await page.waitForTimeout(idleMs);
-  const wakes = (await page.evaluate(() => Module.page.timerWakes)) - wakesBefore;
-  const busyMs = ((await busy()) - busyBefore) * 1000;
-  console.log(`page: idle for ${idleMs} ms: ${wakes} timer wakes, main thread busy ${busyMs.toFixed(1)} ms`);
+  const counters = async () => {
+    const metrics = (await cdp.send('Performance.getMetrics')).metrics;
+    return ['TaskDuration', 'ThreadTime'].map((name) => metrics.find((m) => m.name === name).value * 1000);
+  };
+  // The first seconds after the level still carry the start-up's tail
+  // (the first wake's code compiled, the start's leftovers collected); the
+  // seconds after them are what a player thinking costs.
+  for (const [what, idleMs] of [['after the first level', 3000], ['after that', 6000]]) {
+    const wakesBefore = await page.evaluate(() => Module.page.timerWakes);
+    const [busyBefore, cpuBefore] = await counters();
+    await page.waitForTimeout(idleMs);
+    const [busyAfter, cpuAfter] = await counters();
+    const wakes = (await page.evaluate(() => Module.page.timerWakes)) - wakesBefore;
+    const share = (ms) => ((100 * ms) / idleMs).toFixed(3);
+    console.log(
+        `page: idle for ${idleMs} ms ${what}: ${wakes} timer wakes, main thread busy ` +
+        `${(busyAfter - busyBefore).toFixed(1)} ms (${share(busyAfter - busyBefore)} % of a core), ` +
+        `its CPU time ${(cpuAfter - cpuBefore).toFixed(1)} ms (${share(cpuAfter - cpuBefore)} %)`);
+    // A poll loop that spins, or wakes far more often than the clock text
+    // changes, would show here.
+    if (wakes > (4 * idleMs) / 1000) throw new Error(`an idle game woke ${wakes} times in ${idleMs} ms`);
+  }
   await context.close();
-  // A poll loop that spins, or wakes far more often than the clock text
-  // changes, would show here.
-  if (wakes > 4 * idleMs / 1000) throw new Error(`an idle game woke ${wakes} times in ${idleMs} ms`);
 }
 
 async function main() {

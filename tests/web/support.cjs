@@ -89,6 +89,16 @@ const kTypes = {
   '.txt': 'text/plain',
 };
 
+// The compressed size of a file the server sent, worked out when first
+// asked for and kept by its tag: compressing in the answer's path would
+// hold every answer up (the server has one thread) and so lengthen the
+// start-up that the figures measure.
+const gzippedSizes = new Map();
+function gzippedSize(tag, body) {
+  if (!gzippedSizes.has(tag)) gzippedSizes.set(tag, zlib.gzipSync(body, { level: 9 }).length);
+  return gzippedSizes.get(tag);
+}
+
 // Serves `server.site` on 127.0.0.1 as a plain static server does: every
 // answer revalidated (no-cache with an ETag, 304 when it still holds).
 // `server.sent` lists what it sent; `server.offline` makes it drop every
@@ -128,9 +138,9 @@ function serve(site) {
       response.end();
       return;
     }
-    server.sent.push({ name, status: 200, bytes: body.length, gzipped: zlib.gzipSync(body, { level: 9 }).length });
     response.writeHead(200, headers);
     response.end(body);
+    server.sent.push({ name, status: 200, bytes: body.length, get gzipped() { return gzippedSize(tag, body); } });
   });
   server.site = site;
   server.sent = [];
@@ -179,6 +189,20 @@ async function settle(page) {
   }, null, { timeout: kSettleMs, polling: 10 });
 }
 
+// Waits until the game has shown its first level, asking the page itself
+// every 50 ms: settle's wait loads a helper script into the page, some
+// 10 ms of its main thread, which would lengthen the start-up that the
+// figures measure. A page that is still navigating counts as not there.
+async function awaitFirstLevel(page) {
+  for (const started = Date.now(); Date.now() - started < kSettleMs;) {
+    const shown =
+        await page.evaluate(() => window.Module !== undefined && Module.page.firstLevelMs !== null).catch(() => false);
+    if (shown) return;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  throw new Error(`the game showed no level within ${kSettleMs / 1000} s`);
+}
+
 // The screen as palette indices, one byte a pixel (255: no palette colour).
 async function capture(page) {
   const text = await page.evaluate(
@@ -220,6 +244,7 @@ function expect(condition, message) {
 }
 
 module.exports = {
+  awaitFirstLevel,
   buildOf,
   capture,
   expect,

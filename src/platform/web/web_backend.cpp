@@ -14,7 +14,7 @@
 // clang-format off
 EM_JS(void, PageSetPalette, (const uint8_t* rgb, int count),
       { Module.page.setPalette(HEAPU8.slice(rgb, rgb + 3 * count)); });
-EM_JS(void, PageShow, (const uint8_t* pixels), { Module.page.show(pixels); });
+EM_JS(void, PageShow, (const uint8_t* pixels, int top, int bottom), { Module.page.show(pixels, top, bottom); });
 EM_JS(int, PageTakeKey, (), { return Module.page.takeKey(); });
 EM_JS(int, PagePresses, (), { return Module.page.presses; });
 EM_JS(void, PageSetPrompt, (int on), { Module.page.setPrompt(on !== 0); });
@@ -63,9 +63,10 @@ WebBackend::WebBackend(std::optional<TimeOfDay> clock) : clock_(clock) {
 }
 
 void WebBackend::Present(Framebuffer& screen) {
-  if (!screen.TakeChanged() && !mustPresent_) return;
+  std::optional<PixelRect> changed = screen.TakeChanged();
+  if (mustPresent_) changed = PixelRect{0, 0, kScreenWidth - 1, kScreenHeight - 1};
   mustPresent_ = false;
-  PageShow(screen.data());
+  if (changed) PageShow(screen.data(), changed->top, changed->bottom);
 }
 
 void WebBackend::TakeKeys(KeyQueue& keys) {

@@ -38,8 +38,9 @@ class WebBackend : public Backend {
   TimeOfDay Now() override;
   void PaceDrawing(Framebuffer& screen, int done, int total) override;
 
-  // Hands the framebuffer to the page if it changed since it was last
-  // shown; the page paints it on its next animation frame.
+  // Hands the framebuffer to the page with the band of rows drawn on since
+  // it was last shown, if any; the page paints those rows on its next
+  // animation frame.
   void Present(Framebuffer& screen);
   // Shows the last picture and tells the page that the game has ended
   // (`message`, when not empty, is shown with it).

@@ -14,13 +14,16 @@ import {persistFiles, refreshFiles} from './level_storage.js';
 import {replayFileName} from './names.js';
 import {registerOffline} from './offline.js';
 import {Screen} from './screen.js';
-import {planShippedLevels} from './shipped_levels.js';
+import {fetchShippedLevels, planShippedLevels} from './shipped_levels.js';
 
 class Page {
   constructor() {
+    this.shippedLevels = fetchShippedLevels();  // the game copies them in as it starts
     this.screen = new Screen(document.getElementById('screen'));
     this.framebuffer = 0;  // address of the game's screen
     this.dirty = false;    // shown, not yet painted
+    this.dirtyTop = 0;     // the rows shown since the last paint
+    this.dirtyBottom = 0;
     this.frameRequested = false;
     this.keys = [];              // key events the game has not taken
     this.presses = 0;            // keys pressed, modifiers alone included
@@ -53,9 +56,12 @@ class Page {
 
   setPalette(rgb) { this.screen.setPalette(rgb); }
 
-  // The framebuffer changed: paint it on the next animation frame.
-  show(address) {
+  // Rows `top` to `bottom` of the framebuffer changed: paint them on the
+  // next animation frame, with any others shown since the last one.
+  show(address, top, bottom) {
     this.framebuffer = address;
+    this.dirtyTop = this.dirty ? Math.min(this.dirtyTop, top) : top;
+    this.dirtyBottom = this.dirty ? Math.max(this.dirtyBottom, bottom) : bottom;
     this.dirty = true;
     if (this.frameRequested) return;
     this.frameRequested = true;
@@ -102,7 +108,7 @@ class Page {
 
   record(bytes) { this.recording.push(bytes); }
 
-  planShippedLevels(FS, dir) { return planShippedLevels(FS, dir); }
+  planShippedLevels(FS, dir) { return planShippedLevels(FS, dir, this.shippedLevels); }
 
   persistFiles(FS, IDBFS, paths) { return persistFiles(FS, IDBFS, paths); }
 
@@ -123,7 +129,7 @@ class Page {
     this.frameRequested = false;
     if (!this.dirty) return;
     this.dirty = false;
-    this.screen.paint(Module.HEAPU8, this.framebuffer);
+    this.screen.paint(Module.HEAPU8, this.framebuffer, this.dirtyTop, this.dirtyBottom);
     if (!this.isEnded) this.overlay.hidden = true;  // the "Loading" cover
     if (this.firstPaintMs === null) this.firstPaintMs = performance.now();
     if (this.firstLevelMs === null && this.waiting) this.firstLevelMs = performance.now();
@@ -284,9 +290,37 @@ function argumentsOf(search) {
   return args;
 }
 
+// The program's code, compiled while the page's modules and pushwright.js
+// are still being read (its download began with the page, index.html
+// preloads it), rather than after them; a server that does not send it
+// as application/wasm gets it compiled from its bytes.
+async function compileProgram() {
+  const file = 'pushwright.wasm';
+  try {
+    return await WebAssembly.compileStreaming(fetch(file, { credentials: 'same-origin' }));
+  } catch (error) {
+    const response = await fetch(file, { credentials: 'same-origin' });
+    return WebAssembly.compile(await response.arrayBuffer());
+  }
+}
+const program = compileProgram();
+
+async function instantiateProgram(imports, receiveInstance) {
+  try {
+    const module = await program;
+    receiveInstance(await WebAssembly.instantiate(module, imports), module);
+  } catch (error) {
+    Module.page.failed('the program could not be loaded: ' + error);
+  }
+}
+
 window.Module = {
   page: new Page(),
   arguments: argumentsOf(location.search),
+  instantiateWasm: (imports, receiveInstance) => {
+    instantiateProgram(imports, receiveInstance);
+    return {};  // its exports come with receiveInstance
+  },
   print: (text) => console.log(text),
   printErr: (text) => {
     console.warn(text);

@@ -17,7 +17,8 @@ export class Screen {
     this.pixels = new Uint32Array(this.image.data.buffer);
     this.palette = new Uint8Array(48);   // the game's 16 colours, r g b
     this.colours = new Uint32Array(16);  // the same as ImageData words
-    this.magnify = 1;
+    this.magnify = 1;                    // canvas pixels per picture pixel
+    this.painted = false;                // the picture holds the game's screen
   }
 
   setPalette(rgb) {
@@ -27,16 +28,26 @@ export class Screen {
     }
   }
 
-  // Paints the framebuffer at `start` of the game's memory `heap`.
-  paint(heap, start) {
-    for (let i = 0; i < this.pixels.length; ++i) this.pixels[i] = this.colours[heap[start + i] & 15];
-    this.pictureContext.putImageData(this.image, 0, 0);
-    this.show();
+  // Paints rows `top` to `bottom` of the framebuffer at `start` of the
+  // game's memory `heap`: the picture keeps the others as they were last
+  // painted, which is how the framebuffer still has them.
+  paint(heap, start, top = 0, bottom = kScreenHeight - 1) {
+    const end = (bottom + 1) * kScreenWidth;
+    for (let i = top * kScreenWidth; i < end; ++i) this.pixels[i] = this.colours[heap[start + i] & 15];
+    this.pictureContext.putImageData(this.image, 0, 0, 0, top, kScreenWidth, bottom + 1 - top);
+    this.painted = true;
+    this.show(top, bottom);
   }
 
-  show() {
+  // Shows rows `top` to `bottom` of the picture on the canvas; nothing
+  // before the first paint (the canvas is black, and "Loading" covers it).
+  show(top = 0, bottom = kScreenHeight - 1) {
+    if (!this.painted) return;
+    const scale = this.magnify;
     this.context.imageSmoothingEnabled = false;
-    this.context.drawImage(this.picture, 0, 0, this.canvas.width, this.canvas.height);
+    this.context.drawImage(
+        this.picture, 0, top, kScreenWidth, bottom + 1 - top, 0, top * scale, kScreenWidth * scale,
+        (bottom + 1 - top) * scale);
   }
 
   // Shows the screen at `size` ({ width, height } in CSS pixels, `factor`

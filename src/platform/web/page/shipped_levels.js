@@ -54,15 +54,23 @@ async function shippedNames() {
   return [];
 }
 
+// The shipped levels, { names, levels } (null for one that could not be
+// fetched). The page asks for them as it starts, while the program is
+// still on its way, so that the game does not wait for two more round
+// trips once it has mounted the directory.
+export async function fetchShippedLevels() {
+  const names = await shippedNames();
+  return { names, levels: await Promise.all(names.map(fetchLevel)) };
+}
+
 // What copying and updating the shipped levels in `dir` of the game's file
 // system `FS` writes: { path, bytes } for each level, then the record
 // ({ path, bytes, record: true }) when it changed. The game writes them, with its own
 // replacement of a file (web_file_system.cpp), and the record only when
-// every level was written.
-export async function planShippedLevels(FS, dir) {
+// every level was written. `shipped` is what fetchShippedLevels gave.
+export async function planShippedLevels(FS, dir, shipped) {
   const record = readRecord(FS, dir);
-  const names = await shippedNames();
-  const levels = await Promise.all(names.map(fetchLevel));
+  const { names, levels } = await shipped;
   const writes = [];
   let changed = false;
   names.forEach((name, i) => {
