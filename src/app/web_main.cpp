@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
   // write it now.
   pw::PageCurrentLevel currentLevel([&session] {
     const pw::Game& game = session.game();
-    return pw::CurrentLevel{pw::SavedLevelText(game), game.openedLevel, game.play.modeFlag != 0};
+    return pw::CurrentLevel{pw::SavedLevelText(game), game.openedLevel, game.play.modeFlag != 0,
+                            pw::PlaysAsSaved(game)};
   });
   backend.AddPageWork(currentLevel);
   const pw::SessionEnd end = session.Run();

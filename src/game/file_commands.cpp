@@ -3,8 +3,10 @@
 // failures go to one error handler, which reports them and decides how the
 // command goes on.
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "board/level_data.h"
 #include "board/level_file.h"
@@ -154,6 +156,25 @@ std::string SavedLevelText(const Game& game) {
   Board board = game.board;
   game.targets.Walk([&](float x, float y) { board.At(x, y) = kTargetMark; });
   return FormatLevelFile(game.play.cursorX, game.play.cursorY, board);
+}
+
+bool PlaysAsSaved(const Game& game) {
+  const std::string text = SavedLevelText(game);
+  MemoryInputFile file(text);
+  const LevelData saved = ReadLevelData(file);
+  for (int x = 1; x <= kFieldSize; ++x) {
+    for (int y = 1; y <= kFieldSize; ++y) {
+      if (saved.field.At(x, y) != game.board.At(x, y)) return false;
+    }
+  }
+  std::vector<TargetList::Entry> targets = game.targets.Targets();
+  std::vector<TargetList::Entry> savedTargets = saved.targets;
+  const auto order = [](const TargetList::Entry& a, const TargetList::Entry& b) {
+    return a.x != b.x ? a.x < b.x : a.y < b.y;
+  };
+  std::sort(targets.begin(), targets.end(), order);
+  std::sort(savedTargets.begin(), savedTargets.end(), order);
+  return targets == savedTargets;
 }
 
 void SaveLevel(Game& game, std::string name) {

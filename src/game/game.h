@@ -74,6 +74,12 @@ void SaveLevel(Game& game, std::string name);
 // targets as marks and the cursor square as the start.
 std::string SavedLevelText(const Game& game);
 
+// Whether loading SavedLevelText(game) would give the board and targets in
+// play: false while build mode has left a TargetMark that is no target yet,
+// a square on a target that is not empty (a save drops it) or an edge that
+// is no Wall (a save makes it one).
+bool PlaysAsSaved(const Game& game);
+
 // Pushes the code at the new position (x, y) one square in the arrow key's
 // direction, or refuses and moves (x, y) back one step against it.
 void PushBlock(Game& game, float& x, float& y, const KeyText& key);

@@ -49,6 +49,27 @@ TEST_F(Saving, MarksEveryTargetOnTheBoardButLeavesTheScreen) {
   EXPECT_EQ(level.startY, 2);
 }
 
+// What the page's Show solution relies on: the board in play is the level
+// a save would write (and its check checked) until build mode leaves what
+// a save changes, and again once it is saved and loaded.
+TEST_F(Saving, PlaysAsSavedUntilASaveWouldChangeTheBoard) {
+  const struct {
+    const char* keys;
+    bool playsAsSaved;
+  } cases[] = {
+      {"", true},
+      {"mode\ndown\nspace\n", true},                 // a wall inside
+      {"right\n", false},                            // a block on the target
+      {"mode\ndown\nspace\nspace\nspace\n", false},  // a TargetMark, no target yet
+      {"mode\nleft\nspace\n", false},                // an edge that is no Wall
+      {"mode\ndown\nspace\nspace\nspace\nkey s\nline mine\nkey l\nline mine\n", true},  // saved, loaded
+  };
+  for (const auto& c : cases) {
+    Play(c.keys);
+    EXPECT_EQ(PlaysAsSaved(game()), c.playsAsSaved) << c.keys;
+  }
+}
+
 TEST_F(Saving, TheFieldEdgeIsAlwaysSavedAsWall) {
   // Build mode: the start's square (2, 2) is not on the edge; go to (1, 2)
   // and cycle it to a TargetMark.

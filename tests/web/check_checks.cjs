@@ -9,7 +9,8 @@ const fs = require('fs');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const { playLines } = require('./replay_cases.cjs');
-const { expect, expectNoProblems, expectScreen, gameUrl, openPage, runReplay, settle } = require('./support.cjs');
+const { capture, expect, expectNoProblems, expectScreen, gameUrl, openPage, runReplay, settle } =
+    require('./support.cjs');
 
 // The page's memory limit, as check.js passes it to the tool.
 const kMaxMemoryMiB = '1024';
@@ -176,6 +177,12 @@ async function expectSamePictures(page, shown, replayed, label) {
           `${replayed.length}`);
 }
 
+// A level drawn in build mode on the blank sheet: a block, and two squares
+// further a target (a mark until it is saved and loaded).
+const kDrawn = [
+  'key l', 'line empty', 'right', 'space', 'space', 'right', 'right', 'space', 'space', 'space', 'left', 'left', 'left'
+];
+
 // Show solution on a level in game mode and on one in build mode: it plays
 // the solution its check found (the desktop check's, letter for letter),
 // running no second search; every picture the game presents meanwhile is
@@ -190,6 +197,8 @@ async function checkShowSolution(browser, args, base) {
     { name: 'level1', before: ['key l', 'line level1'] },
     { name: 'level2', before: ['key l', 'line level2'] },
     { name: 'solveme', before: ['key l', 'line solveme', 'mode'], build: true },
+    // Drawn in build mode on the blank sheet, saved and loaded.
+    { name: 'drawn', before: [...kDrawn, 'key s', 'line drawn', 'key l', 'line drawn'], build: true },
   ];
   try {
     for (const [i, show] of shows.entries()) {
@@ -223,6 +232,23 @@ async function checkShowSolution(browser, args, base) {
       runReplay(args.replay, [...show.before, ...keys, 'space'], dir, out);
       await expectScreen(page, path.join(out, 'final.idx'), `${show.name}: the solution shown, then space`);
     }
+    // Drawn and not saved: its new target is a mark, which the game pushes
+    // as a block, so the check's solution is not played on it.
+    await page.goto(gameUrl(base, path.join(work, 'levels-unsaved')));
+    await settle(page);
+    await playLines(page, kDrawn);
+    const before = await capture(page);
+    const { text } = await check(page);
+    expect(text === 'empty.brd: ok, solvable in 2 pushes (the fewest)\n', `the drawn level checks as ${text}`);
+    await page.click('#check-show');
+    await page.waitForFunction(() => Module.page.check.waitingForLevel === null);
+    const said = await page.textContent('#check-status');
+    expect(said.startsWith('The board in play is not yet the level checked'), `Show solution on it says "${said}"`);
+    await settle(page);
+    expect(
+        !(await page.evaluate(() => Module.page.check.showing)) && (await capture(page)).equals(before),
+        'a solution was played on a board that is not the level checked');
+    await page.click('#check button[value="close"]');
     // A longer solution, stopped by a key.
     await page.goto(gameUrl(base, path.join(work, 'levels-stop')));
     await settle(page);

@@ -11,8 +11,8 @@
 
 // clang-format off
 EM_JS(int, PageWantsCurrentLevel, (), { return Module.page.check.wantsLevel() ? 1 : 0; });
-EM_JS(void, PageTakeCurrentLevel, (const uint8_t* file, int size, const char* name, int buildMode), {
-  Module.page.check.takeLevel(HEAPU8.slice(file, file + size), UTF8ToString(name), buildMode !== 0);
+EM_JS(void, PageTakeCurrentLevel, (const uint8_t* file, int size, const char* name, int buildMode, int playsAsSaved), {
+  Module.page.check.takeLevel(HEAPU8.slice(file, file + size), UTF8ToString(name), buildMode !== 0, playsAsSaved !== 0);
 });
 // clang-format on
 
@@ -27,7 +27,8 @@ void PageCurrentLevel::Run() {
   // the file (browser_file_names.cpp).
   const std::string shown = BrowserFileName(level.name);
   PageTakeCurrentLevel(reinterpret_cast<const uint8_t*>(level.file.data()),
-                       static_cast<int>(level.file.size()), shown.c_str(), level.buildMode ? 1 : 0);
+                       static_cast<int>(level.file.size()), shown.c_str(), level.buildMode ? 1 : 0,
+                       level.playsAsSaved ? 1 : 0);
 }
 
 }  // namespace pw

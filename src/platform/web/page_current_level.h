@@ -14,6 +14,9 @@ struct CurrentLevel {
   std::string file;
   std::string name;  // as the game knows it, in code page 437 bytes
   bool buildMode = false;
+  // Whether the board in play is that file as a load gives it, so that a
+  // solution of the file plays on it (PlaysAsSaved).
+  bool playsAsSaved = true;
 };
 
 // Hands the page the level in play when it asks, on the game's call stack

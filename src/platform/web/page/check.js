@@ -41,6 +41,11 @@ function solutionOf(results) {
   return typeof level?.solution === 'string' ? level.solution : null;
 }
 
+// Why a checked level's solution is not shown on the board in play.
+export const kNotAsSaved = 'The board in play is not yet the level checked: a target drawn in build mode is a mark ' +
+    'until the level is saved and loaded again, and a save drops what stands on a target and makes the edge ' +
+    'Wall. Save it (s) and load it (l), then show its solution.';
+
 const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
 
 export class Check {
@@ -71,10 +76,11 @@ export class Check {
 
   wantsLevel() { return this.waitingForLevel !== null; }
 
-  takeLevel(file, name, buildMode) {
+  // `playsAsSaved`: the board in play is `file` as a load gives it.
+  takeLevel(file, name, buildMode, playsAsSaved) {
     const resolve = this.waitingForLevel;
     this.waitingForLevel = null;
-    resolve({ file, name, buildMode });
+    resolve({ file, name, buildMode, playsAsSaved });
   }
 
   // --- The player's side ---
@@ -151,7 +157,8 @@ export class Check {
       solvable: /: (ok, )?solvable in /m.test(text),
       solution: solutionOf(result.files[kResultsFile])
     };
-    this.status.textContent = `pushwright-level ${result.args.join(' ')}: ${(result.ms / 1000).toFixed(2)} s.`;
+    this.status.textContent = `pushwright-level ${result.args.join(' ')}: ${(result.ms / 1000).toFixed(2)} s.` +
+        (this.checked.solvable && !level.playsAsSaved ? ' Save and load the level to show its solution.' : '');
     this.update();
   }
 
@@ -165,6 +172,13 @@ export class Check {
       this.status.textContent = 'The level has changed since it was checked: check it again.';
       this.checked.solvable = false;
       this.update();
+      return;
+    }
+    // The check solved the file a save writes; a board that differs from it
+    // (build mode's new targets are marks, pushed as blocks, until a load)
+    // would take the solution's keys to another end.
+    if (!level.playsAsSaved) {
+      this.status.textContent = kNotAsSaved;
       return;
     }
     let letters = this.checked.solution;
