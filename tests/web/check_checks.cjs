@@ -221,6 +221,10 @@ async function checkShowSolution(browser, args, base) {
               !Module.page.check.showing && !Module.page.check.tool.running && !document.getElementById('check').open);
       await settle(page);
       const shown = await recordedHashes(page);
+      const played = await page.textContent('#notice');
+      expect(
+          played === `The solution of ${show.name} has been played: space reports it, r restarts.`,
+          `${show.name}: after the solution the notice says "${played}"`);
       expect(
           (await page.evaluate(() => Module.page.check.tool.loadTimes.length)) === runs,
           `${show.name}: Show solution ran the level tool again`);
@@ -249,15 +253,23 @@ async function checkShowSolution(browser, args, base) {
         !(await page.evaluate(() => Module.page.check.showing)) && (await capture(page)).equals(before),
         'a solution was played on a board that is not the level checked');
     await page.click('#check button[value="close"]');
-    // A longer solution, stopped by a key.
+    // A longer solution, stopped by a key; what the notice line says of it
+    // replaces a notice that stood there (as a level just added leaves).
     await page.goto(gameUrl(base, path.join(work, 'levels-stop')));
     await settle(page);
     await playLines(page, ['key l', 'line level2']);
     await check(page);
+    await page.evaluate(() => Module.page.notice('Added the level level2 from the address.'));
     await page.click('#check-show');
     await page.waitForFunction(() => Module.page.check.showing);
+    const showing = await page.textContent('#notice');
+    expect(
+        showing === 'Showing the solution of level2: any key stops it.',
+        `while it shows, the notice says "${showing}"`);
     await page.keyboard.press('x');
     expect(!(await page.evaluate(() => Module.page.check.showing)), 'a key did not stop the solution being shown');
+    const stopped = await page.textContent('#notice');
+    expect(stopped === 'The solution was stopped.', `after a key the notice says "${stopped}"`);
     expectNoProblems(page, 'show solution');
   } finally {
     await context.close();

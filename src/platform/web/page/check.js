@@ -201,11 +201,13 @@ export class Check {
   play(events, name) {
     this.stopShow();
     let next = 0;
-    this.page.notice(`Showing the solution of ${name}: any key stops it.`, true);
+    // Not quiet: the answer to the player's own button, which a standing
+    // notice (a level just added, say) must not hide.
+    this.page.notice(`Showing the solution of ${name}: any key stops it.`);
     const step = () => {
       if (next === events.length) {
         this.show = null;
-        this.page.notice(`The solution of ${name} has been played: space reports it, r restarts.`, true);
+        this.page.notice(`The solution of ${name} has been played: space reports it, r restarts.`);
         return;
       }
       if (this.page.keys.length === 0) this.page.push(events[next++], true, true);
@@ -235,6 +237,6 @@ export class Check {
     if (this.show === null) return;
     clearTimeout(this.show);
     this.show = null;
-    this.page.notice('The solution was stopped.', true);
+    this.page.notice('The solution was stopped.');
   }
 }
