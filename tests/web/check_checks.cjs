@@ -70,6 +70,10 @@ async function expectDesktopReport(page, args, work, name) {
   expect(level !== null, `${name}: no report: ${status}`);
   const want = desktopTool(args['level-tool'], work, 'check', seconds, name + '.brd', Buffer.from(level)).toString();
   expect(text === want, `${name}: the page's check says\n${text}\nwhere pushwright-level says\n${want}`);
+  // The command it names is the one that prints that report on the desktop.
+  const command =
+      `pushwright-level check --solve --max-seconds ${seconds} --max-memory ${kMaxMemoryMiB} -- ${name}.brd: `;
+  expect(status.startsWith(command), `${name}: the check's status says "${status}", not "${command}..."`);
   await page.click('#check button[value="close"]');
   return text;
 }

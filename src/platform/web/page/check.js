@@ -157,7 +157,10 @@ export class Check {
       solvable: /: (ok, )?solvable in /m.test(text),
       solution: solutionOf(result.files[kResultsFile])
     };
-    this.status.textContent = `pushwright-level ${result.args.join(' ')}: ${(result.ms / 1000).toFixed(2)} s.` +
+    // The command that prints this report on the desktop: the results file
+    // is the page's own.
+    const command = result.args.filter((arg, i, all) => arg !== '--json-out' && all[i - 1] !== '--json-out');
+    this.status.textContent = `pushwright-level ${command.join(' ')}: ${(result.ms / 1000).toFixed(2)} s.` +
         (this.checked.solvable && !level.playsAsSaved ? ' Save and load the level to show its solution.' : '');
     this.update();
   }
