@@ -11,6 +11,9 @@
 // the game's five levels instead (with --seconds and --memory MiB for the
 // breadth-first search, which needs far more than 10 s on the larger ones),
 // with the moves of the solution and the positions the search expanded.
+// --memory MiB limits the suites' searches too: with --seconds long enough
+// that no level meets it, what is settled within that memory is settled
+// within a count of positions, whatever the machine's speed and load.
 
 #include <sys/resource.h>
 
@@ -131,10 +134,13 @@ struct Measured {
 
 bool fastOnly = false;  // --fast: the fast search alone
 
+size_t suiteBytes = size_t{2} << 30;  // --memory for the suites too
+
 Measured MeasureLevel(const SuiteLevel& s, double seconds, bool breadthFirst) {
   Measured m;
   pw::SolveOptions options;
   options.limits.maxSeconds = seconds;
+  options.limits.maxBytes = suiteBytes;
   options.mode = pw::SolveMode::kAny;
   m.any = pw::SolveLevel(s.level, options);
   options.mode = pw::SolveMode::kFewestPushes;
@@ -218,6 +224,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--fast") == 0) fastOnly = quick = true;
     if (std::strcmp(argv[i], "--shipped") == 0) shipped = true;
   }
+  suiteBytes = static_cast<size_t>(mebibytes * 1048576.0);
   if (shipped) {
     pw::SolveLimits limits;
     limits.maxSeconds = seconds;

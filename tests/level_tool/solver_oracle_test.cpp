@@ -24,6 +24,7 @@
 
 #include "level_tool/solver/best_first.h"
 #include "level_tool/solver/breadth_first.h"
+#include "level_tool/solver/deadlock_table.h"
 #include "level_tool/solver/generator.h"
 #include "level_tool/solver/move_search.h"
 #include "level_tool/solver/perimeter.h"
@@ -202,10 +203,10 @@ LevelData RandomCorner(std::mt19937& random) {
 // The corner as text, for a failure message: '#' Wall, '$' Block, 'x'
 // SpareBlock, 'h' one half, 'o' 7, '-' -1, '.' an Empty target, '*' a
 // Block on a target, '@' the start.
-std::string CornerText(const LevelData& level) {
+std::string AreaText(const LevelData& level, Position from, Position to) {
   std::string text;
-  for (int y = 1; y <= kCorner; ++y) {
-    for (int x = 1; x <= kCorner; ++x) {
+  for (int y = from.y; y <= to.y; ++y) {
+    for (int x = from.x; x <= to.x; ++x) {
       const float v = level.field.At(x, y);
       const bool target = std::any_of(level.targets.begin(), level.targets.end(),
                                       [&](const TargetList::Entry& t) { return t.x == x && t.y == y; });
@@ -223,6 +224,22 @@ std::string CornerText(const LevelData& level) {
     text += "|\n";
   }
   return text;
+}
+std::string CornerText(const LevelData& level) {
+  return AreaText(level, {1, 1}, {kCorner, kCorner});
+}
+// A room somewhere in the field, with the ring of squares round it.
+std::string RoomText(const LevelData& level) {
+  Position from{kFieldSize, kFieldSize}, to{1, 1};
+  for (int x = 1; x <= kFieldSize; ++x) {
+    for (int y = 1; y <= kFieldSize; ++y) {
+      if (level.field.At(x, y) == kWall) continue;
+      from = {std::min(from.x, x), std::min(from.y, y)};
+      to = {std::max(to.x, x), std::max(to.y, y)};
+    }
+  }
+  return AreaText(level, {std::max(1, from.x - 1), std::max(1, from.y - 1)},
+                  {std::min(kFieldSize, to.x + 1), std::min(kFieldSize, to.y + 1)});
 }
 
 void ExpectSolves(const LevelData& level, const SolveResult& result, int expected) {
@@ -408,11 +425,13 @@ LevelData RandomRoom(std::mt19937& random, int round) {
 // All pruning, and each kind left out in turn.
 std::vector<std::pair<std::string, Pruning>> PruningChoices() {
   std::vector<std::pair<std::string, Pruning>> choices = {{"all", Pruning{}}};
-  for (int kind = 0; kind < 4; ++kind) {
+  for (int kind = 0; kind < 5; ++kind) {
     Pruning pruning;
-    bool* off[] = {&pruning.deadSquares, &pruning.frozenBlocks, &pruning.corrals, &pruning.tunnels};
+    bool* off[] = {&pruning.deadSquares, &pruning.frozenBlocks, &pruning.corrals, &pruning.tunnels,
+                   &pruning.deadlockTable};
     *off[kind] = false;
-    static const char* const kNames[] = {"dead squares", "frozen blocks", "corrals", "tunnels"};
+    static const char* const kNames[] = {"dead squares", "frozen blocks", "corrals", "tunnels",
+                                         "deadlock table"};
     choices.push_back({std::string("all but ") + kNames[kind], pruning});
   }
   return choices;
@@ -438,6 +457,98 @@ TEST(SolverOracle, EveryKindOfPruningKeepsTheBreadthFirstOptimumInRandomRooms) {
   }
   EXPECT_GT(solved, 40);
   EXPECT_GE(longest, 15) << solved;
+}
+
+// Every pattern of the deadlock table is a deadlock: in random rooms, the
+// pattern's blocks with the cursor behind the block pushed last, and the
+// level's other blocks put anywhere else, leave a level the breadth-first
+// search finds no solution of.
+TEST(SolverOracle, EveryPatternOfTheDeadlockTableIsADeadlock) {
+  std::mt19937 random(20261224);
+  int alone = 0, pairs = 0;
+  for (int round = 0; round < 200; ++round) {
+    const LevelData level = RandomRoom(random, round);
+    const SearchLevel search(level);
+    if (!HasWholeStart(level) || search.counting < search.targets) continue;
+    DeadlockTable table;
+    table.Build(search, 1 << 22, [] { return false; });
+    ASSERT_TRUE(table.complete());
+    // The patterns, read back from the table: a square, the arrow of the
+    // push onto it, and maybe a neighbour.
+    struct Pattern {
+      int cell, other;
+      Direction d;
+    };
+    std::vector<Pattern> patterns;
+    for (int cell = 0; cell < kCellCount; ++cell) {
+      if (!InsideRing(cell)) continue;
+      for (const Direction d : kDirections) {
+        Grid grid = search.base;
+        if (table.Deadlocked(grid, cell, d)) {
+          patterns.push_back({cell, -1, d});
+          continue;
+        }
+        for (const int offset : DeadlockTable::kOffsets) {
+          grid[cell + offset] = kCounting;
+          if (table.Deadlocked(grid, cell, d)) patterns.push_back({cell, cell + offset, d});
+          grid[cell + offset] = search.base[cell + offset];
+        }
+      }
+    }
+    std::shuffle(patterns.begin(), patterns.end(), random);
+    if (patterns.size() > 6) patterns.resize(6);
+    for (const Pattern& pattern : patterns) {
+      // The level without its Blocks that move (those that never move are
+      // walls to the table), then the pattern, the cursor and the other
+      // Blocks on random open squares.
+      LevelData dead = level;
+      for (int x = 1; x <= kFieldSize; ++x) {
+        for (int y = 1; y <= kFieldSize; ++y) {
+          float& v = dead.field.At(x, y);
+          if (v == kBlock && search.analysis.role[CellIndex(x, y)] == SquareRole::kObject) v = kEmpty;
+        }
+      }
+      // Other objects where the pattern stands are left for other
+      // patterns: the pattern's squares and the cursor's must be open.
+      const Position behind = CellPosition(pattern.cell - CellStep(pattern.d));
+      const auto open = [&](int cell) {
+        const Position p = CellPosition(cell);
+        return cell < 0 || dead.field.At(p.x, p.y) == kEmpty;
+      };
+      if (!open(pattern.cell) || !open(pattern.other) || !open(CellIndex(behind))) continue;
+      ASSERT_TRUE(pattern.other < 0 || search.counting >= 2);
+      dead.startX = static_cast<float>(behind.x);
+      dead.startY = static_cast<float>(behind.y);
+      int placed = 0;
+      for (const int cell : {pattern.cell, pattern.other}) {
+        if (cell < 0) continue;
+        const Position p = CellPosition(cell);
+        dead.field.At(p.x, p.y) = kBlock;
+        ++placed;
+      }
+      std::vector<Position> free;
+      for (int x = 1; x <= kFieldSize; ++x) {
+        for (int y = 1; y <= kFieldSize; ++y) {
+          if (dead.field.At(x, y) == kEmpty && Position{x, y} != behind &&
+              search.base[CellIndex(x, y)] == kOpen)
+            free.push_back({x, y});
+        }
+      }
+      std::shuffle(free.begin(), free.end(), random);
+      for (int i = placed; i < search.counting && i - placed < static_cast<int>(free.size()); ++i) {
+        dead.field.At(free[i - placed].x, free[i - placed].y) = kBlock;
+      }
+      SCOPED_TRACE("round " + std::to_string(round) + "\n" + RoomText(level) + "as\n" + RoomText(dead));
+      const SolveResult plain = SolveBreadthFirst(dead);
+      EXPECT_EQ(plain.outcome, SolveOutcome::kUnsolvable)
+          << "pattern at " << pattern.cell << " beside " << pattern.other << " pushed "
+          << ArrowLetter(pattern.d, true);
+      (pattern.other < 0 ? alone : pairs) += 1;
+    }
+  }
+  // Both kinds of pattern must be put to the test, and not a few.
+  EXPECT_GT(alone, 30) << pairs;
+  EXPECT_GT(pairs, 30) << alone;
 }
 
 // Each greedy search of the fast mode on its own looks at every position

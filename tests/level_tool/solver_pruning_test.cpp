@@ -6,6 +6,7 @@
 
 #include "level_tool/solver/best_first.h"
 #include "level_tool/solver/corrals.h"
+#include "level_tool/solver/deadlock_table.h"
 #include "level_tool/solver/frozen_blocks.h"
 #include "level_tool/solver/goal_rooms.h"
 #include "level_tool/solver/perimeter.h"
@@ -170,6 +171,90 @@ TEST(Corrals, ACorralThatMustChangeButCannotIsADeadlock) {
   // be pushed anywhere else: the target behind it stays empty.
   const Position_ stuck({"########", "#   ####", "# @#x .#", "#    ###", "# $    #", "########"});
   EXPECT_EQ(Corrals(stuck.search).Find(stuck.grid, stuck.region, pushes), Corrals::Verdict::kDeadlock);
+}
+
+// A two-wide passage off the room, shut at its end. One block in it can
+// always be fetched back: the cursor walks round it through the other
+// row. Two side by side across it three squares from the end leave the
+// cursor no way past, and every push takes them further in. Neither is
+// frozen and every square of the passage but the last column is live.
+const std::vector<std::string> kPassage = {"##########", "#.      .#", "#   ######", "#       ##",
+                                           "#       ##", "#   ######", "##########"};
+
+// kPassage with blocks on `blocks` and the cursor on `cursor`.
+Position_ InPassage(std::vector<std::pair<int, int>> blocks, std::pair<int, int> cursor) {
+  std::vector<std::string> rows = kPassage;
+  for (const auto& [x, y] : blocks) rows[y - 1][x - 1] = '$';
+  rows[cursor.second - 1][cursor.first - 1] = '@';
+  return Position_(rows);
+}
+
+TEST(DeadlockTable, HoldsBlocksThatCannotGetHomeFromTheCursorsSide) {
+  const Position_ pair = InPassage({{6, 4}, {6, 5}}, {5, 4});
+  DeadlockTable table;
+  table.Build(pair.search, 1 << 20, [] { return false; });
+  ASSERT_TRUE(table.complete());
+  const int top = CellIndex(6, 4), bottom = CellIndex(6, 5);
+  // Pushed right, with the cursor behind them on the left: lost together.
+  EXPECT_TRUE(table.Deadlocked(pair.grid, top, Direction::kRight));
+  EXPECT_TRUE(table.Deadlocked(pair.grid, bottom, Direction::kRight));
+  // Pushed left, the cursor is beyond them and takes them out again.
+  EXPECT_FALSE(table.Deadlocked(pair.grid, top, Direction::kLeft));
+  // No other rule sees it: the squares are live and nothing is frozen.
+  FrozenBlocks frozen(pair.search);
+  EXPECT_TRUE(pair.search.distances.Live(top) && pair.search.distances.Live(bottom));
+  EXPECT_FALSE(frozen.Deadlocked(pair.grid, top));
+  EXPECT_FALSE(frozen.Deadlocked(pair.grid, bottom));
+  // Alone, or the two a square nearer the door, they get out.
+  const Position_ alone = InPassage({{6, 4}, {3, 3}}, {5, 4});
+  EXPECT_FALSE(table.Deadlocked(alone.grid, top, Direction::kRight));
+  const Position_ nearer = InPassage({{5, 4}, {5, 5}}, {4, 4});
+  EXPECT_FALSE(table.Deadlocked(nearer.grid, CellIndex(5, 4), Direction::kRight));
+}
+
+// A lone block in a one-wide passage shut at its end, pushed in: the
+// cursor never gets past it again. Pushed out, it is not lost.
+TEST(DeadlockTable, HoldsALoneBlockPushedIntoAOneWidePassage) {
+  const Position_ p({"#########", "#.      #", "#   #####", "#   @$  #", "#   #####", "#########"});
+  DeadlockTable table;
+  table.Build(p.search, 1 << 20, [] { return false; });
+  const int block = CellIndex(6, 4);
+  EXPECT_TRUE(p.search.distances.Live(block));
+  EXPECT_FALSE(FrozenBlocks(p.search).Deadlocked(p.grid, block));
+  EXPECT_TRUE(table.Deadlocked(p.grid, block, Direction::kRight));
+  EXPECT_FALSE(table.Deadlocked(p.grid, block, Direction::kLeft));
+}
+
+// A* with the table stores fewer positions for the same fewest pushes.
+TEST(DeadlockTable, CutsTheSearchWithoutChangingTheFewestPushes) {
+  const Position_ p = InPassage({{5, 4}, {5, 5}}, {4, 5});
+  DeadlockTable table;
+  table.Build(p.search, 1 << 20, [] { return false; });
+  SearchPlan with, without;
+  with.deadlocks = &table;
+  const SolveResult pruned = SearchBestFirst(p.search, with);
+  const SolveResult plain = SearchBestFirst(p.search, without);
+  ASSERT_EQ(pruned.outcome, SolveOutcome::kSolved);
+  ASSERT_EQ(plain.outcome, SolveOutcome::kSolved);
+  EXPECT_EQ(pruned.pushes.size(), plain.pushes.size());
+  EXPECT_LT(pruned.states, plain.states);
+  ExpectSolves(p.level, pruned);
+}
+
+// The table's budget of positions is kept, and a table cut short holds no
+// more than the whole one.
+TEST(DeadlockTable, KeepsToItsBudget) {
+  const Position_ p = InPassage({{6, 4}, {6, 5}}, {5, 4});
+  DeadlockTable whole, cut;
+  whole.Build(p.search, 1 << 20, [] { return false; });
+  cut.Build(p.search, whole.positions() / 2, [] { return false; });
+  EXPECT_FALSE(cut.complete());
+  EXPECT_LE(cut.positions(), whole.positions() / 2);
+  EXPECT_LT(cut.patterns(), whole.patterns());
+  DeadlockTable stopped;
+  stopped.Build(p.search, 1 << 20, [] { return true; });
+  EXPECT_FALSE(stopped.complete());
+  EXPECT_EQ(stopped.patterns(), 0u);
 }
 
 TEST(Tunnels, AreTheSquaresOfOneWidePassagesThatPartTheLevel) {

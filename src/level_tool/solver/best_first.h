@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "level_tool/solver/deadlock_table.h"
 #include "level_tool/solver/perimeter.h"
 #include "level_tool/solver/search_level.h"
 #include "level_tool/solver/solver.h"
@@ -43,6 +44,9 @@ struct SearchPlan {
   // Only solutions with fewer pushes than this; 0 for no bound.
   size_t fewerThan = 0;
   Pruning pruning;
+  // The level's table of deadlocks of one or two blocks (deadlock_table.h),
+  // shared by every search of a solve; none, no such pruning.
+  const DeadlockTable* deadlocks = nullptr;
   // The solve's clock (StartClock) and when it ends the search; no clock,
   // no time limit.
   std::function<double()> clock;

@@ -62,11 +62,14 @@ void BestFirstSearch::Search::ExpandRegion(uint32_t index) {
   }
 }
 
-bool BestFirstSearch::Search::Pruned(uint8_t kind, int from, int to) {
+// After a push that left the object of `from` on `to`, its last push in
+// `d` (so the cursor stands just behind it).
+bool BestFirstSearch::Search::Pruned(uint8_t kind, int from, int to, Direction d) {
   if (plan_.pruning.deadSquares && kind == kCounting && !level_.distances.Live(to) &&
       live_ - level_.distances.Live(from) < level_.targets) {
     return true;
   }
+  if (plan_.deadlocks && kind == kCounting && plan_.deadlocks->Deadlocked(grid_, to, d)) return true;
   return plan_.pruning.frozenBlocks && frozen_.Deadlocked(grid_, to);
 }
 
@@ -113,7 +116,7 @@ void BestFirstSearch::Search::Child(uint32_t parent, int block, Direction d, boo
   grid_[to] = kind;
   walk_.Set(block, true);
   walk_.Set(to, false);
-  if (!dead && !Pruned(kind, block, to)) {
+  if (!dead && !Pruned(kind, block, to, d)) {
     next_ = current_;
     const int slot = slotAt_[block];
     level_.Move(next_.data(), slot, to);
@@ -153,7 +156,7 @@ void BestFirstSearch::Search::GoalMacro(uint32_t parent, int slot, int to, Direc
   grid_[target] = kCounting;
   walk_.Set(to, true);
   walk_.Set(target, false);
-  if (!Pruned(kCounting, to, target)) {
+  if (!Pruned(kCounting, to, target, last)) {
     next_ = current_;
     level_.Move(next_.data(), slot, target);
     next_[level_.objects] = RegionName(target - CellStep(last));

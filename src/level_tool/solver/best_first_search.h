@@ -49,7 +49,7 @@ class BestFirstSearch::Search {
   void Expand(uint32_t index);
   void ExpandRegion(uint32_t index);
   void Child(uint32_t parent, int block, Direction d, bool regionKnown);
-  bool Pruned(uint8_t kind, int from, int to);
+  bool Pruned(uint8_t kind, int from, int to, Direction d);
   int ChildBound(uint8_t kind, int slot, int from, int to, int run);
   void Insert(uint32_t parent, uint16_t move, int pushes, int bound);
   bool Rekeyed(uint32_t index, NodeTable::Node& node);

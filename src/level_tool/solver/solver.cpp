@@ -53,7 +53,7 @@ std::string HopelessReason(const SearchLevel& level, const Pruning& pruning) {
 // the end, so the first to end settles the level; one that runs out of its
 // share of the memory leaves the rest to the others.
 SolveResult FindAny(const SearchLevel& level, const SolveOptions& options,
-                    const std::function<double()>& clock) {
+                    const std::function<double()>& clock, const DeadlockTable* deadlocks) {
   struct Share {
     bool features, lastBlockLast, goalMacro;
     size_t shares;
@@ -65,6 +65,7 @@ SolveResult FindAny(const SearchLevel& level, const SolveOptions& options,
   SearchPlan plan;
   plan.greedy = true;
   plan.pruning = options.pruning;
+  plan.deadlocks = deadlocks;
   plan.clock = clock;
   plan.maxSeconds = options.limits.maxSeconds;
   std::vector<std::unique_ptr<BestFirstSearch>> searches;
@@ -107,9 +108,10 @@ constexpr double kPerimeterTimeShare = 0.1;
 // the start towards the positions near the solved level that a backward
 // search finds.
 SolveResult Shorten(const SearchLevel& level, const SolveOptions& options,
-                    const std::function<double()>& clock, SolveResult found) {
+                    const std::function<double()>& clock, const DeadlockTable* deadlocks, SolveResult found) {
   SearchPlan plan;
   plan.pruning = options.pruning;
+  plan.deadlocks = deadlocks;
   plan.clock = clock;
   plan.maxSeconds = options.limits.maxSeconds;
   plan.maxBytes = options.limits.maxBytes;
@@ -176,13 +178,26 @@ SolveResult SolveLevel(const LevelData& level, const SolveOptions& options) {
   result.reason = HopelessReason(search, options.pruning);
   if (!result.reason.empty()) return finish(result);
 
-  result = FindAny(search, options, clock);
+  // The deadlock table, built before the searches that share it: its
+  // small searches count against the time limit on the solve's clock, and
+  // may take a tenth of it at most; its few kilobytes are left out of the
+  // memory limit, and so are the small searches' (a few hundred
+  // positions at a time).
+  DeadlockTable deadlocks;
+  if (options.pruning.deadlockTable) {
+    size_t squares = 0;
+    for (int cell = 0; cell < kCellCount; ++cell) squares += search.base[cell] == kOpen;
+    const double until = options.limits.maxSeconds / 10;
+    deadlocks.Build(search, squares * DeadlockTable::kPositionsPerSquare, [&] { return clock() > until; });
+  }
+  const DeadlockTable* table = options.pruning.deadlockTable ? &deadlocks : nullptr;
+  result = FindAny(search, options, clock, table);
   if (result.outcome == SolveOutcome::kUnsolvable)
     result.reason = "no sequence of pushes covers every target";
   if (result.outcome == SolveOutcome::kSolved) {
     result.optimal = result.pushes.size() == result.lowerBound;
     if (!result.optimal && options.mode == SolveMode::kFewestPushes) {
-      result = Shorten(search, options, clock, result);
+      result = Shorten(search, options, clock, table, result);
     }
   }
   return finish(result);

@@ -63,10 +63,11 @@ enum class SolveMode {
 // The kinds of pruning; each never loses a solution with the fewest
 // pushes, and each can be switched off to show that.
 struct Pruning {
-  bool deadSquares = true;   // blocks where no target can be reached; too few blocks for the targets
-  bool frozenBlocks = true;  // blocks that can never move again, alone or holding each other
-  bool corrals = true;       // areas shut off from the cursor whose blocks must move first
-  bool tunnels = true;       // a block in a one-wide passage is pushed on through it
+  bool deadSquares = true;    // blocks where no target can be reached; too few blocks for the targets
+  bool frozenBlocks = true;   // blocks that can never move again, alone or holding each other
+  bool corrals = true;        // areas shut off from the cursor whose blocks must move first
+  bool tunnels = true;        // a block in a one-wide passage is pushed on through it
+  bool deadlockTable = true;  // one block, or two side by side, that cannot get home alone
 };
 
 struct SolveOptions {
