@@ -8,6 +8,7 @@
 #include "level_tool/solver/corrals.h"
 #include "level_tool/solver/deadlock_table.h"
 #include "level_tool/solver/frozen_blocks.h"
+#include "level_tool/solver/frozen_targets.h"
 #include "level_tool/solver/goal_rooms.h"
 #include "level_tool/solver/perimeter.h"
 #include "level_tool/solver/search_level.h"
@@ -173,6 +174,42 @@ TEST(Corrals, ACorralThatMustChangeButCannotIsADeadlock) {
   EXPECT_EQ(Corrals(stuck.search).Find(stuck.grid, stuck.region, pushes), Corrals::Verdict::kDeadlock);
 }
 
+// The target in the top left corner is reached only by a push to the
+// left from the square beside it, the cursor standing on the target in the
+// other corner. A block pushed into that corner first is frozen there, on
+// its target, and shuts the first one off: the push distances, which know
+// only the walls, still reach it.
+TEST(FrozenTargets, ABlockFrozenOnItsTargetShutsAnotherOff) {
+  const Position_ start({"########", "#. .# ##", "#      #", "##$    #", "#@ # $ #", "#.$    #", "########"});
+  const SearchLevel& level = start.search;
+  // Positions of the level's search: its squares with blocks on `blocks`,
+  // the first just pushed there.
+  struct Placed {
+    Grid grid;
+    std::vector<uint16_t> row;
+  };
+  const auto with = [&](std::initializer_list<std::pair<int, int>> blocks) {
+    Placed placed{level.base, {}};
+    for (const auto& [x, y] : blocks) {
+      placed.grid[CellIndex(x, y)] = kCounting;
+      placed.row.push_back(static_cast<uint16_t>(CellIndex(x, y)));
+    }
+    return placed;
+  };
+  const auto deadlocked = [&](const Placed& p) {
+    return FrozenTargets(level).Deadlocked(p.grid, p.row[0], p.row.data(), p.row[0]);
+  };
+  const int corner = CellIndex(4, 2);
+  const Placed shut = with({{4, 2}, {6, 5}, {3, 6}});
+  EXPECT_FALSE(FrozenBlocks(level).Deadlocked(shut.grid, corner));
+  EXPECT_NE(level.distances.To(0, CellIndex(6, 5)), PushDistances::kUnreachable);  // target (2, 2)
+  EXPECT_TRUE(deadlocked(shut));
+  // Filled the other way round, the left corner's block shuts nothing.
+  EXPECT_FALSE(deadlocked(with({{2, 2}, {6, 5}, {3, 6}})));
+  // Nor does the bottom corner's, frozen on its target too.
+  EXPECT_FALSE(deadlocked(with({{2, 6}, {6, 5}, {3, 4}})));
+}
+
 // A two-wide passage off the room, shut at its end. One block in it can
 // always be fetched back: the cursor walks round it through the other
 // row. Two side by side across it three squares from the end leave the
@@ -313,6 +350,12 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PruningCuts,
                                                  20},
                                          CutCase{"FrozenBlocks", kStoreRoom, &Pruning::frozenBlocks, 24},
                                          CutCase{"Corrals", kStoreRoom, &Pruning::corrals, 24},
+                                         // Blocks frozen in the corners of targets shut others off.
+                                         CutCase{"FrozenTargets",
+                                                 {"#######", "##+ $ #", "#  #$ #", "# #   #", "# $  .#",
+                                                  "#.$ .##", "#######"},
+                                                 &Pruning::frozenTargets,
+                                                 9},
                                          // Both blocks go through the passage to the right room.
                                          CutCase{"Tunnels",
                                                  {"#############", "#    #####  #", "# $ $      .#",

@@ -14,6 +14,7 @@ BestFirstSearch::Search::Search(const SearchLevel& level, const SearchPlan& plan
       table_(level.objects + 1, plan.maxBytes),
       assignment_(level.targets, level.counting),
       frozen_(level),
+      frozenTargets_(level),
       corrals_(level),
       rooms_(level),
       costs_(static_cast<size_t>(level.targets) * level.counting),
@@ -80,7 +81,7 @@ bool BestFirstSearch::Search::Next(uint32_t& index, int& key) {
 size_t BestFirstSearch::Search::QueueBytes() const {
   // The macros' map: their pushes, and about four words a position.
   size_t bytes = queue_.Bytes() + cells_.capacity() * sizeof(BucketQueue) + macroBytes_ +
-                 macros_.size() * 4 * sizeof(void*);
+                 frozenTargets_.Bytes() + macros_.size() * 4 * sizeof(void*);
   for (const BucketQueue& cell : cells_) bytes += cell.Bytes();
   return bytes;
 }

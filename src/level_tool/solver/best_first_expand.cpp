@@ -70,7 +70,9 @@ bool BestFirstSearch::Search::Pruned(uint8_t kind, int from, int to, Direction d
     return true;
   }
   if (plan_.deadlocks && kind == kCounting && plan_.deadlocks->Deadlocked(grid_, to, d)) return true;
-  return plan_.pruning.frozenBlocks && frozen_.Deadlocked(grid_, to);
+  if (plan_.pruning.frozenBlocks && frozen_.Deadlocked(grid_, to)) return true;
+  return plan_.pruning.frozenTargets && kind == kCounting && level_.analysis.target[to] &&
+         frozenTargets_.Deadlocked(grid_, to, current_.data(), from);
 }
 
 // The lower bound after a push. When the block went the way of the target

@@ -15,6 +15,7 @@
 #include "level_tool/solver/bucket_queue.h"
 #include "level_tool/solver/corrals.h"
 #include "level_tool/solver/frozen_blocks.h"
+#include "level_tool/solver/frozen_targets.h"
 #include "level_tool/solver/goal_rooms.h"
 #include "level_tool/solver/node_table.h"
 
@@ -80,6 +81,7 @@ class BestFirstSearch::Search {
   size_t turn_ = 0;                 // the cell whose turn is next
   Assignment assignment_;
   FrozenBlocks frozen_;
+  FrozenTargets frozenTargets_;
   Corrals corrals_;
   GoalRooms rooms_;
   // The pushes of each position reached last by a goal macro, and what

@@ -68,6 +68,7 @@ struct Pruning {
   bool corrals = true;        // areas shut off from the cursor whose blocks must move first
   bool tunnels = true;        // a block in a one-wide passage is pushed on through it
   bool deadlockTable = true;  // one block, or two side by side, that cannot get home alone
+  bool frozenTargets = true;  // blocks frozen on targets wall the others off from the targets left
 };
 
 struct SolveOptions {
