@@ -88,6 +88,55 @@ async function checkKeyboardPath(browser, args, base) {
   }
 }
 
+// Check and Show solution on the keyboard alone: Enter on Check opens its
+// dialog with the focus on a control that works (Cancel while the tool
+// runs, Show solution once it found a solution), never lost to the page's
+// body while the buttons are disabled and enabled; no key reaches the game
+// behind the dialog; Enter on Show solution plays it and gives the keys to
+// the game, whose space then reports the level solved.
+async function checkCheckByKeyboard(browser, args, base) {
+  const { work, dir } = freshLevels(args, 'check-keyboard');
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await openPage(context);
+  try {
+    await page.goto(gameUrl(base, dir));
+    await settle(page);
+    await playLines(page, ['key l', 'line solveme']);
+    const before = await gameInput(page);
+    await page.focus('#check-button');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.getElementById('check').open);
+    const whileRunning = await focused(page);
+    expect(
+        ['check-cancel', 'check-show'].includes(whileRunning), `as the check starts the focus is on "${whileRunning}"`);
+    await page.waitForFunction(() => !Module.page.check.tool.running && Module.page.check.checked !== null);
+    expect((await focused(page)) === 'check-show', `after the check the focus is on "${await focused(page)}"`);
+    // Tab walks the dialog and Shift+Tab comes back; nothing reaches the game.
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('x');
+    expect(
+        await page.evaluate(() => document.getElementById('check').contains(document.activeElement)),
+        'Tab left the dialog');
+    await page.keyboard.press('Shift+Tab');
+    expect((await focused(page)) === 'check-show', `Shift+Tab went to "${await focused(page)}"`);
+    const during = await gameInput(page);
+    expect(
+        during.presses === before.presses && during.keys === 0, 'a key pressed in the Check dialog reached the game');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => !Module.page.check.showing && !document.getElementById('check').open);
+    await settle(page);
+    expect((await focused(page)) === 'screen', `after Show solution the focus is on "${await focused(page)}"`);
+    await page.keyboard.press('Space');
+    await settle(page);
+    const session = ['key l', 'line solveme', 'right', 'space'];
+    runReplay(args.replay, session, dir, path.join(work, 'session'));
+    await expectScreen(page, path.join(work, 'session', 'final.idx'), 'space after the solution shown by keyboard');
+    expectNoProblems(page, 'check by keyboard');
+  } finally {
+    await context.close();
+  }
+}
+
 // Once "e" has ended the game, its keys on the buttons and Check (the
 // game holds no level any more) are disabled and look it, Files still works, and "Start again" is thumb-sized, on a
 // phone and on a desktop.
@@ -131,6 +180,7 @@ async function checkEnded(browser, args, base) {
 async function runControlChecks(browser, args, base, report) {
   await report('keyboard path to the controls', () => checkKeyboardPath(browser, args, base));
   await report('controls after the end', () => checkEnded(browser, args, base));
+  await report('check and show solution by keyboard', () => checkCheckByKeyboard(browser, args, base));
 }
 
 module.exports = { runControlChecks };

@@ -57,7 +57,8 @@ export class Check {
     // The last check: { file, name, buildMode, seconds, solvable, solution
     // (the letters it found, or null) }.
     this.checked = null;
-    this.show = null;  // the timer of a solution being shown
+    this.show = null;         // the timer of a solution being shown
+    this.placedFocus = null;  // the control update() gave the focus
     this.dialog = document.getElementById('check');
     this.report = document.getElementById('check-report');
     this.status = document.getElementById('check-status');
@@ -103,6 +104,18 @@ export class Check {
     this.againButton.disabled = busy || this.page.isEnded;
     this.seconds.disabled = busy;
     this.showButton.disabled = busy || this.page.isEnded || !this.checked?.solvable;
+    // A control that becomes disabled loses the focus to the page's body,
+    // and with it the keyboard's way through the dialog: the focus goes on
+    // to what is next to do, Cancel while the tool runs, then Show
+    // solution, or Check again; and follows it while the player leaves it
+    // where the dialog put it.
+    const active = document.activeElement;
+    if (!this.dialog.open) return;
+    if (!this.dialog.contains(active) || active.disabled || active === this.placedFocus) {
+      const next = [this.cancelButton, this.showButton, this.againButton].find((button) => !button.disabled);
+      if (next && next !== active) next.focus();
+      this.placedFocus = next ?? null;
+    }
   }
 
   // The command line of the tool for the level file `file`: a check also
@@ -196,6 +209,9 @@ export class Check {
       return;
     }
     this.dialog.close();
+    // The keys are the game's again: the dialog would hand the focus back
+    // to Check, where the next key would open it again.
+    document.getElementById('screen').focus();
     this.play(solutionEvents(letters, level.buildMode), level.name);
   }
 

@@ -172,11 +172,14 @@ class Page {
   }
 
   // Whether a keyboard event belongs to the page rather than the game: the
-  // name field's, a dialog's, or one of a page control that the keyboard
-  // reached (a pointer never gives them the focus).
+  // name field's, any while a dialog is open, or one of a page control that
+  // the keyboard reached (a pointer never gives them the focus).
   ownsKey(e) {
     if (this.controls.owns(e.target)) return true;
-    return e.target instanceof Element && e.target.closest('dialog[open], .page-control') !== null;
+    // An open dialog is modal: the game behind it takes no key, wherever
+    // the focus is (the page's body, once a control lost it).
+    if (document.querySelector('dialog[open]') !== null) return true;
+    return e.target instanceof Element && e.target.closest('.page-control') !== null;
   }
 
   onKeyDown(e) {
