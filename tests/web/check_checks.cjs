@@ -257,6 +257,20 @@ async function checkShowSolution(browser, args, base) {
         !(await page.evaluate(() => Module.page.check.showing)) && (await capture(page)).equals(before),
         'a solution was played on a board that is not the level checked');
     await page.click('#check button[value="close"]');
+    // At the game's prompt ("l" asks for a name) the arrows would edit its
+    // line: the solution waits.
+    await playLines(page, ['key l', 'line level1', 'key l']);
+    const atPrompt = await capture(page);
+    await check(page);
+    await page.click('#check-show');
+    await page.waitForFunction(() => Module.page.check.waitingForLevel === null);
+    const toldPrompt = await page.textContent('#check-status');
+    expect(toldPrompt.startsWith('The game waits at a prompt'), `Show solution at a prompt says "${toldPrompt}"`);
+    await settle(page);
+    expect(
+        !(await page.evaluate(() => Module.page.check.showing)) && (await capture(page)).equals(atPrompt),
+        'a solution was typed into the game\'s prompt');
+    await page.click('#check button[value="close"]');
     // A longer solution, stopped by a key; what the notice line says of it
     // replaces a notice that stood there (as a level just added leaves).
     await page.goto(gameUrl(base, path.join(work, 'levels-stop')));

@@ -197,6 +197,11 @@ export class Check {
       this.status.textContent = kNotAsSaved;
       return;
     }
+    // At a prompt the arrows would edit the line it reads.
+    if (this.page.controls.prompting) {
+      this.status.textContent = 'The game waits at a prompt for a line: answer it first, then show the solution.';
+      return;
+    }
     let letters = this.checked.solution;
     if (letters === null) {
       this.status.textContent = `Solving ${level.name} for its moves…`;

@@ -52,6 +52,9 @@ export class Controls {
   }
 
   // The game waits in its line input: the name field may be used.
+  // Whether the game waits at a prompt (the name field takes its line).
+  get prompting() { return !this.nameField.disabled; }
+
   setPrompt(on) {
     if (this.nameField.disabled === !on) return;
     this.nameField.disabled = !on;
