@@ -14,6 +14,7 @@
 // --memory MiB limits the suites' searches too: with --seconds long enough
 // that no level meets it, what is settled within that memory is settled
 // within a count of positions, whatever the machine's speed and load.
+// --counted N stops each solve at a count of positions instead of a time.
 
 #include <sys/resource.h>
 
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -133,6 +135,13 @@ struct Measured {
 };
 
 bool fastOnly = false;  // --fast: the fast search alone
+// --counted N: a solve's clock counts the times it is read instead of
+// seconds and reaches the limit at the Nth; the searches read it once
+// every 256 positions they expand (the backward search every 256 it
+// pulls from), so where a search stops does not depend on the machine or
+// its load. The seconds printed (and the positions a second) are then
+// these counts scaled to the limit.
+size_t countedReads = 0;
 
 size_t suiteBytes = size_t{2} << 30;  // --memory for the suites too
 
@@ -141,10 +150,21 @@ Measured MeasureLevel(const SuiteLevel& s, double seconds, bool breadthFirst) {
   pw::SolveOptions options;
   options.limits.maxSeconds = seconds;
   options.limits.maxBytes = suiteBytes;
+  // A fresh count for each solve, shared by the copies its searches keep.
+  const auto counted = [&] {
+    if (countedReads == 0) return;
+    options.limits.clock = [reads = std::make_shared<size_t>(0),
+                            step = seconds / static_cast<double>(countedReads)] {
+      return step * static_cast<double>((*reads)++);
+    };
+  };
   options.mode = pw::SolveMode::kAny;
+  counted();
   m.any = pw::SolveLevel(s.level, options);
   options.mode = pw::SolveMode::kFewestPushes;
+  counted();
   if (!fastOnly) m.fewest = pw::SolveLevel(s.level, options);
+  counted();
   if (breadthFirst) m.plain = pw::SolveBreadthFirst(s.level, options.limits);
   return m;
 }
@@ -223,6 +243,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--quick") == 0) quick = true;
     if (std::strcmp(argv[i], "--fast") == 0) fastOnly = quick = true;
     if (std::strcmp(argv[i], "--shipped") == 0) shipped = true;
+    if (std::strcmp(argv[i], "--counted") == 0 && i + 1 < argc)
+      countedReads = std::strtoull(argv[++i], nullptr, 10);
   }
   suiteBytes = static_cast<size_t>(mebibytes * 1048576.0);
   if (shipped) {
