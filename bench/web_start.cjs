@@ -1,0 +1,115 @@
+'use strict';
+// The page's start and idle figures, as medians that see past a shared
+// machine's noise: first visits to each built site by turns in one
+// headless Chromium, each timed from the start of the load to the first
+// picture and to the first level on the screen, then left idle and
+// measured with the browser's own counters of its main thread (the time
+// its tasks ran, and its CPU time) over IDLE seconds after a 3 s start-up
+// tail. `--floor` adds a page that does nothing but wake once a second as
+// the game does, which is what the browser spends on that alone.
+//
+// node bench/web_start.cjs --modules DIR [--runs N] [--idle S] [--floor] SITE...
+// (DIR holds playwright-core: build-wasm/node/node_modules after
+// scripts/web-test --install-only; SITE a built site such as build-web/.)
+// Nothing here is a test: it prints figures and asserts none.
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { awaitFirstLevel, launch, openPage, serve, settle } = require('../tests/web/support.cjs');
+
+// A page that wakes once a second, a few milliseconds after the second
+// changes, and has the fields the waits above read.
+const kFloorPage = `<!doctype html><html><head><meta charset="utf-8"><title>floor</title></head>
+<body><canvas width="640" height="480"></canvas><script>
+window.Module = { page: { firstPaintMs: 0, firstLevelMs: 0, isSettled: () => true } };
+function tick() { setTimeout(tick, 1003 - (Date.now() % 1000)); }
+tick();
+</script></body></html>`;
+
+function parseArgs(argv) {
+  const args = { runs: 8, idle: 6, floor: false, sites: [] };
+  for (let i = 2; i < argv.length; ++i) {
+    if (argv[i] === '--floor')
+      args.floor = true;
+    else if (argv[i].startsWith('--'))
+      args[argv[i].slice(2)] = argv[++i];
+    else
+      args.sites.push(path.resolve(argv[i]));
+  }
+  if (!args.modules || args.sites.length === 0)
+    throw new Error('usage: web_start.cjs --modules DIR [--runs N] SITE...');
+  return args;
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+async function visit(browser, base, idleMs) {
+  const context = await browser.newContext({ serviceWorkers: 'block' });
+  const page = await openPage(context);
+  const dir = `/bench-${Date.now()}`;  // a level directory no earlier visit used
+  await page.goto(`${base}/?dir=${dir}`);
+  await awaitFirstLevel(page);
+  await settle(page);
+  const [firstPicture, firstLevel] = await page.evaluate(() => [Module.page.firstPaintMs, Module.page.firstLevelMs]);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const counters = async () => {
+    const metrics = (await cdp.send('Performance.getMetrics')).metrics;
+    return ['TaskDuration', 'ThreadTime'].map((name) => metrics.find((m) => m.name === name).value * 1000);
+  };
+  await page.waitForTimeout(3000);
+  const [taskBefore, cpuBefore] = await counters();
+  await page.waitForTimeout(idleMs);
+  const [taskAfter, cpuAfter] = await counters();
+  await context.close();
+  return {
+    firstPicture,
+    firstLevel,
+    task: ((taskAfter - taskBefore) * 1000) / idleMs,
+    cpu: ((cpuAfter - cpuBefore) * 1000) / idleMs
+  };
+}
+
+async function main() {
+  const args = parseArgs(process.argv);
+  const sites = [...args.sites];
+  let floorDir = null;
+  if (args.floor) {
+    floorDir = fs.mkdtempSync(path.join(os.tmpdir(), 'pushwright-floor-'));
+    fs.writeFileSync(path.join(floorDir, 'index.html'), kFloorPage);
+    sites.push(floorDir);
+  }
+  const servers = await Promise.all(sites.map(serve));
+  const browser = await launch(args.modules);
+  const results = sites.map(() => []);
+  console.log(`load average before: ${os.loadavg().map((v) => v.toFixed(2)).join(' ')}`);
+  try {
+    for (let run = 0; run < Number(args.runs); ++run) {
+      for (const [i, server] of servers.entries()) {
+        results[i].push(await visit(browser, `http://127.0.0.1:${server.address().port}`, Number(args.idle) * 1000));
+      }
+    }
+  } finally {
+    await browser.close();
+    for (const server of servers) server.close();
+    if (floorDir) fs.rmSync(floorDir, { recursive: true, force: true });
+  }
+  console.log(`load average after: ${os.loadavg().map((v) => v.toFixed(2)).join(' ')}`);
+  for (const [i, site] of sites.entries()) {
+    const of = (key) => median(results[i].map((r) => r[key]));
+    const name = site === floorDir ? 'the floor (a page that only wakes once a second)' : site;
+    console.log(
+        `${name}: median of ${results[i].length}: ` +
+        (site === floorDir ? '' :
+                             `first picture ${of('firstPicture').toFixed(0)} ms, first level ` +
+                 `${of('firstLevel').toFixed(0)} ms; `) +
+        `idle, per second: tasks ${of('task').toFixed(2)} ms, main thread CPU ${of('cpu').toFixed(2)} ms ` +
+        `(${(of('cpu') / 10).toFixed(3)} % of a core)`);
+  }
+}
+
+main().then(() => process.exit(), (error) => {
+  console.error(error);
+  process.exit(1);
+});
