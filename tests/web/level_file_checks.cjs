@@ -10,7 +10,7 @@ const fs = require('fs');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const { playLines } = require('./replay_cases.cjs');
-const { expect, expectNoProblems, expectScreen, freshLevels, gameUrl, openPage, runReplay, settle } =
+const { capture, expect, expectNoProblems, expectScreen, freshLevels, gameUrl, openPage, runReplay, settle } =
     require('./support.cjs');
 
 // The levels of the page's directory, by name.
@@ -316,6 +316,26 @@ async function checkShare(browser, args, base) {
     expect(Buffer.from(await stored(to)).equals(drawn), 'the shared level is not the level that was shared');
     const before = await pageLevels(to);
     await to.close();
+
+    // Opened while the game waits at a prompt: added, and left for the
+    // player to load, the prompt's line untouched.
+    const promptDir = path.join(work, 'prompt', 'levels');
+    fs.cpSync(args.levels, promptDir, { recursive: true });
+    const atPrompt = await open(promptDir);
+    await playLines(atPrompt, ['key l']);
+    const prompt = await capture(atPrompt);
+    answers.push(true);
+    await atPrompt.evaluate((hash) => {
+      location.hash = hash;
+    }, fragment);
+    await atPrompt.waitForFunction(() => document.getElementById('notice').textContent.startsWith('Added'));
+    const saidAtPrompt = await atPrompt.textContent('#notice');
+    expect(
+        saidAtPrompt === 'Added the level drawn from the address: press l and type drawn to play it.',
+        `at a prompt the page said "${saidAtPrompt}"`);
+    await settle(atPrompt);
+    expect((await capture(atPrompt)).equals(prompt), 'the address typed into the game\'s prompt');
+    await atPrompt.close();
 
     // The same name with other bytes: replaced only when the player agrees.
     const other = await from.evaluate(

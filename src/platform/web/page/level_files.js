@@ -55,10 +55,12 @@ const damage = (how) => `the game's reader finds ${how.items} of the ${how.level
 
 // What became of a file the player opened (its name `job.label`) or of
 // the level a shared address brought (`job.link`), in one line.
-function resultText(result, job, how) {
+// `loaded`: a level from an address is loaded at once.
+function resultText(result, job, how, loaded = true) {
   if (result === kImported) {
-    return job.link ? `Added the level ${job.level} from the address.` :
-                      `Opened ${job.label}: press l and type ${job.level} to play it.`;
+    if (job.link && loaded) return `Added the level ${job.level} from the address.`;
+    return `${job.link ? `Added the level ${job.level} from the address` : `Opened ${job.label}`}: press l and ` +
+        `type ${job.level} to play it.`;
   }
   const reason = kReasons[result] ? kReasons[result](how) : `the browser's storage refused it (error ${result})`;
   return job.link ? `The level ${job.level} from the address was not added: ${reason}.` :
@@ -126,8 +128,11 @@ export class LevelFiles {
     const how = { largest: this.largest, levelItems: this.levelItems, items };
     if (this.dialog.open) this.fillList();
     if (result !== kDamagedLevel || job.link) {
-      this.finish(job, result === kImported, resultText(result, job, how));
-      if (result === kImported && job.link) this.page.typeLine('l', job.level);
+      // At a prompt "l" and the name would be typed into the line it
+      // reads: the level then waits for the player to load it.
+      const load = result === kImported && job.link && !this.page.controls.prompting;
+      this.finish(job, result === kImported, resultText(result, job, how, load));
+      if (load) this.page.typeLine('l', job.level);
       return;
     }
     // The player may keep it all the same: the game then handles it as
