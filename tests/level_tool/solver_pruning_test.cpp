@@ -319,6 +319,10 @@ struct CutCase {
   std::vector<std::string> rows;
   bool Pruning::*kind;
   size_t pushes;
+  // Another kind left out of both searches: one that finds what this one
+  // does in A* (the frozen walls' bound drops what the frozen targets'
+  // matching does).
+  bool Pruning::*alsoOff = nullptr;
 };
 
 class PruningCuts : public testing::TestWithParam<CutCase> {};
@@ -328,6 +332,7 @@ TEST_P(PruningCuts, TheSearchWithoutChangingTheFewestPushes) {
   const SearchLevel search(level);
   SearchPlan with, without;
   without.pruning.*GetParam().kind = false;
+  if (GetParam().alsoOff) with.pruning.*GetParam().alsoOff = without.pruning.*GetParam().alsoOff = false;
   const SolveResult pruned = SearchBestFirst(search, with);
   const SolveResult plain = SearchBestFirst(search, without);
   ASSERT_EQ(pruned.outcome, SolveOutcome::kSolved);
@@ -342,27 +347,37 @@ TEST_P(PruningCuts, TheSearchWithoutChangingTheFewestPushes) {
 const std::vector<std::string> kStoreRoom = {"#########", "#... ####", "#.    $ #", "### # $ #",
                                              "#   #$$ #", "#      @#", "#########"};
 
-INSTANTIATE_TEST_SUITE_P(Kinds, PruningCuts,
-                         testing::Values(CutCase{"DeadSquares",
-                                                 {"########", "#   @  #", "#  #$$ #", "#    $ #", "#.. #$ #",
-                                                  "#..    #", "########"},
-                                                 &Pruning::deadSquares,
-                                                 20},
-                                         CutCase{"FrozenBlocks", kStoreRoom, &Pruning::frozenBlocks, 24},
-                                         CutCase{"Corrals", kStoreRoom, &Pruning::corrals, 24},
-                                         // Blocks frozen in the corners of targets shut others off.
-                                         CutCase{"FrozenTargets",
-                                                 {"#######", "##+ $ #", "#  #$ #", "# #   #", "# $  .#",
-                                                  "#.$ .##", "#######"},
-                                                 &Pruning::frozenTargets,
-                                                 9},
-                                         // Both blocks go through the passage to the right room.
-                                         CutCase{"Tunnels",
-                                                 {"#############", "#    #####  #", "# $ $      .#",
-                                                  "#  @ ##### .#", "#    #####  #", "#############"},
-                                                 &Pruning::tunnels,
-                                                 17}),
-                         [](const testing::TestParamInfo<CutCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PruningCuts,
+    testing::Values(CutCase{"DeadSquares",
+                            {"########", "#   @  #", "#  #$$ #", "#    $ #", "#.. #$ #", "#..    #",
+                             "########"},
+                            &Pruning::deadSquares,
+                            20},
+                    CutCase{"FrozenBlocks", kStoreRoom, &Pruning::frozenBlocks, 24},
+                    CutCase{"Corrals", kStoreRoom, &Pruning::corrals, 24},
+                    // Blocks frozen in the corners of targets shut others off.
+                    CutCase{"FrozenTargets",
+                            {"#######", "##+ $ #", "#  #$ #", "# #   #", "# $  .#", "#.$ .##", "#######"},
+                            &Pruning::frozenTargets,
+                            9,
+                            &Pruning::frozenWalls},
+                    // Both blocks go through the passage to the right room.
+                    CutCase{"Tunnels",
+                            {"#############", "#    #####  #", "# $ $      .#", "#  @ ##### .#",
+                             "#    #####  #", "#############"},
+                            &Pruning::tunnels,
+                            17},
+                    // A goal room of eight targets: the blocks frozen in
+                    // its corners and along its walls are walls for the
+                    // others' distances, which raises their bound.
+                    CutCase{"FrozenWalls",
+                            {"##############", "#            #", "# ##  $#$#$# #", "# $      @$  #",
+                             "##$#  $# $## #", "#      #     #", "# ##  ##  #  #", "#  ....#     #",
+                             "#  ....      #", "#      #     #", "#      #     #", "##############"},
+                            &Pruning::frozenWalls,
+                            65}),
+    [](const testing::TestParamInfo<CutCase>& param) { return param.param.name; });
 
 // A room of nine targets behind doors, blocks and SpareBlocks around it
 // (from the hard suite). The lower bound leads a greedy search to fill the

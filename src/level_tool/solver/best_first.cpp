@@ -15,29 +15,48 @@ BestFirstSearch::Search::Search(const SearchLevel& level, const SearchPlan& plan
       assignment_(level.targets, level.counting),
       frozen_(level),
       frozenTargets_(level),
+      frozenWalls_(plan.pruning.frozenWalls && !plan.greedy),
+      walls_(level),
+      childAssignment_(level.targets, level.counting),
       corrals_(level),
       rooms_(level),
       costs_(static_cast<size_t>(level.targets) * level.counting),
       column_(level.targets) {
   result_.outcome = SolveOutcome::kUnsolvable;
+  frozenWalls_ = frozenWalls_ && walls_.Usable();
+  distances_ = &level.distances;
   Seed();
 }
 
 // The assignment's cost of a block on `cell` for target t. Without the
 // dead square pruning a block that can never reach the target costs
-// nothing, which keeps the bound a lower bound.
-int BestFirstSearch::Search::Cost(int t, int cell) const {
-  const uint16_t d = level_.distances.To(t, cell);
+// nothing, which keeps the bound a lower bound. A block holding a target
+// for good costs nothing there and can serve no other, and its target
+// takes no other block.
+int BestFirstSearch::Search::CostWith(int t, int cell, FrozenWalls::Set held,
+                                      const PushDistances& distances) const {
+  if (held != 0) {
+    const int own = walls_.TargetAt(cell);
+    if (own >= 0 && (held >> own & 1) != 0) return own == t ? 0 : Assignment::kNever;
+    if ((held >> t & 1) != 0) return Assignment::kNever;
+  }
+  const uint16_t d = distances.To(t, cell);
   if (d != PushDistances::kUnreachable) return d;
   return plan_.pruning.deadSquares ? Assignment::kNever : 0;
 }
 
-int BestFirstSearch::Search::BlocksBound(const uint16_t* row) {
+int BestFirstSearch::Search::BoundWith(const uint16_t* row, FrozenWalls::Set held,
+                                       const PushDistances& distances, Assignment& assignment,
+                                       std::vector<int>& targetOf) {
   const int n = level_.counting;
   for (int t = 0; t < level_.targets; ++t) {
-    for (int j = 0; j < n; ++j) costs_[static_cast<size_t>(t) * n + j] = Cost(t, row[j]);
+    for (int j = 0; j < n; ++j) costs_[static_cast<size_t>(t) * n + j] = CostWith(t, row[j], held, distances);
   }
-  return assignment_.Solve(costs_, targetOf_);
+  return assignment.Solve(costs_, targetOf);
+}
+
+int BestFirstSearch::Search::BlocksBound(const uint16_t* row) {
+  return BoundWith(row, held_, *distances_, assignment_, targetOf_);
 }
 
 // Targets filled while one before them in the packing order is empty.
@@ -81,7 +100,7 @@ bool BestFirstSearch::Search::Next(uint32_t& index, int& key) {
 size_t BestFirstSearch::Search::QueueBytes() const {
   // The macros' map: their pushes, and about four words a position.
   size_t bytes = queue_.Bytes() + cells_.capacity() * sizeof(BucketQueue) + macroBytes_ +
-                 frozenTargets_.Bytes() + macros_.size() * 4 * sizeof(void*);
+                 frozenTargets_.Bytes() + macros_.size() * 4 * sizeof(void*) + walls_.Bytes();
   for (const BucketQueue& cell : cells_) bytes += cell.Bytes();
   return bytes;
 }

@@ -11,7 +11,23 @@ void BestFirstSearch::Search::Expand(uint32_t index) {
   current_.assign(row, row + level_.objects + 1);
   level_.Lay(current_.data(), grid_, walk_, slotAt_);
   pushes_ = table_.At(index).pushes;
+  const uint16_t cursor = current_[level_.objects];
+  // The bound counts only what the cursor can do once it has pushed: from
+  // a start square greater than 0 it may push a block that looks frozen,
+  // or stands where no target is reached from, from every square it can
+  // stand on afterwards. Such a start's own bound is no lower bound, so
+  // it neither holds targets nor passes its bound on.
+  boundHolds_ = (cursor & kExactCursor) == 0;
+  held_ = 0;
+  distances_ = &level_.distances;
+  if (frozenWalls_ && boundHolds_) {
+    held_ = walls_.Held(grid_, current_.data());
+    distances_ = &walls_.Distances(held_, plan_.maxBytes / kWallShare);
+  }
   blocksBound_ = BlocksBound(current_.data());
+  // With more targets held than when it was put in, the position may turn
+  // out to have no way of covering the others.
+  if (boundHolds_ && blocksBound_ >= Assignment::kNever) return;
   parentTargetOf_ = targetOf_;
   sparesOnTargets_ = 0;
   for (int slot = level_.counting; slot < level_.objects; ++slot) {
@@ -19,7 +35,6 @@ void BestFirstSearch::Search::Expand(uint32_t index) {
   }
   live_ = 0;
   for (int slot = 0; slot < level_.counting; ++slot) live_ += level_.distances.Live(current_[slot]);
-  const uint16_t cursor = current_[level_.objects];
   if (cursor & kExactCursor) {
     for (const Direction d : kDirections) {
       if (const std::optional<int> block = ExactPush(grid_, cursor & ~kExactCursor, d))
@@ -75,19 +90,40 @@ bool BestFirstSearch::Search::Pruned(uint8_t kind, int from, int to, Direction d
          frozenTargets_.Deadlocked(grid_, to, current_.data(), from);
 }
 
+// The child's targets held for good: the parent's, and those of the group
+// the pushed block froze into, if it froze. (A push of another object may
+// freeze blocks too; leaving them out only keeps the bound lower.) Only a
+// counting block that could still be pushed onto a square no target is
+// reached from is ever taken for frozen and pushed, and that child is
+// hopeless, so its bit goes.
+FrozenWalls::Set BestFirstSearch::Search::ChildHeld(int from, int to) {
+  FrozenWalls::Set held = held_;
+  if (const int t = walls_.TargetAt(from); t >= 0) held &= ~(FrozenWalls::Set{1} << t);
+  // Pruned has just asked FrozenBlocks about `to` when it prunes frozen
+  // blocks; its group is still there.
+  if (plan_.pruning.frozenBlocks || frozen_.Frozen(grid_, to)) held = walls_.WithGroup(held, grid_, frozen_);
+  return held;
+}
+
 // The lower bound after a push. When the block went the way of the target
 // the parent's assignment gave it, the bound falls by the pushes made,
 // which is as far as it can fall, so no new assignment is needed.
 int BestFirstSearch::Search::ChildBound(uint8_t kind, int slot, int from, int to, int run) {
   int spares = sparesOnTargets_;
   int blocks = blocksBound_;
+  const FrozenWalls::Set held = frozenWalls_ && kind == kCounting ? ChildHeld(from, to) : held_;
   if (kind == kOther) {
     spares += level_.analysis.target[to] - level_.analysis.target[from];
+  } else if (held != held_) {
+    // More targets held: more than the pushed block's costs changed.
+    const PushDistances& distances = walls_.Distances(held, plan_.maxBytes / kWallShare);
+    blocks = BoundWith(next_.data(), held, distances, childAssignment_, childTargetOf_);
   } else {
     const int target = parentTargetOf_[slot];
+    const PushDistances& distances = *distances_;
     const bool along = target >= 0 && plan_.pruning.deadSquares &&
-                       level_.distances.To(target, to) != PushDistances::kUnreachable &&
-                       level_.distances.To(target, to) + run == level_.distances.To(target, from);
+                       distances.To(target, to) != PushDistances::kUnreachable &&
+                       distances.To(target, to) + run == distances.To(target, from);
     if (along) {
       blocks = blocksBound_ - run;
     } else if (level_.EveryBlockNeeded()) {
@@ -97,7 +133,12 @@ int BestFirstSearch::Search::ChildBound(uint8_t kind, int slot, int from, int to
       blocks = BlocksBound(next_.data());
     }
   }
-  return blocks >= Assignment::kNever ? Assignment::kNever : blocks + spares;
+  if (blocks >= Assignment::kNever) return Assignment::kNever;
+  // A push costs one, so whatever the child still needs is at least what
+  // the parent needed less the pushes made: the parent's bound, raised by
+  // the walls it holds, carries over.
+  if (frozenWalls_ && boundHolds_) return std::max(blocks + spares, blocksBound_ + sparesOnTargets_ - run);
+  return blocks + spares;
 }
 
 void BestFirstSearch::Search::Child(uint32_t parent, int block, Direction d, bool regionKnown) {

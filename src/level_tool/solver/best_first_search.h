@@ -16,6 +16,7 @@
 #include "level_tool/solver/corrals.h"
 #include "level_tool/solver/frozen_blocks.h"
 #include "level_tool/solver/frozen_targets.h"
+#include "level_tool/solver/frozen_walls.h"
 #include "level_tool/solver/goal_rooms.h"
 #include "level_tool/solver/node_table.h"
 
@@ -25,6 +26,10 @@ namespace best_first {
 // In the greedy search with the packing order, what a target filled out of
 // its order weighs against a push of the lower bound.
 constexpr int kPackingWeight = 2;
+
+// The share of the search's memory the distance tables of held targets
+// may take (frozen_walls.h); past it the level's own distances serve.
+constexpr size_t kWallShare = 8;
 
 // A node's move: the block's square times four plus the arrow, and above
 // that the length of the run of pushes (a tunnel passage) less one.
@@ -59,10 +64,18 @@ class BestFirstSearch::Search {
   // The square the last push of the move into `index` left its block on,
   // and its arrow.
   std::pair<int, Direction> LastPush(uint32_t index) const;
-  // The assignment bound of the counting blocks of next_ (or of `row`),
-  // with targetOf_ for each counting slot.
+  // The assignment bound of the counting blocks of `row`, with targetOf_
+  // for each counting slot, with the targets held_ and distances_.
   int BlocksBound(const uint16_t* row);
-  int Cost(int t, int cell) const;
+  // The same with the targets `held` and their distances, solved by
+  // `assignment`.
+  int BoundWith(const uint16_t* row, FrozenWalls::Set held, const PushDistances& distances,
+                Assignment& assignment, std::vector<int>& targetOf);
+  int Cost(int t, int cell) const { return CostWith(t, cell, held_, *distances_); }
+  int CostWith(int t, int cell, FrozenWalls::Set held, const PushDistances& distances) const;
+  // The child's held targets, its block pushed from `from` onto `to` and
+  // grid_ showing it.
+  FrozenWalls::Set ChildHeld(int from, int to);
   bool CanPush(int block, Direction d) const { return pw::CanPush(grid_, block, d); }
   uint16_t RegionName(int from) { return static_cast<uint16_t>(walk_.RegionName(from)); }
   std::vector<BlockPush> PathTo(uint32_t index) const;
@@ -82,6 +95,13 @@ class BestFirstSearch::Search {
   Assignment assignment_;
   FrozenBlocks frozen_;
   FrozenTargets frozenTargets_;
+  // A* only: the targets held for good are walls (frozen_walls.h). A
+  // child whose push holds more is solved afresh by childAssignment_, so
+  // that assignment_ keeps the parent's solution its siblings mend.
+  bool frozenWalls_ = false;
+  FrozenWalls walls_;
+  Assignment childAssignment_;
+  std::vector<int> childTargetOf_;
   Corrals corrals_;
   GoalRooms rooms_;
   // The pushes of each position reached last by a goal macro, and what
@@ -105,9 +125,12 @@ class BestFirstSearch::Search {
   WalkMap::Rows region_{};
   std::vector<uint16_t> current_;
   int pushes_ = 0;
-  int blocksBound_ = 0;      // the assignment bound
-  int sparesOnTargets_ = 0;  // non-counting objects that must leave a target: a push each
-  int live_ = 0;             // counting blocks on live squares
+  int blocksBound_ = 0;                       // the assignment bound
+  bool boundHolds_ = true;                    // it is a lower bound (see Expand)
+  FrozenWalls::Set held_ = 0;                 // its targets held for good
+  const PushDistances* distances_ = nullptr;  // and its distances
+  int sparesOnTargets_ = 0;                   // non-counting objects that must leave a target: a push each
+  int live_ = 0;                              // counting blocks on live squares
   std::vector<int> targetOf_, parentTargetOf_;
   std::vector<int> costs_;
   std::vector<int> column_;

@@ -21,6 +21,9 @@ class FrozenBlocks {
 
   // Whether the object on `cell` can never move again.
   bool Frozen(const Grid& grid, int cell);
+  // The objects of the group the last Frozen or Deadlocked found frozen,
+  // the one asked about among them (empty when it was not frozen).
+  const std::vector<int>& Group() const { return group_; }
 
  private:
   bool FrozenObject(int cell);

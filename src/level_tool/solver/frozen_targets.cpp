@@ -1,78 +1,50 @@
 #include "level_tool/solver/frozen_targets.h"
 
-#include <utility>
-
 #include "level_tool/solver/push_distances.h"
 
 namespace pw {
 
 bool FrozenTargets::Deadlocked(const Grid& grid, int cell, const uint16_t* blocks, int from) {
-  if (!frozen_.Frozen(grid, cell)) return false;
+  if (!walls_.Usable() || !frozen_.Frozen(grid, cell)) return false;
   // The frozen counting blocks on targets are walls and keep their
   // targets. (One frozen off a target is left among the others: it only
   // makes the matching easier, and looking costs time at every such push.)
-  WalkMap::Rows walls{};
+  FrozenWalls::Set held = 0;
   blocks_.clear();
   for (int slot = 0; slot < level_.counting; ++slot) {
     const int c = blocks[slot] == from ? cell : blocks[slot];
     if (c == cell || (level_.analysis.target[c] && frozen_.Frozen(grid, c))) {
-      const Position p = CellPosition(c);
-      walls[p.y] |= 1u << p.x;
+      held |= FrozenWalls::Set{1} << walls_.TargetAt(c);
     } else {
       blocks_.push_back(c);
     }
   }
-  const Reach* reach = ReachWith(walls);
-  return reach != nullptr && !Matches(*reach, blocks_);
+  const size_t tableBytes = sizeof(PushDistances) + (sizeof(uint16_t) * level_.targets + 4) * kCellCount;
+  const PushDistances& reach = walls_.Distances(held, kKeptSets * tableBytes);
+  // Past the kept tables the level's own distances come back: no walls,
+  // nothing to find.
+  return &reach != &level_.distances && !Matches(reach, held, blocks_);
 }
 
-const FrozenTargets::Reach* FrozenTargets::ReachWith(const WalkMap::Rows& walls) {
-  const auto found = kept_.find(walls);
-  if (found != kept_.end()) return &found->second;
-  if (kept_.size() >= kKeptSets) return nullptr;
-  LoneBlockWorld world = level_.world;
-  Reach reach;
-  for (int c = 0; c < kCellCount; ++c) {
-    if (!WalkMap::Has(walls, c)) continue;
-    world.holds[c] = false;
-    world.stands[c] = false;
-  }
-  for (const int t : level_.analysis.targets) {
-    if (!WalkMap::Has(walls, t)) reach.targets.push_back(t);
-  }
-  const PushDistances distances(world, reach.targets);
-  reach.from.resize(reach.targets.size());
-  for (size_t i = 0; i < reach.targets.size(); ++i) {
-    for (int c = 0; c < kCellCount; ++c) {
-      if (distances.To(static_cast<int>(i), c) == PushDistances::kUnreachable) continue;
-      const Position p = CellPosition(c);
-      reach.from[i][p.y] |= 1u << p.x;
-    }
-  }
-  // The map's node (the key, the table and a few words) and the table.
-  bytes_ += sizeof(walls) + sizeof(Reach) + 4 * sizeof(void*) +
-            reach.targets.size() * (sizeof(int) + sizeof(WalkMap::Rows));
-  return &kept_.emplace(walls, std::move(reach)).first->second;
-}
-
-// Whether every target left can have a block of its own among `blocks`
-// that reaches it: augmenting paths, a target at a time.
-bool FrozenTargets::Matches(const Reach& reach, const std::vector<int>& blocks) {
-  if (blocks.size() < reach.targets.size()) return false;
+// Whether every target not held can have a block of its own among
+// `blocks` that reaches it: augmenting paths, a target at a time.
+bool FrozenTargets::Matches(const PushDistances& reach, FrozenWalls::Set held,
+                            const std::vector<int>& blocks) {
   blockOf_.assign(blocks.size(), -1);
-  for (size_t t = 0; t < reach.targets.size(); ++t) {
+  for (int t = 0; t < level_.targets; ++t) {
+    if ((held >> t & 1) != 0) continue;
     tried_.assign(blocks.size(), false);
     if (!Augment(reach, blocks, t)) return false;
   }
   return true;
 }
 
-bool FrozenTargets::Augment(const Reach& reach, const std::vector<int>& blocks, size_t target) {
+bool FrozenTargets::Augment(const PushDistances& reach, const std::vector<int>& blocks, int target) {
   for (size_t b = 0; b < blocks.size(); ++b) {
-    if (tried_[b] || !WalkMap::Has(reach.from[target], blocks[b])) continue;
+    if (tried_[b] || reach.To(target, blocks[b]) == PushDistances::kUnreachable) continue;
     tried_[b] = true;
-    if (blockOf_[b] < 0 || Augment(reach, blocks, static_cast<size_t>(blockOf_[b]))) {
-      blockOf_[b] = static_cast<int>(target);
+    if (blockOf_[b] < 0 || Augment(reach, blocks, blockOf_[b])) {
+      blockOf_[b] = target;
       return true;
     }
   }

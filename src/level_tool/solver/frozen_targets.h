@@ -2,11 +2,10 @@
 
 #include <array>
 #include <cstddef>
-#include <map>
 #include <vector>
 
-#include "level_tool/core/walk_map.h"
 #include "level_tool/solver/frozen_blocks.h"
+#include "level_tool/solver/frozen_walls.h"
 #include "level_tool/solver/search_level.h"
 
 namespace pw {
@@ -21,7 +20,7 @@ namespace pw {
 // Either spoils the level.
 class FrozenTargets {
  public:
-  explicit FrozenTargets(const SearchLevel& level) : level_(level), frozen_(level) {}
+  explicit FrozenTargets(const SearchLevel& level) : level_(level), frozen_(level), walls_(level) {}
 
   // Whether the counting block just pushed from `from` onto the target
   // `cell` is frozen there, and the blocks frozen on targets in `grid`
@@ -29,28 +28,20 @@ class FrozenTargets {
   // `blocks`: the squares of the counting blocks before the push.
   bool Deadlocked(const Grid& grid, int cell, const uint16_t* blocks, int from);
 
-  // The memory of the kept reach tables.
-  size_t Bytes() const { return bytes_; }
+  // The memory of the kept distance tables.
+  size_t Bytes() const { return walls_.Bytes(); }
 
-  // The most sets of frozen targets whose reach tables are kept; a set
+  // The most sets of frozen targets whose distance tables are kept; a set
   // beyond them is not looked at (which loses nothing but the pruning).
   static constexpr size_t kKeptSets = 512;
 
  private:
-  // For each target not frozen over, the squares from which a lone block
-  // reaches it with the frozen squares as walls.
-  struct Reach {
-    std::vector<int> targets;
-    std::vector<WalkMap::Rows> from;
-  };
-  const Reach* ReachWith(const WalkMap::Rows& walls);
-  bool Matches(const Reach& reach, const std::vector<int>& blocks);
-  bool Augment(const Reach& reach, const std::vector<int>& blocks, size_t target);
+  bool Matches(const PushDistances& reach, FrozenWalls::Set held, const std::vector<int>& blocks);
+  bool Augment(const PushDistances& reach, const std::vector<int>& blocks, int target);
 
   const SearchLevel& level_;
   FrozenBlocks frozen_;
-  std::map<WalkMap::Rows, Reach> kept_;
-  size_t bytes_ = 0;
+  FrozenWalls walls_;  // the push distances with the frozen targets as walls
   std::vector<int> blocks_;
   std::vector<int> blockOf_;  // for each block, the target it has (-1 none)
   std::vector<bool> tried_;
