@@ -146,6 +146,33 @@ function checkGeometry(g, screen, label, exact = true) {
       `${label}: the arrows are not a cross`);
 }
 
+// The canvas shows the picture: each of its pixels is the picture's pixel
+// under it, at the canvas's whole number of pixels a picture pixel. A
+// paint draws again only the rows the game changed, so a band put in the
+// wrong place would leave the canvas wrong while the picture, which the
+// other checks read, is right.
+async function expectCanvasShowsPicture(page, label) {
+  const [differing, scale] = await page.evaluate(() => {
+    const screen = Module.page.screen;
+    const { width, height } = screen.canvas;
+    const scale = width / 640;
+    const shown = screen.context.getImageData(0, 0, width, height).data;
+    const picture = screen.pictureContext.getImageData(0, 0, 640, 480).data;
+    let differing = 0;
+    for (let y = 0; y < height; ++y) {
+      for (let x = 0; x < width; ++x) {
+        const at = 4 * (y * width + x);
+        const from = 4 * (Math.floor(y / scale) * 640 + Math.floor(x / scale));
+        if ([0, 1, 2].some((c) => shown[at + c] !== picture[from + c])) ++differing;
+      }
+    }
+    return [differing, scale];
+  });
+  expect(
+      differing === 0,
+      `${label}: ${differing} pixels of the canvas (${scale} to a picture pixel) differ from the picture`);
+}
+
 async function openGame(browser, args, base, screen, name) {
   const context = await browser.newContext({
     viewport: { width: screen.viewport[0], height: screen.viewport[1] },
@@ -230,6 +257,7 @@ async function checkScreen(browser, args, base, screen) {
   const { context, page } = await openGame(browser, args, base, screen, screen.name);
   try {
     checkGeometry(await geometry(page), screen, screen.name);
+    await expectCanvasShowsPicture(page, screen.name);
     const shot = `web-${screen.name}.png`;
     await page.screenshot({ path: path.join(args.work, 'layout', shot) });
     if (args.screenshots && screen.kept !== false)
@@ -239,8 +267,12 @@ async function checkScreen(browser, args, base, screen) {
       await page.setViewportSize({ width: 1280, height: 800 });
       await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width < 1280);
       checkGeometry(await geometry(page), kScreens[1], 'resized from 1920x1080 to 1280x800');
+      await expectCanvasShowsPicture(page, 'resized from 1920x1080 to 1280x800');
     }
-    if (screen.touch && screen.viewport[0] > screen.viewport[1]) await checkTouch(page, screen.name);
+    if (screen.touch && screen.viewport[0] > screen.viewport[1]) {
+      await checkTouch(page, screen.name);
+      await expectCanvasShowsPicture(page, `${screen.name} after keys`);
+    }
     await checkFilesDialog(page, screen.name, fs.readFileSync(path.join(args.levels, 'solveme.brd')));
     await checkCheckDialog(page, screen.name);
     // Recording adds "Save replay": still all inside and clear of the screen.
