@@ -95,6 +95,15 @@ async function checkShippedAndDrawn(browser, args, base) {
     // A level changed in build mode, checked as a save would write it.
     await playLines(page, ['key l', 'line level1', 'mode', 'right', 'right', 'down', 'space']);
     await expectDesktopReport(page, args, work, 'level1');
+    // Opened again on the same level its report stands, with no second
+    // search; after a change it checks again.
+    const runs = () => page.evaluate(() => Module.page.check.tool.loadTimes.length);
+    const ran = await runs();
+    await expectDesktopReport(page, args, work, 'level1');
+    expect((await runs()) === ran, 'Check opened again on the same level searched again');
+    await playLines(page, ['right', 'space']);
+    await expectDesktopReport(page, args, work, 'level1');
+    expect((await runs()) === ran + 1, 'Check after a change did not check again');
     expectNoProblems(page, 'check');
   } finally {
     await context.close();

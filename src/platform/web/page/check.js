@@ -94,9 +94,24 @@ export class Check {
     });
   }
 
-  open() {
+  // Opens the dialog: a check runs unless the last one's report still
+  // stands (the same level, mode and time limit), so that closing the
+  // dialog to look at the board costs no second search before Show
+  // solution; Check again runs it anew.
+  async open() {
     if (!this.dialog.open) this.dialog.showModal();
-    if (!this.tool.running) this.run();
+    if (this.tool.running) return;
+    const last = this.checked;
+    if (last !== null) {
+      this.update(true);
+      const level = await this.currentLevel();
+      this.update();
+      if (level === null || this.tool.running) return;
+      if (sameBytes(level.file, last.file) && level.buildMode === last.buildMode &&
+          this.seconds.value === last.seconds && this.checked === last)
+        return;
+    }
+    this.run();
   }
 
   update(busy = this.tool.running) {
