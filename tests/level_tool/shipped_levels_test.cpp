@@ -16,6 +16,7 @@
 #include "level_tool/core/movement.h"
 #include "level_tool/solver/best_first.h"
 #include "level_tool/solver/perimeter.h"
+#include "level_tool/solver/pull_search.h"
 #include "level_tool/solver/solution.h"
 #include "platform/headless/dump.h"
 #include "support/scripted_game.h"
@@ -88,8 +89,9 @@ TEST(ShippedLevels, PassEveryCheckAndGetHarder) {
 
 // A* meeting a backward search from the solved level, cut off after a few
 // positions, more, or many, proves the same fewest pushes for every
-// shipped level that the solver does without it (a level with SpareBlocks
-// has no backward search: they may end anywhere).
+// shipped level that the solver does without it, and so does the search
+// backwards alone (a level with SpareBlocks has neither: they may end
+// anywhere).
 TEST(ShippedLevels, KeepTheirFewestPushesWhenTheSearchMeetsABackwardSearch) {
   for (const char* name : kPlayed) {
     const LevelData level = ReadLevel(Shipped(name));
@@ -106,6 +108,17 @@ TEST(ShippedLevels, KeepTheirFewestPushesWhenTheSearchMeetsABackwardSearch) {
       for (const Arrow& arrow : ArrowsForPushes(level, met.pushes)) keys.push_back(arrow.direction);
       EXPECT_TRUE(PlaysToSolved(level, keys));
     }
+    // And the search backwards from the solved level alone.
+    if (!PullSearch::Suits(search)) continue;
+    SCOPED_TRACE(std::string(name) + ", backwards");
+    PullSearch backward(search, {0, size_t{1} << 30, {}, 0});
+    ASSERT_TRUE(backward.Run(SIZE_MAX));
+    const SolveResult pulled = backward.Result();
+    ASSERT_EQ(pulled.outcome, SolveOutcome::kSolved);
+    EXPECT_EQ(pulled.pushes.size(), Solved(name).pushes.size());
+    std::vector<Direction> keys;
+    for (const Arrow& arrow : ArrowsForPushes(level, pulled.pushes)) keys.push_back(arrow.direction);
+    EXPECT_TRUE(PlaysToSolved(level, keys));
   }
 }
 

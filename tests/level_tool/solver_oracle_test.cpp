@@ -28,6 +28,7 @@
 #include "level_tool/solver/generator.h"
 #include "level_tool/solver/move_search.h"
 #include "level_tool/solver/perimeter.h"
+#include "level_tool/solver/pull_search.h"
 #include "level_tool/solver/solution.h"
 #include "level_tool/solver/solver.h"
 #include "solver_pictures.h"
@@ -616,6 +617,13 @@ std::optional<LevelData> RandomGoalRoom(std::mt19937& random, int round) {
   return PullLevel(spec);
 }
 
+// A random goal room in the even rounds where one can be made, a random
+// room otherwise.
+LevelData GoalOrPlainRoom(std::mt19937& random, int round) {
+  const std::optional<LevelData> goalRoom = round % 2 == 0 ? RandomGoalRoom(random, round) : std::nullopt;
+  return goalRoom ? *goalRoom : RandomRoom(random, round);
+}
+
 // The goal macro search (a block on a goal room's door taken on to the
 // room's next target as one move) settles what the breadth-first search
 // settles in rooms with a goal room, with a solution that plays and has
@@ -664,8 +672,7 @@ TEST(SolverOracle, APerimeterOfEverySizeKeepsTheBreadthFirstOptimum) {
   int met = 0;
   int held = 0;
   for (int round = 0; round < 80; ++round) {
-    const std::optional<LevelData> goalRoom = round % 2 == 0 ? RandomGoalRoom(random, round) : std::nullopt;
-    const LevelData level = goalRoom ? *goalRoom : RandomRoom(random, round);
+    const LevelData level = GoalOrPlainRoom(random, round);
     if (!HasWholeStart(level)) continue;
     const SolveResult plain = SolveBreadthFirst(level);
     ASSERT_NE(plain.outcome, SolveOutcome::kTimeLimit);
@@ -718,6 +725,49 @@ TEST(SolverOracle, APerimeterOfEverySizeKeepsTheBreadthFirstOptimum) {
   }
   EXPECT_GT(met, 20);
   EXPECT_GT(held, 20);
+}
+
+// The search backwards from the solved level (pulls, bounded by the pushes
+// from the start's squares) on its own: the fewest pushes of the
+// breadth-first search, a solution that plays, none below the fewest, and
+// the fewest again below one more; the solver, which runs it beside the
+// forward search, gives the same.
+TEST(SolverOracle, ThePullSearchFindsTheBreadthFirstOptimumInRandomRooms) {
+  std::mt19937 random(20261225);
+  int compared = 0;
+  int longest = 0;
+  for (int round = 0; round < 80; ++round) {
+    const LevelData level = GoalOrPlainRoom(random, round);
+    if (!HasWholeStart(level)) continue;
+    const SearchLevel search(level);
+    if (!PullSearch::Suits(search)) continue;
+    const SolveResult plain = SolveBreadthFirst(level);
+    ASSERT_NE(plain.outcome, SolveOutcome::kTimeLimit);
+    const int expected = plain.outcome == SolveOutcome::kSolved ? static_cast<int>(plain.pushes.size()) : -1;
+    SCOPED_TRACE("round " + std::to_string(round));
+    const auto pull = [&](size_t fewerThan) {
+      PullSearch backward(search, {fewerThan, size_t{1} << 30, {}, 0});
+      EXPECT_TRUE(backward.Run(SIZE_MAX));
+      return backward.Result();
+    };
+    const SolveResult found = pull(0);
+    ExpectSolves(level, SolveLevel(level), expected);
+    if (expected < 0) {
+      EXPECT_EQ(found.outcome, SolveOutcome::kUnsolvable);
+      continue;
+    }
+    ASSERT_EQ(found.outcome, SolveOutcome::kSolved);
+    EXPECT_EQ(static_cast<int>(found.pushes.size()), expected);
+    std::vector<Direction> keys;
+    for (const Arrow& arrow : ArrowsForPushes(level, found.pushes)) keys.push_back(arrow.direction);
+    EXPECT_TRUE(PlaysToSolved(level, keys));
+    EXPECT_EQ(pull(expected).outcome, SolveOutcome::kUnsolvable);
+    EXPECT_EQ(pull(expected + 1).pushes.size(), static_cast<size_t>(expected));
+    ++compared;
+    longest = std::max(longest, expected);
+  }
+  EXPECT_GT(compared, 25);
+  EXPECT_GE(longest, 12);
 }
 
 }  // namespace

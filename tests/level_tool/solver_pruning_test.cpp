@@ -11,6 +11,7 @@
 #include "level_tool/solver/frozen_targets.h"
 #include "level_tool/solver/goal_rooms.h"
 #include "level_tool/solver/perimeter.h"
+#include "level_tool/solver/pull_search.h"
 #include "level_tool/solver/search_level.h"
 #include "level_tool/solver/solution.h"
 #include "level_tool/solver/solver.h"
@@ -557,6 +558,43 @@ TEST(Perimeter, IsEmptyWhereTheSolvedLevelIsNotOnePosition) {
     const Perimeter perimeter(p.search, {SIZE_MAX, SIZE_MAX, {}});
     EXPECT_TRUE(perimeter.Empty()) << rows[1];
     EXPECT_EQ(perimeter.Bound(StartRow(p).data(), 5), 5);
+  }
+}
+
+// A goal room of nine targets behind doors (the feature search's room
+// without its SpareBlocks). A* from the start wanders among the ways into
+// the room for thousands of positions; backwards from the packed room the
+// bound (the pushes from the start's squares) leads almost straight to the
+// start: the same fewest pushes in a tenth of the positions, and none
+// fewer.
+TEST(PullSearch, ProvesAPackedGoalRoomInATenthOfTheForwardPositions) {
+  const LevelData level = Picture({"############", "#          #", "# $# ## #$ #", "#          #",
+                                   "##$###$ #$@#", "#   ...#   #", "#   ...$   #", "#   ...# # #",
+                                   "## ####    #", "#   $ $  $ #", "#   #    # #", "############"});
+  const SearchLevel search(level);
+  ASSERT_TRUE(PullSearch::Suits(search));
+  const SolveResult forward = SearchBestFirst(search, SearchPlan{});
+  PullSearch backward(search, {0, size_t{1} << 30, {}, 0});
+  ASSERT_TRUE(backward.Run(SIZE_MAX));
+  const SolveResult pulled = backward.Result();
+  ExpectSolves(level, pulled);
+  ASSERT_EQ(forward.outcome, SolveOutcome::kSolved);
+  EXPECT_EQ(pulled.pushes.size(), forward.pushes.size());
+  EXPECT_LT(pulled.expanded * 8, forward.expanded);
+  PullSearch fewer(search, {forward.pushes.size(), size_t{1} << 30, {}, 0});
+  ASSERT_TRUE(fewer.Run(SIZE_MAX));
+  EXPECT_EQ(fewer.Result().outcome, SolveOutcome::kUnsolvable);
+}
+
+// It does not suit a level whose solved level is many positions, nor one
+// whose start stands on a square greater than 0.
+TEST(PullSearch, SuitsOnlyOneSolvedPositionAndAWholeStart) {
+  EXPECT_TRUE(PullSearch::Suits(Position_({"#######", "#. $ @#", "#######"}).search));
+  for (const std::vector<std::string>& rows : {std::vector<std::string>{"#######", "#. $x@#", "#######"},
+                                               std::vector<std::string>{"#######", "#. $o@#", "#######"},
+                                               std::vector<std::string>{"#######", "#. $$@#", "#######"},
+                                               std::vector<std::string>{"#######", "#. $ =#", "#######"}}) {
+    EXPECT_FALSE(PullSearch::Suits(Position_(rows).search)) << rows[1];
   }
 }
 

@@ -24,57 +24,43 @@ Perimeter::Perimeter(const SearchLevel& level, const Budget& budget)
   }
 }
 
-// The solved level, once with the cursor in each region of the floor its
-// blocks leave.
-void Perimeter::Seed() {
-  next_.assign(level_.analysis.targets.begin(), level_.analysis.targets.end());
-  std::sort(next_.begin(), next_.end());
-  next_.push_back(0);
-  level_.Lay(next_.data(), grid_, walk_, slotAt_);
+std::vector<std::vector<uint16_t>> SolvedRows(const SearchLevel& level) {
+  std::vector<uint16_t> row(level.analysis.targets.begin(), level.analysis.targets.end());
+  std::sort(row.begin(), row.end());
+  row.push_back(0);
+  Grid grid;
+  WalkMap walk;
+  std::array<uint16_t, kCellCount> slotAt{};
+  level.Lay(row.data(), grid, walk, slotAt);
+  std::vector<std::vector<uint16_t>> rows;
   WalkMap::Rows seen{};
   for (int cell = 0; cell < kCellCount; ++cell) {
-    if (!walk_.Walks(cell) || WalkMap::Has(seen, cell)) continue;
-    const WalkMap::Rows region = walk_.Region(cell);
+    if (!walk.Walks(cell) || WalkMap::Has(seen, cell)) continue;
+    const WalkMap::Rows region = walk.Region(cell);
     for (size_t y = 0; y < seen.size(); ++y) seen[y] |= region[y];
-    next_[level_.objects] = static_cast<uint16_t>(WalkMap::Smallest(region));
-    table_.Insert(next_.data(), StateTable::kNoParent, 0);
+    row.back() = static_cast<uint16_t>(WalkMap::Smallest(region));
+    rows.push_back(row);
   }
+  return rows;
 }
 
-// Every position one push before row `index`: the cursor, standing on a
-// square of its region beside a block, steps back away from it and pulls
-// it along. The push that undoes the pull must be one the game allows (the
-// block's square may be one no block can be pushed onto), and the position
-// keeps that push as its move, with row `index` as its parent.
+void Perimeter::Seed() {
+  for (const std::vector<uint16_t>& row : SolvedRows(level_))
+    table_.Insert(row.data(), StateTable::kNoParent, 0);
+}
+
+// Every position one push before row `index`, each keeping the push that
+// undoes its pull as its move, with row `index` as its parent.
 void Perimeter::Pulls(uint32_t index) {
   const std::vector<uint16_t> current(table_.Row(index), table_.Row(index) + level_.objects + 1);
   level_.Lay(current.data(), grid_, walk_, slotAt_);
   const WalkMap::Rows region = walk_.Region(current[level_.objects]);
-  for (int y = 1; y <= kFieldSize; ++y) {
-    for (uint32_t bits = region[y]; bits != 0; bits &= bits - 1) {
-      const int cursor = y * kBoardSize + std::countr_zero(bits);
-      for (const Direction d : kDirections) {
-        const int block = cursor + CellStep(d);
-        const int back = cursor - CellStep(d);
-        if (!IsObject(grid_[block]) || !IsWalkable(grid_[back])) continue;
-        const uint8_t kind = grid_[block];
-        grid_[block] = level_.base[block];
-        grid_[cursor] = kind;
-        if (CanPush(grid_, cursor, d)) {
-          walk_.Set(cursor, false);
-          walk_.Set(block, true);
-          next_ = current;
-          level_.Move(next_.data(), slotAt_[block], cursor);
-          next_[level_.objects] = static_cast<uint16_t>(walk_.RegionName(back));
-          table_.Insert(next_.data(), index, static_cast<uint16_t>(cursor * 4 + static_cast<int>(d)));
-          walk_.Set(cursor, true);
-          walk_.Set(block, false);
-        }
-        grid_[block] = kind;
-        grid_[cursor] = level_.base[cursor];
-      }
-    }
-  }
+  AnyPull(level_, grid_, walk_, region, [&](int block, int cursor, int back, Direction d) {
+    next_ = current;
+    level_.Move(next_.data(), slotAt_[block], cursor);
+    next_[level_.objects] = static_cast<uint16_t>(walk_.RegionName(back));
+    table_.Insert(next_.data(), index, static_cast<uint16_t>(cursor * 4 + static_cast<int>(d)));
+  });
 }
 
 int Perimeter::LayerOf(uint32_t index) const {

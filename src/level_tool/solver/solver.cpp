@@ -8,7 +8,7 @@
 
 #include "level_tool/core/describe.h"
 #include "level_tool/solver/best_first.h"
-#include "level_tool/solver/perimeter.h"
+#include "level_tool/solver/pull_search.h"
 #include "level_tool/solver/search_level.h"
 
 namespace pw {
@@ -95,46 +95,77 @@ SolveResult FindAny(const SearchLevel& level, const SolveOptions& options,
   }
 }
 
-// The search for the fewest pushes runs this many positions alone, and
-// then, unless it has ended, with a backward search from the solved level
-// beside it, which takes at most this many positions, this part of the
-// memory and this part of the time left.
-constexpr size_t kAloneFirst = size_t{1} << 18;
-constexpr size_t kPerimeterPositions = size_t{1} << 20;
-constexpr size_t kPerimeterMemoryShare = 8;
-constexpr double kPerimeterTimeShare = 0.1;
+// The slices in which the searches for the fewest pushes from both ends
+// take turns: the backward search three to the forward search's one. On
+// the hard suite the levels the forward search proves it proves within a
+// second alone; those the backward search proves took it up to three
+// times as many positions.
+constexpr size_t kTurn = size_t{1} << 14;
+constexpr size_t kBackwardTurns = 3;
 
-// The greedy search's solution, then A* for one with fewer pushes, from
-// the start towards the positions near the solved level that a backward
-// search finds.
+// The greedy search's solution, then A* for one with fewer pushes, from the
+// start and, where the level suits it, from the solved level backwards
+// (pull_search.h), the two taking turns with half the memory each: the
+// first to settle the question settles it.
 SolveResult Shorten(const SearchLevel& level, const SolveOptions& options,
                     const std::function<double()>& clock, const DeadlockTable* deadlocks, SolveResult found) {
+  const bool both = PullSearch::Suits(level);
   SearchPlan plan;
   plan.pruning = options.pruning;
   plan.deadlocks = deadlocks;
   plan.clock = clock;
   plan.maxSeconds = options.limits.maxSeconds;
-  plan.maxBytes = options.limits.maxBytes;
+  plan.maxBytes = both ? options.limits.maxBytes / 2 : options.limits.maxBytes;
   plan.fewerThan = found.pushes.size();
-  BestFirstSearch search(level, plan);
-  std::optional<Perimeter> perimeter;
-  if (!search.Run(kAloneFirst)) {
-    const double started = clock();
-    const size_t held = search.Result().bytes;
-    const size_t bytes = std::min(options.limits.maxBytes / kPerimeterMemoryShare,
-                                  options.limits.maxBytes - std::min(held, options.limits.maxBytes));
-    const Perimeter::Budget budget{
-        kPerimeterPositions, bytes,
-        [&] { return clock() - started > (options.limits.maxSeconds - started) * kPerimeterTimeShare; }};
-    perimeter.emplace(level, budget);
-    if (!perimeter->Empty()) search.UsePerimeter(&*perimeter);
-    search.Run(SIZE_MAX);
+  BestFirstSearch forward(level, plan);
+  std::optional<PullSearch> backward;
+  if (both)
+    backward.emplace(level, PullSearch::Plan{found.pushes.size(), plan.maxBytes, clock, plan.maxSeconds});
+  // The backward search's result once it has ended: the answer when it
+  // found the fewest or that there are none fewer, else the bound it
+  // reached at its limit (out of memory it leaves the rest to the forward
+  // search; at the time limit the forward search stops within a slice).
+  std::optional<SolveResult> pulled;
+  SolveResult fewer;
+  for (;;) {
+    if (forward.Run(kTurn)) {
+      fewer = forward.Result();
+      // Stopped at a limit, the forward search leaves the rest to the
+      // backward one, which stops at the same clock or settles it.
+      const bool limit =
+          fewer.outcome == SolveOutcome::kTimeLimit || fewer.outcome == SolveOutcome::kMemoryLimit;
+      if (limit && backward && !pulled) {
+        while (!backward->Run(kTurn)) {
+        }
+        pulled = backward->Result();
+        backward.reset();
+        if (pulled->outcome == SolveOutcome::kSolved || pulled->outcome == SolveOutcome::kUnsolvable)
+          std::swap(fewer, *pulled);
+      }
+      break;
+    }
+    if (!backward || pulled || !backward->Run(kTurn * kBackwardTurns)) continue;
+    pulled = backward->Result();
+    if (pulled->outcome == SolveOutcome::kSolved || pulled->outcome == SolveOutcome::kUnsolvable) {
+      fewer = *pulled;
+      pulled = forward.Result();
+      break;
+    }
+    backward.reset();
   }
-  const SolveResult fewer = search.Result();
-  found.states += fewer.states + (perimeter ? perimeter->size() : 0);
-  found.expanded += fewer.expanded;
+  size_t otherStates = 0, otherExpanded = 0, otherBytes = 0;
+  if (pulled) {
+    otherStates = pulled->states, otherExpanded = pulled->expanded, otherBytes = pulled->bytes;
+    if (fewer.outcome == SolveOutcome::kTimeLimit || fewer.outcome == SolveOutcome::kMemoryLimit)
+      fewer.lowerBound = std::max(fewer.lowerBound, pulled->lowerBound);
+  } else if (backward) {
+    const SolveResult other = backward->Result();
+    otherStates = other.states, otherExpanded = other.expanded, otherBytes = other.bytes;
+  }
+  found.states += fewer.states + otherStates;
+  found.expanded += fewer.expanded + otherExpanded;
   // The greedy searches' tables are gone by then.
-  found.bytes = std::max(found.bytes, fewer.bytes + (perimeter ? perimeter->Bytes() : 0));
+  found.bytes = std::max(found.bytes, fewer.bytes + otherBytes);
   switch (fewer.outcome) {
     case SolveOutcome::kSolved:
       found.pushes = fewer.pushes;

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "level_tool/solver/assignment.h"
+#include "level_tool/solver/bucket_queue.h"
+#include "level_tool/solver/node_table.h"
+#include "level_tool/solver/push_distances.h"
+#include "level_tool/solver/search_level.h"
+#include "level_tool/solver/solver.h"
+
+namespace pw {
+
+// A* backwards: from the solved level (every region the cursor can be left
+// in) towards the start, one pull at a time (perimeter.h, AnyPull), the
+// position with the least pulls plus bound next. A position's bound is the
+// cheapest way to bring the start's blocks onto its blocks' squares, each
+// at the fewest pushes a lone block needs from its start square (a minimum
+// cost assignment, as the forward bound is to the targets): no sequence of
+// pushes from the start reaches the position in fewer. The first start
+// position it takes ends it with the fewest pushes; where the forward
+// search's bound is weak (goal rooms packed in an order) this one is often
+// strong, and the other way round, so the two take turns (solver.cpp).
+//
+// It suits a level whose solved level is one position (every object
+// counts, every block is needed) and whose start is not on a square
+// greater than 0 (from there the first push may be one no position can
+// be pulled back to).
+class PullSearch {
+ public:
+  struct Plan {
+    size_t fewerThan = 0;  // only solutions with fewer pushes; 0 for no bound
+    size_t maxBytes = size_t{2} << 30;
+    std::function<double()> clock;  // with maxSeconds; none, no time limit
+    double maxSeconds = 0;
+  };
+
+  static bool Suits(const SearchLevel& level);
+  PullSearch(const SearchLevel& level, const Plan& plan);
+
+  // Looks at up to `positions` more positions; returns whether it has
+  // ended.
+  bool Run(size_t positions);
+  // Once Run has returned true: kSolved with the fewest pushes (below
+  // plan.fewerThan), kUnsolvable when there are none below it, or the
+  // limit it stopped at, with the least pulls plus bound still waiting as
+  // the lower bound.
+  SolveResult Result() const;
+
+ private:
+  int Bound(const uint16_t* row);
+  void Insert(uint32_t parent, uint16_t move, int pulls, int bound);
+  void Expand(uint32_t index);
+  bool IsStart(const uint16_t* row) const;
+  size_t Bytes() const { return table_.Bytes() + queue_.Bytes(); }
+
+  const SearchLevel& level_;
+  Plan plan_;
+  // cellTarget_[cell]: the square's place among the squares a block can
+  // stand on, whose distances from every square distances_ holds.
+  std::vector<int> cellTarget_;
+  PushDistances distances_;
+  NodeTable table_;
+  BucketQueue queue_;
+  Assignment assignment_;
+  std::vector<int> costs_, targetOf_, column_;
+  std::vector<std::vector<uint16_t>> starts_;
+  std::optional<uint32_t> solved_;
+  bool full_ = false, ended_ = false;
+  SolveOutcome stoppedBy_ = SolveOutcome::kUnsolvable;
+  size_t expanded_ = 0;
+  int key_ = 0;            // the key of the position taken last
+  size_t lowerBound_ = 0;  // at a limit
+
+  Grid grid_{};
+  std::array<uint16_t, kCellCount> slotAt_{};
+  WalkMap walk_;
+  std::vector<uint16_t> current_, next_;
+};
+
+}  // namespace pw
