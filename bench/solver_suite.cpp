@@ -137,9 +137,8 @@ struct Measured {
 bool fastOnly = false;  // --fast: the fast search alone
 // --counted N: a solve's clock counts the times it is read instead of
 // seconds and reaches the limit at the Nth; the searches read it once
-// every 256 positions they expand (the backward search every 256 it
-// pulls from), so where a search stops does not depend on the machine or
-// its load. The seconds printed (and the positions a second) are then
+// every 256 positions they expand, so where a search stops does not
+// depend on the machine or its load. The seconds printed (and the positions a second) are then
 // these counts scaled to the limit.
 size_t countedReads = 0;
 

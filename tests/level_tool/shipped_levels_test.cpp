@@ -14,8 +14,6 @@
 #include "level_tool/checks/level_check.h"
 #include "level_tool/commands/commands.h"
 #include "level_tool/core/movement.h"
-#include "level_tool/solver/best_first.h"
-#include "level_tool/solver/perimeter.h"
 #include "level_tool/solver/pull_search.h"
 #include "level_tool/solver/solution.h"
 #include "platform/headless/dump.h"
@@ -87,30 +85,16 @@ TEST(ShippedLevels, PassEveryCheckAndGetHarder) {
   EXPECT_TRUE(anySpare);
 }
 
-// A* meeting a backward search from the solved level, cut off after a few
-// positions, more, or many, proves the same fewest pushes for every
-// shipped level that the solver does without it, and so does the search
-// backwards alone (a level with SpareBlocks has neither: they may end
-// anywhere).
-TEST(ShippedLevels, KeepTheirFewestPushesWhenTheSearchMeetsABackwardSearch) {
+// The search backwards from the solved level, alone, proves the same
+// fewest pushes for every shipped level that suits it (a level with
+// SpareBlocks does not: they may end anywhere), and its solution plays.
+TEST(ShippedLevels, KeepTheirFewestPushesSearchedBackwards) {
+  int searched = 0;
   for (const char* name : kPlayed) {
+    SCOPED_TRACE(name);
     const LevelData level = ReadLevel(Shipped(name));
     const SearchLevel search(level);
-    for (const size_t positions : {size_t{30}, size_t{3000}, size_t{100000}}) {
-      SCOPED_TRACE(std::string(name) + ", " + std::to_string(positions) + " positions");
-      const Perimeter perimeter(search, {positions, SIZE_MAX, {}});
-      SearchPlan plan;
-      plan.perimeter = &perimeter;
-      const SolveResult met = SearchBestFirst(search, plan);
-      ASSERT_EQ(met.outcome, SolveOutcome::kSolved);
-      EXPECT_EQ(met.pushes.size(), Solved(name).pushes.size());
-      std::vector<Direction> keys;
-      for (const Arrow& arrow : ArrowsForPushes(level, met.pushes)) keys.push_back(arrow.direction);
-      EXPECT_TRUE(PlaysToSolved(level, keys));
-    }
-    // And the search backwards from the solved level alone.
     if (!PullSearch::Suits(search)) continue;
-    SCOPED_TRACE(std::string(name) + ", backwards");
     PullSearch backward(search, {0, size_t{1} << 30, {}, 0});
     ASSERT_TRUE(backward.Run(SIZE_MAX));
     const SolveResult pulled = backward.Result();
@@ -119,7 +103,9 @@ TEST(ShippedLevels, KeepTheirFewestPushesWhenTheSearchMeetsABackwardSearch) {
     std::vector<Direction> keys;
     for (const Arrow& arrow : ArrowsForPushes(level, pulled.pushes)) keys.push_back(arrow.direction);
     EXPECT_TRUE(PlaysToSolved(level, keys));
+    ++searched;
   }
+  EXPECT_GE(searched, 3);
 }
 
 class ShippedSolution : public testing::TestWithParam<const char*> {};

@@ -27,7 +27,6 @@
 #include "level_tool/solver/deadlock_table.h"
 #include "level_tool/solver/generator.h"
 #include "level_tool/solver/move_search.h"
-#include "level_tool/solver/perimeter.h"
 #include "level_tool/solver/pull_search.h"
 #include "level_tool/solver/solution.h"
 #include "level_tool/solver/solver.h"
@@ -658,73 +657,6 @@ TEST(SolverOracle, TheGoalMacroSearchSettlesRandomGoalRooms) {
   }
   EXPECT_GT(solved, 12);
   EXPECT_GT(otherWay, 8);
-}
-
-// A* from the start meeting a backward search from the solved level, the
-// backward search cut off after a few positions, more, and not at all,
-// and given to A* from the start or after a few positions: the fewest
-// pushes stay the breadth-first ones, the pushes found play to the end,
-// and the start, when the backward search holds it, has the breadth-first
-// pushes. The rounds must show both: starts the backward search holds, and
-// starts beyond its first layer, where A* ends on meeting it.
-TEST(SolverOracle, APerimeterOfEverySizeKeepsTheBreadthFirstOptimum) {
-  std::mt19937 random(20261224);
-  int met = 0;
-  int held = 0;
-  for (int round = 0; round < 80; ++round) {
-    const LevelData level = GoalOrPlainRoom(random, round);
-    if (!HasWholeStart(level)) continue;
-    const SolveResult plain = SolveBreadthFirst(level);
-    ASSERT_NE(plain.outcome, SolveOutcome::kTimeLimit);
-    const int expected = plain.outcome == SolveOutcome::kSolved ? static_cast<int>(plain.pushes.size()) : -1;
-    const SearchLevel search(level);
-    if (search.counting < search.targets) continue;
-    std::vector<uint16_t> start = search.initial;
-    start.push_back(0);
-    for (const size_t positions : {size_t{1}, size_t{30}, size_t{400}, SIZE_MAX}) {
-      SCOPED_TRACE("round " + std::to_string(round) + ", perimeter of " + std::to_string(positions));
-      const Perimeter perimeter(search, {positions, SIZE_MAX, {}});
-      for (const size_t alone : {size_t{0}, size_t{5}}) {
-        SCOPED_TRACE("given after " + std::to_string(alone) + " positions");
-        SearchPlan plan;
-        BestFirstSearch astar(search, plan);
-        if (!astar.Run(alone)) {
-          astar.UsePerimeter(&perimeter);
-          astar.Run(SIZE_MAX);
-        }
-        const SolveResult found = astar.Result();
-        ASSERT_EQ(found.outcome, expected < 0 ? SolveOutcome::kUnsolvable : SolveOutcome::kSolved);
-        if (expected < 0) continue;
-        EXPECT_EQ(static_cast<int>(found.pushes.size()), expected);
-        std::vector<Direction> keys;
-        for (const Arrow& arrow : ArrowsForPushes(level, found.pushes)) keys.push_back(arrow.direction);
-        EXPECT_TRUE(PlaysToSolved(level, keys));
-      }
-      if (expected < 0) continue;
-      // From the start's region (the breadth-first search starts there
-      // too, when the start is not on a solid square).
-      if (level.startX >= 1 &&
-          !search.analysis
-               .startOnSolid[CellIndex(static_cast<int>(level.startX), static_cast<int>(level.startY))]) {
-        Grid grid;
-        WalkMap walk;
-        std::array<uint16_t, kCellCount> slotAt{};
-        search.Lay(start.data(), grid, walk, slotAt);
-        start.back() = static_cast<uint16_t>(
-            walk.RegionName(CellIndex(static_cast<int>(level.startX), static_cast<int>(level.startY))));
-        if (const std::optional<int> distance = perimeter.Distance(start.data())) {
-          EXPECT_EQ(*distance, expected);
-          EXPECT_EQ(static_cast<int>(perimeter.PushesFrom(start.data()).size()), expected);
-          ++held;
-        } else {
-          EXPECT_GE(expected, perimeter.Beyond());
-          met += !perimeter.Empty() && perimeter.Beyond() > 1 && expected > perimeter.Beyond();
-        }
-      }
-    }
-  }
-  EXPECT_GT(met, 20);
-  EXPECT_GT(held, 20);
 }
 
 // The search backwards from the solved level (pulls, bounded by the pushes

@@ -10,7 +10,6 @@
 #include "level_tool/solver/frozen_blocks.h"
 #include "level_tool/solver/frozen_targets.h"
 #include "level_tool/solver/goal_rooms.h"
-#include "level_tool/solver/perimeter.h"
 #include "level_tool/solver/pull_search.h"
 #include "level_tool/solver/search_level.h"
 #include "level_tool/solver/solution.h"
@@ -503,61 +502,6 @@ TEST(FeatureSearch, CountsThePartsTheFloorFallsInto) {
     walk.Assign(rows);
     for (int slot = 0; slot < p.search.objects; ++slot) walk.Set(p.search.initial[slot], false);
     EXPECT_EQ(walk.CountRegions(), c.parts) << c.rows[1];
-  }
-}
-
-// The start's row as the searches keep it: the objects, then the name of
-// the cursor's region.
-std::vector<uint16_t> StartRow(const Position_& p) {
-  std::vector<uint16_t> row = p.search.initial;
-  row.push_back(static_cast<uint16_t>(WalkMap::Smallest(p.region)));
-  return row;
-}
-
-// The store room's blocks packed into its targets. A backward search of a
-// thousand positions holds every position up to a dozen pushes from the
-// end with its exact pushes, and bounds the rest by that; A* that meets it
-// ends with the same fewest pushes after fewer positions, the last pushes
-// the backward search's.
-TEST(Perimeter, NearTheSolvedLevelGivesExactPushesAndEndsTheSearchEarlier) {
-  const Position_ p(kStoreRoom);
-  const std::vector<uint16_t> start = StartRow(p);
-  const Perimeter whole(p.search, {SIZE_MAX, SIZE_MAX, {}});
-  const std::optional<int> fewest = whole.Distance(start.data());
-  ASSERT_TRUE(fewest.has_value());
-  SolveResult played;
-  played.outcome = SolveOutcome::kSolved;
-  played.pushes = whole.PushesFrom(start.data());
-  EXPECT_EQ(static_cast<int>(played.pushes.size()), *fewest);
-  ExpectSolves(p.level, played);
-
-  const Perimeter near(p.search, {1000, SIZE_MAX, {}});
-  EXPECT_FALSE(near.Distance(start.data()).has_value());
-  EXPECT_GE(near.Beyond(), 10);
-  EXPECT_EQ(near.Bound(start.data(), 1), near.Beyond());
-  EXPECT_EQ(near.Bound(start.data(), *fewest), *fewest);
-  SearchPlan plain, meeting;
-  meeting.perimeter = &near;
-  const SolveResult without = SearchBestFirst(p.search, plain);
-  const SolveResult with = SearchBestFirst(p.search, meeting);
-  ASSERT_EQ(with.outcome, SolveOutcome::kSolved);
-  EXPECT_EQ(static_cast<int>(with.pushes.size()), *fewest);
-  EXPECT_EQ(without.pushes.size(), with.pushes.size());
-  ExpectSolves(p.level, with);
-  EXPECT_LT(with.expanded, without.expanded);
-}
-
-// Where the solved level is many positions (a SpareBlock may end
-// anywhere, so may an object that does not count) the backward search is
-// not built, and bounds pass through.
-TEST(Perimeter, IsEmptyWhereTheSolvedLevelIsNotOnePosition) {
-  for (const std::vector<std::string>& rows : {std::vector<std::string>{"#######", "#. $x@#", "#######"},
-                                               std::vector<std::string>{"#######", "#. $o@#", "#######"},
-                                               std::vector<std::string>{"#######", "#. $$@#", "#######"}}) {
-    const Position_ p(rows);
-    const Perimeter perimeter(p.search, {SIZE_MAX, SIZE_MAX, {}});
-    EXPECT_TRUE(perimeter.Empty()) << rows[1];
-    EXPECT_EQ(perimeter.Bound(StartRow(p).data(), 5), 5);
   }
 }
 

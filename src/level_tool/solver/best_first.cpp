@@ -127,7 +127,6 @@ void BestFirstSearch::Search::Seed() {
 }
 
 void BestFirstSearch::Search::Insert(uint32_t parent, uint16_t move, int pushes, int bound) {
-  if (plan_.perimeter && !plan_.greedy) bound = plan_.perimeter->Bound(next_.data(), bound);
   if (plan_.fewerThan != 0 && static_cast<size_t>(pushes + bound) >= plan_.fewerThan) return;
   const auto [index, inserted] = table_.Insert(next_.data());
   if (inserted == NodeTable::Inserted::kFull) {
@@ -226,25 +225,6 @@ size_t BestFirstSearch::Search::StopBound(int key) {
   return queue_.empty() ? key : std::min(key, queue_.LeastFirst());
 }
 
-// From now on the perimeter's memory counts against the search's.
-void BestFirstSearch::Search::UsePerimeter(const Perimeter* perimeter) {
-  plan_.perimeter = perimeter;
-  plan_.maxBytes -= std::min(perimeter->Bytes(), plan_.maxBytes);
-}
-
-// A position put in before the perimeter came may have a lower bound than
-// the perimeter gives it now: it waits again under the raised key. (Every
-// key stays a lower bound on the solutions through its position, which is
-// all A* needs to end on the fewest pushes.)
-bool BestFirstSearch::Search::Rekeyed(uint32_t index, NodeTable::Node& node) {
-  const int bound = plan_.perimeter->Bound(table_.Row(index), node.bound);
-  if (node.pushes + bound <= key_) return false;
-  node.bound = static_cast<uint16_t>(bound);
-  if (plan_.fewerThan == 0 || static_cast<size_t>(node.pushes + bound) < plan_.fewerThan)
-    queue_.Push(node.pushes + bound, bound, index);
-  return true;
-}
-
 bool BestFirstSearch::Search::Run(size_t positions) {
   uint32_t index = 0;
   for (size_t done = 0; !ended_ && done < positions; ++done) {
@@ -254,12 +234,7 @@ bool BestFirstSearch::Search::Run(size_t positions) {
     }
     NodeTable::Node& node = table_.At(index);
     if (node.expanded) continue;
-    if (!plan_.greedy && plan_.perimeter && Rekeyed(index, node)) continue;
-    // A* takes the position with the least pushes and bound: one that is
-    // solved, or whose exact pushes to the end the perimeter knows, ends
-    // it with no solution shorter than its own.
-    if (!plan_.greedy && (level_.Solved(table_.Row(index)) ||
-                          (plan_.perimeter && plan_.perimeter->Distance(table_.Row(index))))) {
+    if (!plan_.greedy && level_.Solved(table_.Row(index))) {
       solved_ = index;
       ended_ = true;
       break;
@@ -286,10 +261,6 @@ SolveResult BestFirstSearch::Search::Result() const {
   if (solved_) {
     result.outcome = SolveOutcome::kSolved;
     result.pushes = PathTo(*solved_);
-    if (plan_.perimeter && !plan_.greedy) {
-      const std::vector<BlockPush> rest = plan_.perimeter->PushesFrom(table_.Row(*solved_));
-      result.pushes.insert(result.pushes.end(), rest.begin(), rest.end());
-    }
     result.lowerBound = plan_.greedy ? seedBound_ : result.pushes.size();
   }
   result.states = table_.size();
@@ -303,9 +274,6 @@ BestFirstSearch::BestFirstSearch(const SearchLevel& level, const SearchPlan& pla
 BestFirstSearch::~BestFirstSearch() = default;
 bool BestFirstSearch::Run(size_t positions) {
   return search_->Run(positions);
-}
-void BestFirstSearch::UsePerimeter(const Perimeter* perimeter) {
-  search_->UsePerimeter(perimeter);
 }
 SolveResult BestFirstSearch::Result() const {
   return search_->Result();

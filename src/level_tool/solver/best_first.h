@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "level_tool/solver/deadlock_table.h"
-#include "level_tool/solver/perimeter.h"
 #include "level_tool/solver/search_level.h"
 #include "level_tool/solver/solver.h"
 
@@ -36,11 +35,6 @@ struct SearchPlan {
   // push; the search keeps every position it had, and the solution it
   // finds may have more pushes than it would have had.
   bool goalMacro = false;
-  // A* only: the positions near the solved level with their exact pushes
-  // (perimeter.h), or none. The bound of a position it holds is exact and
-  // of one it does not at least its Beyond(); the first position it holds
-  // that A* takes next ends the search with the pushes to it and its own.
-  const Perimeter* perimeter = nullptr;
   // Only solutions with fewer pushes than this; 0 for no bound.
   size_t fewerThan = 0;
   Pruning pruning;
@@ -68,10 +62,6 @@ class BestFirstSearch {
   bool Run(size_t positions);
   // The result once Run has returned true.
   SolveResult Result() const;
-  // A*: the perimeter (SearchPlan::perimeter) from now on, its memory
-  // counted against the search's; the positions waiting are bounded by it
-  // when they come up. It must outlive the search.
-  void UsePerimeter(const Perimeter* perimeter);
 
  private:
   class Search;

@@ -48,7 +48,6 @@ class BestFirstSearch::Search {
   Search(const SearchLevel& level, const SearchPlan& plan);
   bool Run(size_t positions);
   SolveResult Result() const;
-  void UsePerimeter(const Perimeter* perimeter);
 
  private:
   void Seed();
@@ -58,7 +57,6 @@ class BestFirstSearch::Search {
   bool Pruned(uint8_t kind, int from, int to, Direction d);
   int ChildBound(uint8_t kind, int slot, int from, int to, int run);
   void Insert(uint32_t parent, uint16_t move, int pushes, int bound);
-  bool Rekeyed(uint32_t index, NodeTable::Node& node);
   void GoalMacro(uint32_t parent, int slot, int to, Direction d, int run);
   void KeepMacro(uint32_t index, uint16_t move);
   // The square the last push of the move into `index` left its block on,

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "level_tool/solver/perimeter.h"
-
 namespace pw {
 namespace {
 
@@ -23,6 +21,26 @@ std::vector<int> StandingSquares(const SearchLevel& level, std::vector<int>& cel
 }
 
 }  // namespace
+
+std::vector<std::vector<uint16_t>> SolvedRows(const SearchLevel& level) {
+  std::vector<uint16_t> row(level.analysis.targets.begin(), level.analysis.targets.end());
+  std::sort(row.begin(), row.end());
+  row.push_back(0);
+  Grid grid;
+  WalkMap walk;
+  std::array<uint16_t, kCellCount> slotAt{};
+  level.Lay(row.data(), grid, walk, slotAt);
+  std::vector<std::vector<uint16_t>> rows;
+  WalkMap::Rows seen{};
+  for (int cell = 0; cell < kCellCount; ++cell) {
+    if (!walk.Walks(cell) || WalkMap::Has(seen, cell)) continue;
+    const WalkMap::Rows region = walk.Region(cell);
+    for (size_t y = 0; y < seen.size(); ++y) seen[y] |= region[y];
+    row.back() = static_cast<uint16_t>(WalkMap::Smallest(region));
+    rows.push_back(row);
+  }
+  return rows;
+}
 
 bool PullSearch::Suits(const SearchLevel& level) {
   const auto& solid = level.analysis.startOnSolid;

@@ -16,8 +16,45 @@
 
 namespace pw {
 
+// The solved level's rows: the blocks on the targets, once with the
+// cursor in each region of the floor they leave it.
+std::vector<std::vector<uint16_t>> SolvedRows(const SearchLevel& level);
+
+// Every pull from a position laid out on `grid` and `walk`, the cursor in
+// `region`: the cursor, standing on a square of its region beside a block,
+// steps back away from it and pulls it along, where the push that undoes
+// the pull is one the game allows (the block's square may be one no block
+// can be pushed onto). `pull(block, cursor, back, d)` sees the grid and the
+// walk of the position before that push (the block on `cursor`, the cursor
+// to step onto `back`, to push in `d`); both are put back after it.
+template <class Pull>
+void AnyPull(const SearchLevel& level, Grid& grid, WalkMap& walk, const WalkMap::Rows& region, Pull&& pull) {
+  for (int y = 1; y <= kFieldSize; ++y) {
+    for (uint32_t bits = region[y]; bits != 0; bits &= bits - 1) {
+      const int cursor = y * kBoardSize + std::countr_zero(bits);
+      for (const Direction d : kDirections) {
+        const int block = cursor + CellStep(d);
+        const int back = cursor - CellStep(d);
+        if (!IsObject(grid[block]) || !IsWalkable(grid[back])) continue;
+        const uint8_t kind = grid[block];
+        grid[block] = level.base[block];
+        grid[cursor] = kind;
+        if (CanPush(grid, cursor, d)) {
+          walk.Set(cursor, false);
+          walk.Set(block, true);
+          pull(block, cursor, back, d);
+          walk.Set(cursor, true);
+          walk.Set(block, false);
+        }
+        grid[block] = kind;
+        grid[cursor] = level.base[cursor];
+      }
+    }
+  }
+}
+
 // A* backwards: from the solved level (every region the cursor can be left
-// in) towards the start, one pull at a time (perimeter.h, AnyPull), the
+// in) towards the start, one pull at a time (AnyPull), the
 // position with the least pulls plus bound next. A position's bound is the
 // cheapest way to bring the start's blocks onto its blocks' squares, each
 // at the fewest pushes a lone block needs from its start square (a minimum

@@ -8,15 +8,11 @@ uint64_t StateTable::Hash(const uint16_t* row) const {
   return HashRow(row, words_);
 }
 
-RowIndex::Found StateTable::Look(const uint16_t* row, uint64_t hash) const {
-  return index_.Find(hash,
-                     [&](uint32_t i) { return std::memcmp(Row(i), row, sizeof(uint16_t) * words_) == 0; });
-}
-
 std::pair<uint32_t, bool> StateTable::Insert(const uint16_t* row, uint32_t parent, uint16_t move) {
   if (index_.Crowded(size())) index_.Double(size(), [&](uint32_t i) { return Hash(Row(i)); });
   const uint64_t hash = Hash(row);
-  const RowIndex::Found found = Look(row, hash);
+  const RowIndex::Found found =
+      index_.Find(hash, [&](uint32_t i) { return std::memcmp(Row(i), row, sizeof(uint16_t) * words_) == 0; });
   if (found.present) return {found.index, false};
   const auto index = static_cast<uint32_t>(size());
   index_.Fill(found.slot, hash, index);
@@ -24,12 +20,6 @@ std::pair<uint32_t, bool> StateTable::Insert(const uint16_t* row, uint32_t paren
   parents_.push_back(parent);
   moves_.push_back(move);
   return {index, true};
-}
-
-std::optional<uint32_t> StateTable::Find(const uint16_t* row) const {
-  const RowIndex::Found found = Look(row, Hash(row));
-  if (!found.present) return std::nullopt;
-  return found.index;
 }
 
 size_t StateTable::Bytes() const {

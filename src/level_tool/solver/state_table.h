@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -24,9 +23,6 @@ class StateTable {
   // whether it was added.
   std::pair<uint32_t, bool> Insert(const uint16_t* row, uint32_t parent, uint16_t move);
 
-  // The index of the row equal to `row`, if the table holds one.
-  std::optional<uint32_t> Find(const uint16_t* row) const;
-
   const uint16_t* Row(uint32_t index) const { return rows_.data() + static_cast<size_t>(index) * words_; }
   uint32_t Parent(uint32_t index) const { return parents_[index]; }
   uint16_t Move(uint32_t index) const { return moves_[index]; }
@@ -36,7 +32,6 @@ class StateTable {
 
  private:
   uint64_t Hash(const uint16_t* row) const;
-  RowIndex::Found Look(const uint16_t* row, uint64_t hash) const;
 
   int words_;
   std::vector<uint16_t> rows_;
