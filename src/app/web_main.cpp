@@ -86,12 +86,19 @@ int main(int argc, char** argv) {
   if (options.record) sink.emplace();
   pw::Session session(backend, files, sink ? &*sink : nullptr,
                       std::string("pushwright ") + pw::kProjectVersion);
-  // The page's level tool checks and solves the level as a save would
-  // write it now.
-  pw::PageCurrentLevel currentLevel([&session] {
+  // The page's level tool checks and solves the level in play: in build
+  // mode as a save would write it now, in game mode as it stands. Its file
+  // is read from `files`, which the recording never sees.
+  pw::PageCurrentLevel currentLevel([&session, &files] {
     const pw::Game& game = session.game();
-    return pw::CurrentLevel{pw::SavedLevelText(game), game.openedLevel, game.play.modeFlag != 0,
-                            pw::PlaysAsSaved(game)};
+    const pw::LevelInPlay level = pw::LevelInPlayOf(game, files);
+    std::string covered;
+    for (const pw::TargetList::Entry& t : level.covered) {
+      covered += (covered.empty() ? "" : ":") + std::to_string(static_cast<int>(t.x)) + "," +
+                 std::to_string(static_cast<int>(t.y));
+    }
+    return pw::CurrentLevel{level.file, covered, game.openedLevel, game.play.modeFlag != 0,
+                            level.playsAsFile};
   });
   backend.AddPageWork(currentLevel);
   const pw::SessionEnd end = session.Run();

@@ -25,14 +25,14 @@ long long Saturated(long long value) {
 
 }  // namespace
 
-std::string FormatLevelFile(float startX, float startY, const Board& board) {
+std::string FormatLevelFile(float startX, float startY, const Board& board, Edge edge) {
   std::string text = NumberText(startX) + " ";
   text.append(kStartColumn - text.size() % kStartColumn, ' ');
   text += NumberText(startY) + " " + kLineEnd;
   for (int x = 1; x <= kFieldSize; ++x) {
     for (int y = 1; y <= kFieldSize; ++y) {
       // Behaviour: Edge saved as wall
-      text += ValueLine(IsFieldEdge(x, y) ? kWall : board.At(x, y));
+      text += ValueLine(edge == Edge::kAsWall && IsFieldEdge(x, y) ? kWall : board.At(x, y));
     }
     text += kLineEnd;
   }

@@ -22,9 +22,15 @@ inline constexpr int kLevelFileItems = 2 + kFieldSize * (kFieldSize + 1);
 // fails as a file cut short (62), after at most this many bytes read.
 inline constexpr size_t kLevelFileBound = 64 * 1024;
 
+// How the writer takes the field edge: as Wall, as the game's save always
+// writes it, or as the board holds it (a file the game reads as it is,
+// for a level that lies on its edge).
+enum class Edge { kAsWall, kAsOnBoard };
+
 // The text of a level file: the start position, then the field with its
-// edge written as Wall. The caller marks the targets on the Board first.
-std::string FormatLevelFile(float startX, float startY, const Board& board);
+// edge written as `edge` says. The caller marks the targets on the Board
+// first.
+std::string FormatLevelFile(float startX, float startY, const Board& board, Edge edge = Edge::kAsWall);
 
 // Reads a level file item by item. Items are separated by spaces, commas
 // and line ends (CR LF, a lone CR or a lone LF); an empty item reads 0; NUL

@@ -158,23 +158,89 @@ std::string SavedLevelText(const Game& game) {
   return FormatLevelFile(game.play.cursorX, game.play.cursorY, board);
 }
 
-bool PlaysAsSaved(const Game& game) {
-  const std::string text = SavedLevelText(game);
-  MemoryInputFile file(text);
-  const LevelData saved = ReadLevelData(file);
+namespace {
+
+// Whether `level` (as a load gives it, with targets under `covered`) is the
+// board, the targets and the cursor in play.
+bool PlaysAs(const Game& game, const LevelData& level, const std::vector<TargetList::Entry>& covered) {
+  if (level.startX != game.play.cursorX || level.startY != game.play.cursorY) return false;
   for (int x = 1; x <= kFieldSize; ++x) {
     for (int y = 1; y <= kFieldSize; ++y) {
-      if (saved.field.At(x, y) != game.board.At(x, y)) return false;
+      if (level.field.At(x, y) != game.board.At(x, y)) return false;
     }
   }
-  std::vector<TargetList::Entry> targets = game.targets.Targets();
-  std::vector<TargetList::Entry> savedTargets = saved.targets;
   const auto order = [](const TargetList::Entry& a, const TargetList::Entry& b) {
     return a.x != b.x ? a.x < b.x : a.y < b.y;
   };
+  std::vector<TargetList::Entry> targets = game.targets.Targets();
+  std::vector<TargetList::Entry> loaded = level.targets;
+  loaded.insert(loaded.end(), covered.begin(), covered.end());
   std::sort(targets.begin(), targets.end(), order);
-  std::sort(savedTargets.begin(), savedTargets.end(), order);
-  return targets == savedTargets;
+  std::sort(loaded.begin(), loaded.end(), order);
+  return targets == loaded;
+}
+
+std::optional<LevelData> LoadedFrom(const std::string& text) {
+  MemoryInputFile file(text);
+  try {
+    return ReadLevelData(file);
+  } catch (const PlatformError&) {
+    return std::nullopt;  // cut short: no level
+  }
+}
+
+// The bytes of "<name>.brd" in `files` when it reads whole within the
+// reader's bound.
+std::optional<std::string> FileBytes(FileSystem& files, const std::string& name) {
+  std::string bytes;
+  try {
+    const std::unique_ptr<InputFile> file = files.OpenRead(name + ".brd");
+    char buffer[4096];
+    while (const size_t got = file->Read(buffer, sizeof buffer)) {
+      bytes.append(buffer, got);
+      if (bytes.size() > kLevelFileBound) return std::nullopt;
+    }
+  } catch (const PlatformError&) {
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+bool PlaysAsSaved(const Game& game) {
+  const std::optional<LevelData> saved = LoadedFrom(SavedLevelText(game));
+  return saved && PlaysAs(game, *saved, {});
+}
+
+LevelInPlay LevelInPlayOf(const Game& game, FileSystem& files) {
+  LevelInPlay level;
+  if (game.play.modeFlag != 0) {
+    level.file = SavedLevelText(game);
+    level.playsAsFile = PlaysAsSaved(game);
+    return level;
+  }
+  if (game.levelLoaded) {
+    if (std::optional<std::string> bytes = FileBytes(files, game.openedLevel)) {
+      const std::optional<LevelData> loaded = LoadedFrom(*bytes);
+      if (loaded && PlaysAs(game, *loaded, {})) {
+        level.file = std::move(*bytes);
+        return level;
+      }
+    }
+  }
+  Board board = game.board;
+  game.targets.Walk([&](float x, float y) {
+    if (board.At(x, y) == kEmpty) {
+      board.At(x, y) = kTargetMark;
+    } else {
+      level.covered.push_back({x, y});
+    }
+  });
+  level.file = FormatLevelFile(game.play.cursorX, game.play.cursorY, board, Edge::kAsOnBoard);
+  const std::optional<LevelData> loaded = LoadedFrom(level.file);
+  level.playsAsFile = loaded && PlaysAs(game, *loaded, level.covered);
+  return level;
 }
 
 void SaveLevel(Game& game, std::string name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "board/board.h"
 #include "board/level_sequence.h"
@@ -79,6 +80,27 @@ std::string SavedLevelText(const Game& game);
 // a square on a target that is not empty (a save drops it) or an edge that
 // is no Wall (a save makes it one).
 bool PlaysAsSaved(const Game& game);
+
+// The level in play as the level tool is to check and solve it, and so as
+// the game plays it now. In build mode the file a save would write now
+// (SavedLevelText). In game mode the level as it stands: the file the last
+// load read, byte for byte, while the board, the targets and the cursor
+// are still what loading it gives (read from `files`, the directory as it
+// is, which a recorded session must not record); otherwise the board with
+// its edge as it is, a mark on each target whose square is Empty and the
+// cursor as the start, and the targets under what else stands on one
+// (a block pushed home), which no level file can hold.
+struct LevelInPlay {
+  std::string file;
+  std::vector<TargetList::Entry> covered;  // in the order of the game's targets
+  // Whether that file with targets under `covered` loads as the board,
+  // targets and cursor in play: not while the board holds a TargetMark
+  // drawn in build mode (the game pushes it as a block until a save and a
+  // load) or the edge differs from the Wall a save writes there (build
+  // mode).
+  bool playsAsFile = true;
+};
+LevelInPlay LevelInPlayOf(const Game& game, FileSystem& files);
 
 // Pushes the code at the new position (x, y) one square in the arrow key's
 // direction, or refuses and moves (x, y) back one step against it.

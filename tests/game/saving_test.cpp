@@ -145,3 +145,72 @@ TEST_F(Saving, TheCursorsOuterRingStaysOnATargetTheSaveMarked) {
 
 }  // namespace
 }  // namespace pw::test
+
+namespace pw::test {
+namespace {
+
+// The level in play as the page's level tool gets it: in game mode the
+// file itself while the level is as loaded, else the board as it stands
+// (its edge too) with the targets under blocks pushed home beside it; in
+// build mode the file a save would write.
+class LevelInPlayTest : public GameTest {
+ protected:
+  LevelInPlay Now() {
+    PosixFileSystem files(dir_.path().string());
+    return LevelInPlayOf(game(), files);
+  }
+  static LevelData Loaded(const std::string& text) {
+    MemoryInputFile file(text);
+    return ReadLevelData(file);
+  }
+};
+
+TEST_F(LevelInPlayTest, GameModeHandsTheLevelAsItStands) {
+  // A level on its open edge: a target at (5, 20), a block at (5, 19)
+  // above it, the start at (5, 18); a file the game's writer never makes.
+  Board board;
+  for (int x = 1; x <= kFieldSize; ++x) board.At(x, 1) = kWall;
+  board.At(5, 20) = kTargetMark;
+  board.At(5, 19) = kBlock;
+  board.At(8, 19) = kBlock;
+  WriteRawLevel(dir_.path(), "level1", 5, 18, board);
+  const std::string file = ReadBytes(dir_.path() / "level1.brd");
+
+  Play("");
+  LevelInPlay level = Now();
+  EXPECT_EQ(level.file, file) << "as loaded: the file byte for byte";
+  EXPECT_TRUE(level.covered.empty());
+  EXPECT_TRUE(level.playsAsFile);
+
+  // The block pushed home onto the edge's target.
+  Play("down\n");
+  level = Now();
+  EXPECT_EQ(level.covered, (std::vector<TargetList::Entry>{{5, 20}}));
+  EXPECT_TRUE(level.playsAsFile);
+  LevelData loaded = Loaded(level.file);
+  EXPECT_EQ(loaded.field.At(5, 20), kBlock) << "the edge as it stands, the block on it";
+  EXPECT_EQ(loaded.field.At(8, 19), kBlock);
+  EXPECT_EQ(loaded.field.At(1, 10), kEmpty) << "the open edge stays open";
+  EXPECT_TRUE(loaded.targets.empty()) << "the target is under the block, beside the file";
+  EXPECT_EQ(std::make_pair(loaded.startX, loaded.startY), std::make_pair(5.0f, 19.0f));
+}
+
+TEST_F(LevelInPlayTest, BuildModeHandsWhatASaveWouldWrite) {
+  Level("level1", {"", "#@$.", "", "#  x"});
+  Play("mode\n");
+  LevelInPlay level = Now();
+  EXPECT_EQ(level.file, SavedLevelText(game()));
+  EXPECT_TRUE(level.playsAsFile) << "level1 is walled and has nothing on its target";
+  // A target drawn in build mode is a mark the game pushes as a block,
+  // in game mode too, until a save and a load: no file holds that.
+  Play("mode\ndown\nspace\nspace\nspace\n");
+  EXPECT_EQ(game().board.At(2, 3), kTargetMark);
+  EXPECT_FALSE(Now().playsAsFile);
+  Play("mode\ndown\nspace\nspace\nspace\nmode\n");
+  level = Now();
+  EXPECT_EQ(game().play.modeFlag, 0);
+  EXPECT_FALSE(level.playsAsFile);
+}
+
+}  // namespace
+}  // namespace pw::test

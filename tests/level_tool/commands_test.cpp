@@ -126,6 +126,72 @@ TEST_F(LevelToolCommands, CheckReportsPerFileAndExitsByTheWorstFile) {
   EXPECT_TRUE(Has(run.out, File("line.brd") + ": ok"));
 }
 
+// A position in play with a block pushed home, which no level file holds:
+// --covered-targets puts the targets under the file's blocks, for every
+// command that checks or solves.
+TEST_F(LevelToolCommands, CoveredTargetsStandUnderTheLevelFilesBlocks) {
+  // The line level with its block home: no target in the file.
+  test::WriteLevel(dir_.path(), "home", {{"", "", "", "", "", "", "", "", "", "      @   $"}});
+  test::WriteBytes(File("room.txt"), "#####\n#@$.#\n#####\n");
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out;  // the whole of it, or part of it when it ends in no line end
+  } cases[] = {
+      {{"check", "--solve", "home.brd"},
+       kToolFine,
+       "home.brd: note: no targets: the first space key in game mode reports the level solved\n"
+       "home.brd: ok, solvable in 0 pushes (the fewest)\n"},
+      {{"check", "--solve", "--covered-targets", "11,10", "home.brd"},
+       kToolFine,
+       "home.brd: ok, solvable in 0 pushes (the fewest)\n"},
+      // The block home and the file's own target still to fill.
+      {{"check", "--covered-targets", "9,10", "line.brd"},
+       kToolLevelProblem,
+       "line.brd: 2 targets but only 1 counting block (code 2): the level cannot be solved\n"},
+      {{"solve", "--covered-targets=9,10:11,10", "line.brd"}, kToolLevelProblem, "line.brd: unsolvable: "},
+      // A target the file has already is no second one.
+      {{"solve", "--covered-targets", "11,10:11,10", "line.brd"},
+       kToolFine,
+       "line.brd: 2 pushes (the fewest)"},
+      {{"verify", "--covered-targets", "11,10", "home.brd", "l"},
+       kToolFine,
+       "home.brd: the solution solves it"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.back() = File(args.back());
+    if (c.args[0] == "verify") args = {c.args[0], c.args[1], c.args[2], File(c.args[3]), c.args[4]};
+    const ToolRun run = Tool(args);
+    std::string out = run.out;
+    for (size_t at; (at = out.find(dir_.path().string() + "/")) != std::string::npos;) {
+      out.erase(at, dir_.path().string().size() + 1);
+    }
+    const std::string name = c.args[c.args.size() - 2];
+    EXPECT_EQ(run.status, c.status) << name << "\n" << out << run.err;
+    if (c.out.ends_with("\n")) {
+      EXPECT_EQ(out, c.out) << name;
+    } else {
+      EXPECT_TRUE(Has(out, c.out)) << name << "\n" << out;
+    }
+  }
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--covered-targets", "0,5"},
+                                               {"--covered-targets", "21,3"},
+                                               {"--covered-targets", "3"},
+                                               {"--covered-targets", "3,4,5"},
+                                               {"--covered-targets", "3,4:"},
+                                               {"--covered-targets", "3,4", "--script", File("out.txt")}}) {
+    std::vector<std::string> all = {"solve", File("home.brd")};
+    all.insert(all.end(), args.begin(), args.end());
+    const ToolRun run = Tool(all);
+    EXPECT_EQ(run.status, kToolBadInput) << args[1];
+    EXPECT_TRUE(Has(run.err, "--covered-targets")) << run.err;
+  }
+  const ToolRun collection = Tool({"check", "--covered-targets", "3,2", File("room.txt")});
+  EXPECT_EQ(collection.status, kToolBadInput);
+  EXPECT_TRUE(Has(collection.err, "--covered-targets is for level files")) << collection.err;
+}
+
 TEST_F(LevelToolCommands, SolvePrintsPushesMovesArrowsAndWritesAScript) {
   const ToolRun run = Tool({"solve", File("line.brd"), "--script", File("line.txt")});
   EXPECT_EQ(run.status, kToolFine) << run.err;

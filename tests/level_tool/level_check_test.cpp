@@ -31,7 +31,7 @@ float Plain(int x, int y) {
 }
 
 std::vector<std::string> Findings(const std::string& bytes) {
-  return CheckLevel(LevelSource{"x.brd", "x", bytes}, false).findings;
+  return CheckLevel(LevelSource{"x.brd", "x", bytes, {}}, false).findings;
 }
 
 // Whether exactly one finding contains `part`.
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LevelCheckBoards, NoTargetsIsANoteNotAProblem) {
   const auto noTarget = [](int x, int y) { return x == 11 && y == 10 ? kEmpty : Plain(x, y); };
-  const CheckReport report = CheckLevel(LevelSource{"x.brd", "x", RawLevel(7, 10, noTarget)}, false);
+  const CheckReport report = CheckLevel(LevelSource{"x.brd", "x", RawLevel(7, 10, noTarget), {}}, false);
   EXPECT_TRUE(report.findings.empty());
   EXPECT_TRUE(
       FindsOnce(report.notes, "no targets: the first space key in game mode reports the level solved"));
@@ -193,9 +193,9 @@ TEST(LevelCheckSolve, AnUnsolvableLevelIsAFinding) {
     if (y != 10 || x < 6 || x > 12) return kWall;
     return x == 8 ? kBlock : x == 9 ? kSpareBlock : x == 11 ? kTargetMark : kEmpty;
   };
-  const CheckReport report = CheckLevel(LevelSource{"x.brd", "x", RawLevel(7, 10, corridor)}, true);
+  const CheckReport report = CheckLevel(LevelSource{"x.brd", "x", RawLevel(7, 10, corridor), {}}, true);
   EXPECT_TRUE(FindsOnce(report.findings, "unsolvable: too few counting blocks can ever reach a target"));
-  const CheckReport solvable = CheckLevel(LevelSource{"x.brd", "x", RawLevel(7, 10, Plain)}, true);
+  const CheckReport solvable = CheckLevel(LevelSource{"x.brd", "x", RawLevel(7, 10, Plain), {}}, true);
   EXPECT_TRUE(solvable.findings.empty());
   EXPECT_EQ(solvable.solve->pushes.size(), 2u);
 }

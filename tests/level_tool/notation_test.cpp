@@ -145,7 +145,7 @@ TEST(NotationPlacing, AcceptsALevelWhoseOwnWallsAreTheFieldEdge) {
 }
 
 LevelSource Source(const std::string& bytes) {
-  return LevelSource{"memory/some.brd", "some", bytes};
+  return LevelSource{"memory/some.brd", "some", bytes, {}};
 }
 
 // Import, write with the game's writer, read with the game's reader, export,
@@ -167,7 +167,7 @@ TEST(NotationPlacing, KeepsAnOpenFieldEdgeOnlyWhenAsked) {
   NotationOptions open;
   open.openEdge = true;
   const std::string file = PlacedLevelFile(PlaceLevel(OnTheEdge(), open));
-  const LevelData level = ReadLevel(LevelSource{"edge.brd", "edge", file});
+  const LevelData level = ReadLevel(LevelSource{"edge.brd", "edge", file, {}});
   EXPECT_EQ(level.field.At(2, 20), kEmpty);
   EXPECT_EQ(level.field.At(6, 20), kBlock);
   EXPECT_EQ(level.field.At(1, 20), kWall);

@@ -37,14 +37,7 @@ void WriteLevel(const std::filesystem::path& dir, const std::string& name, const
 
 void WriteRawLevel(const std::filesystem::path& dir, const std::string& name, float startX, float startY,
                    const Board& board) {
-  // The writer's own text with the edge lines put back to the board's values.
-  std::string text = FormatLevelFile(startX, startY, board);
-  std::string out = text.substr(0, text.find('\n') + 1);
-  for (int x = 1; x <= kFieldSize; ++x) {
-    for (int y = 1; y <= kFieldSize; ++y) out += NumberText(board.At(x, y)) + " \r\n";
-    out += "\r\n";
-  }
-  WriteBytes(dir / (name + ".brd"), out);
+  WriteBytes(dir / (name + ".brd"), FormatLevelFile(startX, startY, board, Edge::kAsOnBoard));
 }
 
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {

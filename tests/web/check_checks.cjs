@@ -49,7 +49,8 @@ function desktopTool(tool, work, command, seconds, file, bytes, extra = []) {
 }
 
 // Presses Check and waits for its report; returns { text, status, level,
-// seconds } (the bytes the tool was given and its time limit).
+// covered, seconds } (the bytes the tool was given, the squares of them
+// on a target, and its time limit).
 async function check(page) {
   await page.click('#check-button');
   await page.waitForFunction(() => {
@@ -61,14 +62,23 @@ async function check(page) {
                          text: document.getElementById('check-report').textContent,
                          status: document.getElementById('check-status').textContent,
                          level: Module.page.check.checked && [...Module.page.check.checked.file],
+                         covered: Module.page.check.checked && Module.page.check.checked.covered,
                          seconds: Module.page.check.checked && Module.page.check.checked.seconds,
                        }));
 }
 
-async function expectDesktopReport(page, args, work, name) {
-  const { text, status, level, seconds } = await check(page);
+// The options that give the desktop tool the targets the page's level in
+// play has under its blocks.
+const coveredOptions = (covered) => covered ? ['--covered-targets', covered] : [];
+
+// Checks the level in the page; its report must be the desktop tool's for
+// the level file `file` (by default the bytes the page handed over).
+async function expectDesktopReport(page, args, work, name, file = null) {
+  const { text, status, level, covered, seconds } = await check(page);
   expect(level !== null, `${name}: no report: ${status}`);
-  const want = desktopTool(args['level-tool'], work, 'check', seconds, name + '.brd', Buffer.from(level)).toString();
+  const bytes = file ?? Buffer.from(level);
+  const want =
+      desktopTool(args['level-tool'], work, 'check', seconds, name + '.brd', bytes, coveredOptions(covered)).toString();
   expect(text === want, `${name}: the page's check says\n${text}\nwhere pushwright-level says\n${want}`);
   // The command it names is the one that prints that report on the desktop.
   const command =
@@ -87,9 +97,13 @@ async function checkShippedAndDrawn(browser, args, base) {
     await settle(page);
     await chooseLongestLimit(page);
     const shipped = fs.readdirSync(args.levels).filter((n) => n.endsWith('.brd')).map((n) => n.slice(0, -4));
-    for (const name of shipped.sort()) {
+    const file = (name) => fs.readFileSync(path.join(args.levels, name + '.brd'));
+    // A level just loaded in game mode is its file, as it is (the edge too):
+    // the report is the desktop tool's on the very file. (The game starts in
+    // game mode; "empty" opens in build mode, and the mode stays.)
+    for (const name of shipped.filter((n) => n !== 'empty').sort()) {
       await playLines(page, ['key l', `line ${name}`]);
-      const text = await expectDesktopReport(page, args, work, name);
+      const text = await expectDesktopReport(page, args, work, name, file(name));
       if (name === 'solveme') expect(text === 'solveme.brd: ok, solvable in 1 push (the fewest)\n', text);
     }
     // A level changed in build mode, checked as a save would write it.
@@ -104,6 +118,11 @@ async function checkShippedAndDrawn(browser, args, base) {
     await playLines(page, ['right', 'space']);
     await expectDesktopReport(page, args, work, 'level1');
     expect((await runs()) === ran + 1, 'Check after a change did not check again');
+    // The blank sheet, in build mode, is what a save of it writes: its file.
+    if (shipped.includes('empty')) {
+      await playLines(page, ['key l', 'line empty']);
+      await expectDesktopReport(page, args, work, 'empty', file('empty'));
+    }
     expectNoProblems(page, 'check');
   } finally {
     await context.close();
@@ -212,19 +231,36 @@ async function checkShowSolution(browser, args, base) {
     { name: 'solveme', before: ['key l', 'line solveme', 'mode'], build: true },
     // Drawn in build mode on the blank sheet, saved and loaded.
     { name: 'drawn', before: [...kDrawn, 'key s', 'line drawn', 'key l', 'line drawn'], build: true },
+    // In play, one block already pushed home: the target under it is no
+    // level file's, and the check and the solution take it as it is.
+    {
+      name: 'twohome',
+      notation: '#######\n#@$. #\n# $. #\n#######\n',
+      before: ['key l', 'line twohome', 'right'],
+      report: 'twohome.brd: ok, solvable in 1 push (the fewest)\n',
+    },
   ];
   try {
     for (const [i, show] of shows.entries()) {
       const dir = path.join(work, `levels-${i}`);
       fs.rmSync(dir, { recursive: true, force: true });
       fs.cpSync(args.levels, dir, { recursive: true });
+      if (show.notation) {
+        fs.writeFileSync(path.join(work, 'notation.txt'), show.notation);
+        execFileSync(
+            args['level-tool'], ['import', path.join(work, 'notation.txt'), path.join(dir, show.name + '.brd')],
+            { stdio: 'ignore' });
+      }
       await page.goto(gameUrl(base, dir));
       await settle(page);
+      if (show.notation) await openLevelFile(page, show.name, fs.readFileSync(path.join(dir, show.name + '.brd')));
       await chooseLongestLimit(page);
       await playLines(page, show.before);
-      const { level, seconds } = await check(page);
-      const checked =
-          desktopTool(args['level-tool'], work, 'check', seconds, show.name + '.brd', Buffer.from(level), ['--json']);
+      const { text, level, covered, seconds } = await check(page);
+      if (show.report) expect(text === show.report, `${show.name}: the check says\n${text}`);
+      const checked = desktopTool(
+          args['level-tool'], work, 'check', seconds, show.name + '.brd', Buffer.from(level),
+          ['--json', ...coveredOptions(covered)]);
       const letters = JSON.parse(checked.toString().split('\n')[0]).solution;
       const runs = await page.evaluate(() => Module.page.check.tool.loadTimes.length);
       await recordPictures(page);
@@ -305,6 +341,16 @@ async function checkShowSolution(browser, args, base) {
 
 // A solve that runs long, cancelled: the worker ends, and the next check
 // runs.
+// Opens the level file `bytes` as NAME.brd into the page's levels (Files,
+// Open level files...), as a player does.
+async function openLevelFile(page, name, bytes) {
+  await page.click('#files-button');
+  await page.setInputFiles('#level-file', { name: `${name}.brd`, mimeType: 'application/octet-stream', buffer: bytes });
+  await page.waitForFunction(() => document.getElementById('files-status').textContent !== '');
+  await page.click('#files button[value="close"]');
+  await settle(page);
+}
+
 async function checkCancel(browser, args, base) {
   const work = path.join(args.work, 'cancel');
   fs.mkdirSync(work, { recursive: true });
@@ -317,12 +363,7 @@ async function checkCancel(browser, args, base) {
   try {
     await page.goto(gameUrl(base, path.join(work, 'levels')));
     await settle(page);
-    await page.click('#files-button');
-    await page.setInputFiles(
-        '#level-file', { name: 'hard.brd', mimeType: 'application/octet-stream', buffer: fs.readFileSync(hard) });
-    await page.waitForFunction(() => document.getElementById('files-status').textContent !== '');
-    await page.click('#files button[value="close"]');
-    await settle(page);
+    await openLevelFile(page, 'hard', fs.readFileSync(hard));
     await playLines(page, ['key l', 'line hard']);
     await page.click('#check-button');
     await page.waitForFunction(() => Module.page.check.tool.loadTimes.length > 0);

@@ -79,6 +79,35 @@ NotationOptions NotationOf(const CommandLine& a) {
   return options;
 }
 
+std::vector<std::pair<int, int>> CoveredTargetsOf(const CommandLine& a) {
+  std::vector<std::pair<int, int>> squares;
+  const std::optional<std::string> text = a.Value("covered-targets");
+  if (!text) return squares;
+  const auto bad = [] {
+    return UsageError(
+        "--covered-targets needs squares X,Y of the field (1 to 20), parted by ':' (3,20:7,20)");
+  };
+  const auto number = [&](std::string_view digits) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size() || value < 1 || value > kFieldSize)
+      throw bad();
+    return value;
+  };
+  std::string_view rest = *text;
+  while (true) {
+    const size_t colon = rest.find(':');
+    const std::string_view square = rest.substr(0, colon);
+    const size_t comma = square.find(',');
+    if (comma == std::string_view::npos) throw bad();
+    const std::pair<int, int> xy{number(square.substr(0, comma)), number(square.substr(comma + 1))};
+    if (std::find(squares.begin(), squares.end(), xy) == squares.end()) squares.push_back(xy);
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  return squares;
+}
+
 std::string FewestText(const SolveResult& r) {
   if (r.optimal) return "the fewest";
   const std::string bound = r.lowerBound > 0 ? "at least " + std::to_string(r.lowerBound) + " needed; " : "";

@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "command_line/command_line.h"
 #include "level_tool/notation/notation.h"
@@ -17,6 +19,10 @@ SolveOptions SolveOptionsOf(const CommandLine& a);
 
 // --spare C and --open-edge.
 NotationOptions NotationOf(const CommandLine& a);
+
+// --covered-targets X,Y:X,Y...: squares of a level file that stand on a
+// target the file cannot hold (LevelSource::covered); none when not given.
+std::vector<std::pair<int, int>> CoveredTargetsOf(const CommandLine& a);
 
 // A whole number from `least` on, or nothing when the option is not given;
 // `what` names the value for the usage error ("a number of blocks from 1").

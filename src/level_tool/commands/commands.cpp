@@ -130,6 +130,10 @@ constexpr char kUsage[] =
     "                     the report\n"
     "  -q, --quiet        only what failed\n"
     "  --spare C          the collection's character C is a SpareBlock\n"
+    "  --covered-targets X,Y:X,Y...\n"
+    "                     (check, solve, stats, verify) a level file's blocks\n"
+    "                     at these squares stand on targets, as a level in play\n"
+    "                     has them and no level file can hold\n"
     "\n"
     "Options may stand before or after the files; '--' ends them.\n"
     "Exit status: 0 fine, 1 the level has a problem, 2 bad usage, input that\n"
@@ -212,8 +216,8 @@ LevelSource LoadableSource(const ToolLevel& level) {
                         CoveredSquaresText(*level.placed));
   }
   // Named after the collection, as the file import would write beside it.
-  return LevelSource{level.path, std::filesystem::path(level.path).stem().string(),
-                     PlacedLevelFile(*level.placed)};
+  return LevelSource{
+      level.path, std::filesystem::path(level.path).stem().string(), PlacedLevelFile(*level.placed), {}};
 }
 
 std::string Seconds(double seconds) {
@@ -424,7 +428,7 @@ int Check(const Arguments& a, ToolIo& io) {
   const SolveLimits limits = SolveOptionsOf(a).limits;
   const RunOptions run = RunOptionsOf(a);
   const bool solve = a.Has("solve");
-  const LevelSet set = GatherLevels(a.operands, a.Value("level"), NotationOf(a), io);
+  const LevelSet set = GatherLevels(a.operands, a.Value("level"), NotationOf(a), io, CoveredTargetsOf(a));
   int status = ReportUnreadable(set, io);
   const std::vector<LevelOutcome> outcomes = RunOver(
       set, run, io, solve, true, solve,
@@ -590,7 +594,13 @@ int Solve(const Arguments& a, ToolIo& io) {
     throw UsageError(std::string(a.Has("moves") ? "--moves" : "--moves-first") +
                      " and --any cannot be given together");
   }
-  const LevelSet set = GatherLevels(a.operands, a.Value("level"), NotationOf(a), io);
+  const LevelSet set = GatherLevels(a.operands, a.Value("level"), NotationOf(a), io, CoveredTargetsOf(a));
+  if ((script || animation) && a.Has("covered-targets")) {
+    // The script and the animation load the level file, which has none of
+    // those targets.
+    throw UsageError(std::string(script ? "--script" : "--animate") +
+                     " plays the level as its file loads, without the --covered-targets");
+  }
   if ((script || animation) && set.levels.size() + set.unreadable.size() != 1) {
     throw UsageError(std::string(script ? "--script" : "--animate") +
                      " needs a single level (pick one of a collection with --level N)");
@@ -679,7 +689,7 @@ void PrintStats(std::ostream& out, std::ostream& err, const std::string& path, c
 int Stats(const Arguments& a, ToolIo& io) {
   const SolveOptions options = SolveOptionsOf(a);
   const RunOptions run = RunOptionsOf(a);
-  const LevelSet set = GatherLevels(a.operands, a.Value("level"), NotationOf(a), io);
+  const LevelSet set = GatherLevels(a.operands, a.Value("level"), NotationOf(a), io, CoveredTargetsOf(a));
   int status = ReportUnreadable(set, io);
   const std::vector<LevelOutcome> outcomes = RunOver(
       set, run, io, true, false, true, [&](const ToolLevel& level) { return StatsOne(level, options); },
@@ -701,7 +711,8 @@ std::string SolutionText(const std::string& operand, ToolIo& io) {
 
 int Verify(const Arguments& a, ToolIo& io) {
   const RunOptions run = RunOptionsOf(a);
-  const LevelSet set = GatherLevels({a.operands[0]}, a.Value("level"), NotationOf(a), io);
+  const LevelSet set =
+      GatherLevels({a.operands[0]}, a.Value("level"), NotationOf(a), io, CoveredTargetsOf(a));
   int status = ReportUnreadable(set, io);
   if (set.levels.empty()) return status;
   std::optional<std::string> given;
@@ -914,6 +925,7 @@ const std::vector<Command>& Commands() {
         {"max-memory", true},
         {"level", true},
         {"spare", true},
+        {"covered-targets", true},
         {"jobs", true, 'j'},
         {"json"},
         {"json-out", true},
@@ -933,6 +945,7 @@ const std::vector<Command>& Commands() {
         {"speed", true},
         {"level", true},
         {"spare", true},
+        {"covered-targets", true},
         {"jobs", true, 'j'},
         {"json"},
         {"json-out", true},
@@ -948,6 +961,7 @@ const std::vector<Command>& Commands() {
         {"max-memory", true},
         {"level", true},
         {"spare", true},
+        {"covered-targets", true},
         {"jobs", true, 'j'},
         {"json"},
         {"json-out", true},
@@ -957,7 +971,7 @@ const std::vector<Command>& Commands() {
        "one or more level files or collections",
        Stats},
       {"verify",
-       {{"level", true}, {"spare", true}, {"json"}, {"quiet", false, 'q'}},
+       {{"level", true}, {"spare", true}, {"covered-targets", true}, {"json"}, {"quiet", false, 'q'}},
        1,
        2,
        "a level file or collection and at most one solution",

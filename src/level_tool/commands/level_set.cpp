@@ -79,7 +79,8 @@ std::string ImportItFirst(const std::string& path) {
 }
 
 LevelSet GatherLevels(const std::vector<std::string>& operands, const std::optional<std::string>& selection,
-                      const NotationOptions& options, ToolIo& io) {
+                      const NotationOptions& options, ToolIo& io,
+                      const std::vector<std::pair<int, int>>& covered) {
   LevelSet set;
   std::optional<Ranges> ranges;
   if (selection) ranges = SelectedRanges(*selection);
@@ -90,6 +91,7 @@ LevelSet GatherLevels(const std::vector<std::string>& operands, const std::optio
         level.label = os::ShownText(path);
         level.path = path;
         level.source = io.ReadLevelFile(path);
+        level.source->covered = covered;
         level.title = level.source->name;
         set.levels.push_back(std::move(level));
         continue;
@@ -103,10 +105,14 @@ LevelSet GatherLevels(const std::vector<std::string>& operands, const std::optio
         ToolLevel level;
         level.label = os::ShownText(path);
         level.path = path;
-        level.source = LevelSource{path, LevelNameOf(path), std::move(text)};
+        level.source = LevelSource{path, LevelNameOf(path), std::move(text), covered};
         level.title = level.source->name;
         set.levels.push_back(std::move(level));
         continue;
+      }
+      if (!covered.empty()) {
+        throw UsageError("--covered-targets is for level files: " + os::ShownText(path) +
+                         " holds levels in the notation, which draws a block on a target as '*'");
       }
       Collection collection{path, std::move(text), {}};
       try {

@@ -45,10 +45,13 @@ bool HoldsNotation(std::string_view bytes);
 
 // The levels of the operands: "-" and a FILE.brd are level files, any other
 // file holding board rows is a collection, of which `selection` ("3-20",
-// "1,4,7-9"; all when absent) picks the levels. Raises UsageError for a
-// selection that is malformed or lies past the end of a collection.
+// "1,4,7-9"; all when absent) picks the levels; each level file gets the
+// `covered` squares (--covered-targets). Raises UsageError for a selection
+// that is malformed or lies past the end of a collection, and for covered
+// squares given with a collection (which draws a block on a target as '*').
 LevelSet GatherLevels(const std::vector<std::string>& operands, const std::optional<std::string>& selection,
-                      const NotationOptions& options, ToolIo& io);
+                      const NotationOptions& options, ToolIo& io,
+                      const std::vector<std::pair<int, int>>& covered = {});
 
 // The level as the game plays it: loaded from its file, or placed from the
 // collection with its blocks on targets. Raises ToolFileError for a level

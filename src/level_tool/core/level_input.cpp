@@ -1,5 +1,6 @@
 #include "level_tool/core/level_input.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -26,12 +27,21 @@ std::string LevelNameOf(const std::string& path) {
 }
 
 LevelSource ReadLevelSource(const std::string& path) {
-  return LevelSource{path, LevelNameOf(path), os::ReadRegularFile(path, kLevelFileLimit)};
+  return LevelSource{path, LevelNameOf(path), os::ReadRegularFile(path, kLevelFileLimit), {}};
 }
 
 LevelData ReadLevel(const LevelSource& source) {
   MemoryInputFile file(source.bytes);
-  return ReadLevelData(file);
+  LevelData level = ReadLevelData(file);
+  if (source.covered.empty()) return level;
+  for (const auto& [x, y] : source.covered) {
+    const TargetList::Entry target{static_cast<float>(x), static_cast<float>(y)};
+    if (std::find(level.targets.begin(), level.targets.end(), target) == level.targets.end())
+      level.targets.push_back(target);
+  }
+  std::sort(level.targets.begin(), level.targets.end(),
+            [](const auto& a, const auto& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+  return level;
 }
 
 WrittenStart WrittenStartOf(const LevelSource& source) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "board/level_data.h"
@@ -16,6 +17,11 @@ struct LevelSource {
   std::string path;
   std::string name;
   std::string bytes;
+  // Squares whose target the file cannot hold (--covered-targets): a
+  // position in play with a block pushed home, which a save would lose
+  // (the writer marks a target over what stands on it). The level has a
+  // target under each besides the file's own.
+  std::vector<std::pair<int, int>> covered;
 };
 
 // The most the tool reads of a level file, far more than the game writes
@@ -31,8 +37,10 @@ LevelSource ReadLevelSource(const std::string& path);
 // The level name of a path: "levels/level1.brd" gives "level1".
 std::string LevelNameOf(const std::string& path);
 
-// The level as the game's loader reads it (ReadLevelFile): raises
-// PlatformError 62 when the file runs out of items.
+// The level as the game's loader reads it (ReadLevelFile), with a target
+// under each of the source's covered squares, the targets in the reader's
+// order (column by column): raises PlatformError 62 when the file runs out
+// of items.
 LevelData ReadLevel(const LevelSource& source);
 
 // The start position as written in the file, before the loader pulls it

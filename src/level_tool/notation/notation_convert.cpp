@@ -141,7 +141,7 @@ LevelData PlacedLevelData(const PlacedLevel& placed) {
   // What the game's reader makes of the file import writes, and the
   // targets under the blocks, where the loader would have added them: it
   // reads the field column by column, each from the top.
-  LevelData level = ReadLevel(LevelSource{"", "", PlacedLevelFile(placed)});
+  LevelData level = ReadLevel(LevelSource{"", "", PlacedLevelFile(placed), {}});
   if (placed.covered.empty()) return level;
   std::vector<TargetList::Entry> targets;
   for (int x = 1; x <= kFieldSize; ++x) {
@@ -164,32 +164,9 @@ std::string CoveredSquaresText(const PlacedLevel& level) {
   return text;
 }
 
-namespace {
-
-// The writer's file with the lines of the field edge holding the board's
-// values instead of Wall: value (x, y) stands on line 21 (x - 1) + y + 1.
-std::string WithEdgeAsOnBoard(const std::string& written, const Board& board) {
-  std::vector<std::string> lines;
-  for (size_t at = 0; at < written.size();) {
-    const size_t end = written.find("\r\n", at);
-    lines.push_back(written.substr(at, end + 2 - at));
-    at = end + 2;
-  }
-  for (int x = 1; x <= kFieldSize; ++x) {
-    for (int y = 1; y <= kFieldSize; ++y) {
-      if (IsFieldEdge(x, y)) lines[kFieldSize * (x - 1) + (x - 1) + y] = NumberText(board.At(x, y)) + " \r\n";
-    }
-  }
-  std::string text;
-  for (const std::string& line : lines) text += line;
-  return text;
-}
-
-}  // namespace
-
 std::string PlacedLevelFile(const PlacedLevel& level) {
-  const std::string written = FormatLevelFile(level.startX, level.startY, level.board);
-  return level.openEdge ? WithEdgeAsOnBoard(written, level.board) : written;
+  return FormatLevelFile(level.startX, level.startY, level.board,
+                         level.openEdge ? Edge::kAsOnBoard : Edge::kAsWall);
 }
 
 namespace {
@@ -199,8 +176,8 @@ namespace {
 std::string WrittenFile(const LevelData& level, const NotationOptions& options) {
   Board board = level.field;
   for (const TargetList::Entry& t : level.targets) board.At(t.x, t.y) = kTargetMark;
-  const std::string written = FormatLevelFile(level.startX, level.startY, board);
-  return options.openEdge ? WithEdgeAsOnBoard(written, board) : written;
+  return FormatLevelFile(level.startX, level.startY, board,
+                         options.openEdge ? Edge::kAsOnBoard : Edge::kAsWall);
 }
 
 char CharacterOf(const LevelData& level, const std::vector<bool>& target, int x, int y,

@@ -11,8 +11,8 @@
 
 // clang-format off
 EM_JS(int, PageWantsCurrentLevel, (), { return Module.page.check.wantsLevel() ? 1 : 0; });
-EM_JS(void, PageTakeCurrentLevel, (const uint8_t* file, int size, const char* name, int buildMode, int playsAsSaved), {
-  Module.page.check.takeLevel(HEAPU8.slice(file, file + size), UTF8ToString(name), buildMode !== 0, playsAsSaved !== 0);
+EM_JS(void, PageTakeCurrentLevel, (const uint8_t* file, int size, const char* name, int buildMode, int playsAsSaved, const char* covered), {
+  Module.page.check.takeLevel(HEAPU8.slice(file, file + size), UTF8ToString(name), buildMode !== 0, playsAsSaved !== 0, UTF8ToString(covered));
 });
 // clang-format on
 
@@ -28,7 +28,7 @@ void PageCurrentLevel::Run() {
   const std::string shown = BrowserFileName(level.name);
   PageTakeCurrentLevel(reinterpret_cast<const uint8_t*>(level.file.data()),
                        static_cast<int>(level.file.size()), shown.c_str(), level.buildMode ? 1 : 0,
-                       level.playsAsSaved ? 1 : 0);
+                       level.playsAsSaved ? 1 : 0, level.covered.c_str());
 }
 
 }  // namespace pw

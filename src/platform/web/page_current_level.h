@@ -7,12 +7,14 @@
 
 namespace pw {
 
-// The level in play as the page's level tool takes it (page/check.js): the
-// file a save would write now, the name of the level it came from, and
-// whether the game is in build mode.
+// The level in play as the page's level tool takes it (page/check.js): its
+// file (LevelInPlay), the squares of that file that stand on a target it
+// cannot hold, the name of the level it came from, and whether the game is
+// in build mode.
 struct CurrentLevel {
   std::string file;
-  std::string name;  // as the game knows it, in code page 437 bytes
+  std::string covered;  // as --covered-targets takes them: "X,Y:X,Y", empty for none
+  std::string name;     // as the game knows it, in code page 437 bytes
   bool buildMode = false;
   // Whether the board in play is that file as a load gives it, so that a
   // solution of the file plays on it (PlaysAsSaved).

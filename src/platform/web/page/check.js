@@ -1,5 +1,5 @@
 // "Check": the level tool's check --solve on the level as it stands (in
-// build mode the level being drawn), as a save would write it, and "Show
+// build mode the level being drawn, as a save would write it), and "Show
 // solution", which types the solver's solution into the game at the pace
 // of a replay's animation. The game hands the level over on its own call
 // stack (src/platform/web/page_current_level.cpp); the tool runs in a Web
@@ -47,6 +47,9 @@ export const kNotAsSaved = 'The board in play is not yet the level checked: a ta
     'Wall. Save it (s) and load it (l), then show its solution.';
 
 const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
+// Whether two levels the game handed over are one: the same file, the same
+// targets under its blocks, the same mode.
+const sameLevel = (a, b) => sameBytes(a.file, b.file) && a.covered === b.covered && a.buildMode === b.buildMode;
 
 export class Check {
   // `page` hands work and keys to the game and shows notices.
@@ -77,11 +80,14 @@ export class Check {
 
   wantsLevel() { return this.waitingForLevel !== null; }
 
-  // `playsAsSaved`: the board in play is `file` as a load gives it.
-  takeLevel(file, name, buildMode, playsAsSaved) {
+  // `covered`: the squares of `file` that stand on a target no level file
+  // holds (a block pushed home), as --covered-targets takes them, or '';
+  // `playsAsSaved`: the board in play is `file` (with those targets) as a
+  // load gives it.
+  takeLevel(file, name, buildMode, playsAsSaved, covered) {
     const resolve = this.waitingForLevel;
     this.waitingForLevel = null;
-    resolve({ file, name, buildMode, playsAsSaved });
+    resolve({ file, name, buildMode, playsAsSaved, covered });
   }
 
   // --- The player's side ---
@@ -107,9 +113,7 @@ export class Check {
       const level = await this.currentLevel();
       this.update();
       if (level === null || this.tool.running) return;
-      if (sameBytes(level.file, last.file) && level.buildMode === last.buildMode &&
-          this.seconds.value === last.seconds && this.checked === last)
-        return;
+      if (sameLevel(level, last) && this.seconds.value === last.seconds && this.checked === last) return;
     }
     this.run();
   }
@@ -133,13 +137,15 @@ export class Check {
     }
   }
 
-  // The command line of the tool for the level file `file`: a check also
-  // leaves its results in kResultsFile, the report on standard output
-  // staying as the desktop tool prints it.
-  commandLine(command, file) {
+  // The command line of the tool for the level file `file` with the
+  // targets under `covered`: a check also leaves its results in
+  // kResultsFile, the report on standard output staying as the desktop
+  // tool prints it.
+  commandLine(command, file, covered) {
     return [
-      command, ...(command === 'check' ? ['--solve', '--json-out', kResultsFile] : []), '--max-seconds',
-      this.seconds.value, '--max-memory', String(kMaxMemoryMiB), '--', file
+      command, ...(command === 'check' ? ['--solve', '--json-out', kResultsFile] : []),
+      ...(covered ? ['--covered-targets', covered] : []), '--max-seconds', this.seconds.value, '--max-memory',
+      String(kMaxMemoryMiB), '--', file
     ];
   }
 
@@ -147,7 +153,7 @@ export class Check {
   // cancelled or the tool could not run (the status line says which).
   async runTool(command, level) {
     const file = level.name + '.brd';
-    const args = this.commandLine(command, file);
+    const args = this.commandLine(command, file, level.covered);
     const started = performance.now();
     this.update(true);
     try {
@@ -199,7 +205,7 @@ export class Check {
   async showSolution() {
     const level = await this.currentLevel();
     if (level === null) return;
-    if (!sameBytes(level.file, this.checked.file) || level.buildMode !== this.checked.buildMode) {
+    if (!sameLevel(level, this.checked)) {
       this.status.textContent = 'The level has changed since it was checked: check it again.';
       this.checked.solvable = false;
       this.update();
