@@ -445,12 +445,40 @@ async function measureTool(browser, args, base) {
   }
 }
 
+// Check used first while the tool cannot be fetched (offline before its
+// first use): one plain line, which names no address and no browser
+// jargon; once the tool can be fetched, Check again works.
+async function checkToolNotFetched(browser, args, base) {
+  const work = path.join(args.work, 'not-fetched');
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, serviceWorkers: 'block' });
+  await context.route('**/pushwright-level.js', (route) => route.abort('internetdisconnected'));
+  const page = await openPage(context);
+  try {
+    await page.goto(gameUrl(base, path.join(work, 'levels')));
+    await settle(page);
+    await playLines(page, ['key l', 'line solveme']);
+    const { status } = await check(page);
+    const want = 'The level tool could not run: it could not be fetched (it is fetched at its first use, which ' +
+        'needs the network once); try again when online.';
+    expect(status === want, `offline at the tool's first use, Check says "${status}"`);
+    await context.unrouteAll();
+    await page.click('#check-again');
+    await page.waitForFunction(() => !Module.page.check.tool.running && Module.page.check.checked !== null);
+    const text = await page.textContent('#check-report');
+    expect(text === 'solveme.brd: ok, solvable in 1 push (the fewest)\n', `online again, Check says ${text}`);
+    expectNoProblems(page, 'tool not fetched');
+  } finally {
+    await context.close();
+  }
+}
+
 async function runCheckChecks(browser, args, base, report) {
   await report(
       'check: shipped and drawn levels as pushwright-level checks them',
       () => checkShippedAndDrawn(browser, args, base));
   await report('check: a long solve cancelled', () => checkCancel(browser, args, base));
   await report('check: show solution', () => checkShowSolution(browser, args, base));
+  await report('check: the tool not fetched at its first use', () => checkToolNotFetched(browser, args, base));
 }
 
 module.exports = {

@@ -4,6 +4,15 @@
 // tool at the first run only, and the service worker keeps it from then
 // on: the first visit loads none of it.
 
+// Why a run failed, as the end of a line of the page's ("... could not
+// run: WHY."). Before the tool has loaded it is its fetch (the browser's
+// words would name the script's address): offline at the first use.
+const kNotFetched =
+    'it could not be fetched (it is fetched at its first use, which needs the network once); try again when online';
+// After: the browser's own words, without its "Uncaught" and a full stop
+// of their own.
+const toolFailure = (message) => (message || 'it stopped').replace(/^Uncaught\s+/, '').replace(/[.\s]+$/, '');
+
 export class LevelTool {
   constructor() {
     this.worker = null;
@@ -42,8 +51,10 @@ export class LevelTool {
           resolve(value);
       };
       this.cancelRun = () => end(null);
+      let loaded = false;
       worker.onmessage = (e) => {
         if (e.data.loadedMs !== undefined) {
+          loaded = true;
           this.loadTimes.push(e.data.loadedMs);
           return;
         }
@@ -51,7 +62,7 @@ export class LevelTool {
       };
       worker.onerror = (e) => {
         e.preventDefault();
-        end(null, new Error(e.message || 'the level tool could not be loaded'));
+        end(null, new Error(loaded ? toolFailure(e.message) : kNotFetched));
       };
       worker.postMessage({ runs, files, outputs });
     });
