@@ -425,13 +425,15 @@ LevelData RandomRoom(std::mt19937& random, int round) {
 // All pruning, and each kind left out in turn.
 std::vector<std::pair<std::string, Pruning>> PruningChoices() {
   std::vector<std::pair<std::string, Pruning>> choices = {{"all", Pruning{}}};
-  for (int kind = 0; kind < 7; ++kind) {
+  static const char* const kNames[] = {"dead squares",   "frozen blocks",  "corrals",      "tunnels",
+                                       "deadlock table", "frozen targets", "frozen walls", "corral search"};
+  for (size_t kind = 0; kind < std::size(kNames); ++kind) {
     Pruning pruning;
-    bool* off[] = {&pruning.deadSquares,   &pruning.frozenBlocks,  &pruning.corrals,    &pruning.tunnels,
-                   &pruning.deadlockTable, &pruning.frozenTargets, &pruning.frozenWalls};
+    bool* off[] = {&pruning.deadSquares, &pruning.frozenBlocks,  &pruning.corrals,
+                   &pruning.tunnels,     &pruning.deadlockTable, &pruning.frozenTargets,
+                   &pruning.frozenWalls, &pruning.corralSearch};
+    static_assert(std::size(off) == std::size(kNames));
     *off[kind] = false;
-    static const char* const kNames[] = {"dead squares",   "frozen blocks",  "corrals",     "tunnels",
-                                         "deadlock table", "frozen targets", "frozen walls"};
     choices.push_back({std::string("all but ") + kNames[kind], pruning});
   }
   return choices;

@@ -294,6 +294,33 @@ TEST(DeadlockTable, KeepsToItsBudget) {
   EXPECT_EQ(stopped.patterns(), 0u);
 }
 
+// Three blocks across a three-wide passage shut at its end: the squares
+// behind them are a corral that must change (it holds blocks the targets
+// need), and the cursor can push them into it, so the corral rule only
+// picks those pushes; but the three alone can never get out again.
+TEST(CorralSearch, FindsACorralWhoseBlocksCannotGetOut) {
+  const Position_ p({"###########", "#.  .  . #", "#   #######", "#     $  ##", "#    @$  ##", "#     $  ##",
+                     "#   #######", "###########"});
+  std::vector<Push> pushes;
+  ASSERT_EQ(Corrals(p.search).Find(p.grid, p.region, pushes), Corrals::Verdict::kPushes);
+  CorralSearch corral(p.search);
+  const int cursor = CellIndex(6, 5);
+  EXPECT_TRUE(corral.Lost({CellIndex(7, 4), CellIndex(7, 5), CellIndex(7, 6)}, cursor, 1 << 20));
+  // Two of them leave the cursor a way round through the third row.
+  EXPECT_FALSE(corral.Lost({CellIndex(7, 4), CellIndex(7, 6)}, cursor, 1 << 20));
+  // Without positions allowed, nothing is searched and nothing is lost.
+  CorralSearch none(p.search);
+  EXPECT_FALSE(none.Lost({CellIndex(7, 4), CellIndex(7, 5), CellIndex(7, 6)}, cursor, 0));
+  // A* ends at the start, where without it the corral's pushes are tried.
+  SearchPlan with, without;
+  without.pruning.corralSearch = false;
+  const SolveResult pruned = SearchBestFirst(p.search, with);
+  const SolveResult plain = SearchBestFirst(p.search, without);
+  EXPECT_EQ(pruned.outcome, SolveOutcome::kUnsolvable);
+  EXPECT_EQ(plain.outcome, SolveOutcome::kUnsolvable);
+  EXPECT_LT(pruned.states, plain.states);
+}
+
 TEST(Tunnels, AreTheSquaresOfOneWidePassagesThatPartTheLevel) {
   const Position_ shut({"###########", "#   #     #", "#  @      #", "#   #     #", "#   ### ###",
                         "#   #     #", "###########"});

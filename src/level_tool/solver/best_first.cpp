@@ -19,6 +19,7 @@ BestFirstSearch::Search::Search(const SearchLevel& level, const SearchPlan& plan
       walls_(level),
       childAssignment_(level.targets, level.counting),
       corrals_(level),
+      corralSearch_(level),
       rooms_(level),
       costs_(static_cast<size_t>(level.targets) * level.counting),
       column_(level.targets) {

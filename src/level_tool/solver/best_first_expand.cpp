@@ -52,6 +52,13 @@ void BestFirstSearch::Search::ExpandRegion(uint32_t index) {
     switch (corrals_.Find(grid_, region_, corralPushes_)) {
       case Corrals::Verdict::kDeadlock: return;
       case Corrals::Verdict::kPushes:
+        // The corral's blocks may be unable to get home at all; the
+        // small searches take a few thousand positions more than the
+        // search has expanded at most.
+        if (plan_.pruning.corralSearch && corralSearch_.Lost(corrals_.Blocks(), WalkMap::Smallest(region_),
+                                                             expanded_ + CorralSearch::kStartPositions)) {
+          return;
+        }
         for (const Push& push : corralPushes_) Child(index, push.block, push.direction, true);
         return;
       case Corrals::Verdict::kNone: break;

@@ -14,6 +14,7 @@
 #include "level_tool/solver/best_first.h"
 #include "level_tool/solver/bucket_queue.h"
 #include "level_tool/solver/corrals.h"
+#include "level_tool/solver/deadlock_table.h"
 #include "level_tool/solver/frozen_blocks.h"
 #include "level_tool/solver/frozen_targets.h"
 #include "level_tool/solver/frozen_walls.h"
@@ -101,6 +102,7 @@ class BestFirstSearch::Search {
   Assignment childAssignment_;
   std::vector<int> childTargetOf_;
   Corrals corrals_;
+  CorralSearch corralSearch_;
   GoalRooms rooms_;
   // The pushes of each position reached last by a goal macro, and what
   // they hold.

@@ -25,6 +25,7 @@ Corrals::Verdict Corrals::Find(const Grid& grid, const WalkMap::Rows& region, st
         if (verdict == Verdict::kPushes && (best == Verdict::kNone || candidate_.size() < pushes.size())) {
           best = verdict;
           pushes = candidate_;
+          blocks_ = candidateBlocks_;
         }
       }
     }
@@ -37,6 +38,7 @@ Corrals::Verdict Corrals::Examine(const Grid& grid, const WalkMap::Rows& region,
   corral_ = unreached_.Region(seed);
   for (int y = 0; y < kBoardSize; ++y) seen_[y] |= corral_[y];
   pushes.clear();
+  candidateBlocks_.clear();
   bool mustChange = false;
   int countingIn = 0, targetsIn = 0;
   for (int y = 1; y <= kFieldSize; ++y) {
@@ -44,6 +46,7 @@ Corrals::Verdict Corrals::Examine(const Grid& grid, const WalkMap::Rows& region,
       const int cell = y * kBoardSize + std::countr_zero(bits);
       const bool target = level_.analysis.target[cell];
       countingIn += grid[cell] == kCounting;
+      if (grid[cell] == kCounting) candidateBlocks_.push_back(cell);
       targetsIn += target;
       mustChange = mustChange || (target && grid[cell] != kCounting);
       if (!IsObject(grid[cell])) continue;

@@ -28,6 +28,8 @@ class Corrals {
   enum class Verdict { kNone, kPushes, kDeadlock };
   // The corral with the fewest such pushes; `pushes` gets them.
   Verdict Find(const Grid& grid, const WalkMap::Rows& region, std::vector<Push>& pushes);
+  // After Find's kPushes: the squares of that corral's counting blocks.
+  const std::vector<int>& Blocks() const { return blocks_; }
 
  private:
   // kNone when the corral of `seed` may stay as it is or has a push out
@@ -39,6 +41,7 @@ class Corrals {
   WalkMap::Rows seen_{};
   WalkMap::Rows corral_{};
   std::vector<Push> candidate_;
+  std::vector<int> candidateBlocks_, blocks_;
 };
 
 }  // namespace pw

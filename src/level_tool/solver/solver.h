@@ -69,6 +69,7 @@ struct Pruning {
   bool tunnels = true;        // a block in a one-wide passage is pushed on through it
   bool deadlockTable = true;  // one block, or two side by side, that cannot get home alone
   bool frozenTargets = true;  // blocks frozen on targets wall the others off from the targets left
+  bool corralSearch = true;   // a corral that must change whose blocks alone cannot get home
   // The search for the fewest pushes: counting blocks frozen on targets are
   // walls for the other blocks' distances (frozen_walls.h).
   bool frozenWalls = true;
