@@ -140,6 +140,7 @@ void DeadlockTable::Build(const SearchLevel& level, size_t budget, const std::fu
     return InsideRing(cell) && level.base[cell] == kOpen && level.distances.Live(cell);
   };
   WalkMap walk;
+  size_t nextStop = 0;
   std::unordered_map<int, FewBlocks::Verdict> verdicts;  // by the cursor region's name
   // The sides of `block` (with `other` beside it, or -1) for which the
   // blocks are lost, each region's verdict found once.
@@ -150,7 +151,13 @@ void DeadlockTable::Build(const SearchLevel& level, size_t budget, const std::fu
       const int name = walk.RegionName(behind);
       auto found = verdicts.find(name);
       if (found == verdicts.end()) {
-        if (positions_ + kPatternPositions > budget || stop()) return false;
+        if (positions_ + kPatternPositions > budget) return false;
+        // The clock is read once for every 256 positions, as the searches
+        // read it (a clock that counts its reads sees the same rate).
+        if (positions_ >= nextStop) {
+          if (stop()) return false;
+          nextStop = positions_ + 256;
+        }
         const int blocks[] = {block, other};
         const int count = other < 0 ? 1 : 2;
         found =

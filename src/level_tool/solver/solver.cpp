@@ -53,7 +53,7 @@ std::string HopelessReason(const SearchLevel& level, const Pruning& pruning) {
 // the end, so the first to end settles the level; one that runs out of its
 // share of the memory leaves the rest to the others.
 SolveResult FindAny(const SearchLevel& level, const SolveOptions& options,
-                    const std::function<double()>& clock, const DeadlockTable* deadlocks) {
+                    const std::function<double()>& clock) {
   struct Share {
     bool features, lastBlockLast, goalMacro;
     size_t shares;
@@ -65,7 +65,14 @@ SolveResult FindAny(const SearchLevel& level, const SolveOptions& options,
   SearchPlan plan;
   plan.greedy = true;
   plan.pruning = options.pruning;
-  plan.deadlocks = deadlocks;
+  // The deadlock table, the frozen targets and the corral search are A*'s:
+  // in the greedy searches they change which positions look as good as
+  // each other, and so the way each goes, more than they cut. On the hard
+  // suite the portfolio with them stored 5 % fewer positions in all, but
+  // twice as many on Foundry-x1-201, and with the corral search alone 5.4
+  // million in place of 0.6 on Foundry-x2-301.
+  plan.pruning.frozenTargets = false;
+  plan.pruning.corralSearch = false;
   plan.clock = clock;
   plan.maxSeconds = options.limits.maxSeconds;
   std::vector<std::unique_ptr<BestFirstSearch>> searches;
@@ -209,26 +216,26 @@ SolveResult SolveLevel(const LevelData& level, const SolveOptions& options) {
   result.reason = HopelessReason(search, options.pruning);
   if (!result.reason.empty()) return finish(result);
 
-  // The deadlock table, built before the searches that share it: its
-  // small searches count against the time limit on the solve's clock, and
-  // may take a tenth of it at most; its few kilobytes are left out of the
-  // memory limit, and so are the small searches' (a few hundred
-  // positions at a time).
-  DeadlockTable deadlocks;
-  if (options.pruning.deadlockTable) {
-    size_t squares = 0;
-    for (int cell = 0; cell < kCellCount; ++cell) squares += search.base[cell] == kOpen;
-    const double until = options.limits.maxSeconds / 10;
-    deadlocks.Build(search, squares * DeadlockTable::kPositionsPerSquare, [&] { return clock() > until; });
-  }
-  const DeadlockTable* table = options.pruning.deadlockTable ? &deadlocks : nullptr;
-  result = FindAny(search, options, clock, table);
+  result = FindAny(search, options, clock);
   if (result.outcome == SolveOutcome::kUnsolvable)
     result.reason = "no sequence of pushes covers every target";
   if (result.outcome == SolveOutcome::kSolved) {
     result.optimal = result.pushes.size() == result.lowerBound;
     if (!result.optimal && options.mode == SolveMode::kFewestPushes) {
-      result = Shorten(search, options, clock, table, result);
+      // The deadlock table, for A*: its small searches count against the
+      // time limit on the solve's clock, and may take a tenth of the time
+      // left at most; its few kilobytes are left out of the memory limit,
+      // and so are the small searches' (a few hundred positions at a time).
+      DeadlockTable deadlocks;
+      if (options.pruning.deadlockTable) {
+        size_t squares = 0;
+        for (int cell = 0; cell < kCellCount; ++cell) squares += search.base[cell] == kOpen;
+        const double now = clock();
+        const double until = now + (options.limits.maxSeconds - now) / 10;
+        deadlocks.Build(search, squares * DeadlockTable::kPositionsPerSquare,
+                        [&] { return clock() > until; });
+      }
+      result = Shorten(search, options, clock, options.pruning.deadlockTable ? &deadlocks : nullptr, result);
     }
   }
   return finish(result);
