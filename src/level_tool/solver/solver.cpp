@@ -65,13 +65,11 @@ SolveResult FindAny(const SearchLevel& level, const SolveOptions& options,
   SearchPlan plan;
   plan.greedy = true;
   plan.pruning = options.pruning;
-  // The deadlock table, the frozen targets and the corral search are A*'s:
-  // in the greedy searches they change which positions look as good as
-  // each other, and so the way each goes, more than they cut. On the hard
-  // suite the portfolio with them stored 5 % fewer positions in all, but
-  // twice as many on Foundry-x1-201, and with the corral search alone 5.4
-  // million in place of 0.6 on Foundry-x2-301.
-  plan.pruning.frozenTargets = false;
+  // The deadlock table and the corral search are A*'s: in the greedy
+  // searches they change which positions look as good as each other, and
+  // so the way each goes, more than they cut (with the corral search the
+  // portfolio stored 5.4 million positions in place of 0.6 on one level of
+  // the hard suite).
   plan.pruning.corralSearch = false;
   plan.clock = clock;
   plan.maxSeconds = options.limits.maxSeconds;
