@@ -61,7 +61,7 @@ std::vector<SuiteLevel> ReadSuite(const std::filesystem::path& file) {
       for (const char c : row) s.blocks += c == '$', s.spares += c == 'x';
     }
     const pw::LevelSource source{s.name + ".brd", s.name,
-                                 pw::PlacedLevelFile(pw::PlaceLevel(notation, options))};
+                                 pw::PlacedLevelFile(pw::PlaceLevel(notation, options)), {}};
     s.level = pw::ReadLevel(source);
     levels.push_back(std::move(s));
   }
