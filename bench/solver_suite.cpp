@@ -60,8 +60,8 @@ std::vector<SuiteLevel> ReadSuite(const std::filesystem::path& file) {
       s.width = std::max<int>(s.width, static_cast<int>(row.size()));
       for (const char c : row) s.blocks += c == '$', s.spares += c == 'x';
     }
-    const pw::LevelSource source{s.name + ".brd", s.name,
-                                 pw::PlacedLevelFile(pw::PlaceLevel(notation, options)), {}};
+    const pw::LevelSource source{
+        s.name + ".brd", s.name, pw::PlacedLevelFile(pw::PlaceLevel(notation, options)), {}};
     s.level = pw::ReadLevel(source);
     levels.push_back(std::move(s));
   }
