@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "level_tool/solver/best_first.h"
+#include "level_tool/solver/breadth_first.h"
 #include "level_tool/solver/corrals.h"
 #include "level_tool/solver/deadlock_table.h"
 #include "level_tool/solver/frozen_blocks.h"
@@ -557,15 +558,34 @@ TEST(PullSearch, ProvesAPackedGoalRoomInATenthOfTheForwardPositions) {
   EXPECT_EQ(fewer.Result().outcome, SolveOutcome::kUnsolvable);
 }
 
-// It does not suit a level whose solved level is many positions, nor one
-// whose start stands on a square greater than 0.
-TEST(PullSearch, SuitsOnlyOneSolvedPositionAndAWholeStart) {
-  EXPECT_TRUE(PullSearch::Suits(Position_({"#######", "#. $ @#", "#######"}).search));
-  for (const std::vector<std::string>& rows : {std::vector<std::string>{"#######", "#. $x@#", "#######"},
-                                               std::vector<std::string>{"#######", "#. $o@#", "#######"},
-                                               std::vector<std::string>{"#######", "#. $$@#", "#######"},
-                                               std::vector<std::string>{"#######", "#. $ =#", "#######"}}) {
-    EXPECT_FALSE(PullSearch::Suits(Position_(rows).search)) << rows[1];
+// It suits a level where every counting block is needed and at most two
+// objects do not count (the solved level is a position for each way of
+// placing them), whose start is not on a square greater than 0.
+TEST(PullSearch, SuitsEveryBlockNeededFewOthersAndAWholeStart) {
+  for (const char* row : {"#. $  @#", "#. $x @#", "#. $xo@#"}) {
+    EXPECT_TRUE(PullSearch::Suits(Position_({"########", row, "########"}).search)) << row;
+  }
+  for (const char* row : {"#. $$ @#", "#.$xxo@#", "#. $  =#"}) {
+    EXPECT_FALSE(PullSearch::Suits(Position_({"########", row, "########"}).search)) << row;
+  }
+}
+
+// A block that stands on its target in a corner from the start never
+// moves: the solved level has it there, on a square no block can be pushed
+// onto, and the search backwards must count it as standing where it
+// started (it once found no solved position to start from, and said there
+// was no solution). A SpareBlock frozen off the targets likewise.
+TEST(PullSearch, KeepsObjectsThatNeverMoveWhereTheyStarted) {
+  for (const std::vector<std::string>& rows :
+       {std::vector<std::string>{"#######", "#*  . #", "#  $  #", "#    @#", "#######"},
+        std::vector<std::string>{"#######", "#x  . #", "#  $  #", "#    @#", "#######"}}) {
+    const Position_ p(rows);
+    ASSERT_TRUE(PullSearch::Suits(p.search)) << rows[1];
+    PullSearch backward(p.search, {0, size_t{1} << 30, {}, 0});
+    ASSERT_TRUE(backward.Run(SIZE_MAX));
+    const SolveResult pulled = backward.Result();
+    ExpectSolves(p.level, pulled);
+    EXPECT_EQ(pulled.pushes.size(), SolveBreadthFirst(p.level).pushes.size()) << rows[1];
   }
 }
 

@@ -23,28 +23,51 @@ std::vector<int> StandingSquares(const SearchLevel& level, std::vector<int>& cel
 }  // namespace
 
 std::vector<std::vector<uint16_t>> SolvedRows(const SearchLevel& level) {
+  // The objects that do not count may stand on any square off the
+  // targets an object can stand on: each way of placing them, ascending.
+  // (An object that can never move holds its start square, which no
+  // other object can reach.)
+  std::vector<bool> starts(kCellCount, false);
+  for (int slot = level.counting; slot < level.objects; ++slot) starts[level.initial[slot]] = true;
+  std::vector<int> free;
+  for (int cell = 0; cell < kCellCount; ++cell) {
+    if ((level.world.holds[cell] || starts[cell]) && !level.analysis.target[cell]) free.push_back(cell);
+  }
+  const int others = level.objects - level.counting;
   std::vector<uint16_t> row(level.analysis.targets.begin(), level.analysis.targets.end());
   std::sort(row.begin(), row.end());
-  row.push_back(0);
+  row.resize(level.objects + 1);
+  std::vector<size_t> place(others);
+  for (int i = 0; i < others; ++i) place[i] = i;
+  std::vector<std::vector<uint16_t>> rows;
   Grid grid;
   WalkMap walk;
   std::array<uint16_t, kCellCount> slotAt{};
-  level.Lay(row.data(), grid, walk, slotAt);
-  std::vector<std::vector<uint16_t>> rows;
-  WalkMap::Rows seen{};
-  for (int cell = 0; cell < kCellCount; ++cell) {
-    if (!walk.Walks(cell) || WalkMap::Has(seen, cell)) continue;
-    const WalkMap::Rows region = walk.Region(cell);
-    for (size_t y = 0; y < seen.size(); ++y) seen[y] |= region[y];
-    row.back() = static_cast<uint16_t>(WalkMap::Smallest(region));
-    rows.push_back(row);
+  while (others == 0 || place.back() < free.size()) {
+    for (int i = 0; i < others; ++i) row[level.counting + i] = static_cast<uint16_t>(free[place[i]]);
+    level.Lay(row.data(), grid, walk, slotAt);
+    WalkMap::Rows seen{};
+    for (int cell = 0; cell < kCellCount; ++cell) {
+      if (!walk.Walks(cell) || WalkMap::Has(seen, cell)) continue;
+      const WalkMap::Rows region = walk.Region(cell);
+      for (size_t y = 0; y < seen.size(); ++y) seen[y] |= region[y];
+      row.back() = static_cast<uint16_t>(WalkMap::Smallest(region));
+      rows.push_back(row);
+    }
+    if (others == 0) break;
+    // The next placement: the last place that can move on does, the ones
+    // after it follow it.
+    int i = others - 1;
+    while (i > 0 && place[i] + (others - i) >= free.size()) --i;
+    ++place[i];
+    for (int k = i + 1; k < others; ++k) place[k] = place[k - 1] + 1;
   }
   return rows;
 }
 
 bool PullSearch::Suits(const SearchLevel& level) {
   const auto& solid = level.analysis.startOnSolid;
-  return level.targets > 0 && level.objects == level.counting && level.EveryBlockNeeded() &&
+  return level.targets > 0 && level.EveryBlockNeeded() && level.objects - level.counting <= kMostOthers &&
          std::find(solid.begin(), solid.end(), true) == solid.end();
 }
 
@@ -54,8 +77,8 @@ PullSearch::PullSearch(const SearchLevel& level, const Plan& plan)
       distances_(level.world, StandingSquares(level, cellTarget_)),
       table_(level.objects + 1, plan.maxBytes),
       assignment_(level.counting, level.counting),
-      costs_(static_cast<size_t>(level.counting) * level.counting),
-      column_(level.counting) {
+      othersAssignment_(level.objects - level.counting, level.objects - level.counting),
+      column_(level.objects) {
   // The start's positions: its blocks with the cursor in each region it
   // walks to.
   std::vector<uint16_t> start = level.initial;
@@ -71,18 +94,38 @@ PullSearch::PullSearch(const SearchLevel& level, const Plan& plan)
   }
 }
 
-// The start's block on square initial[j] to this row's block i costs the
-// pushes a lone block needs from the one square to the other.
-int PullSearch::Bound(const uint16_t* row) {
-  const int n = level_.counting;
+// The start's object on square initial[j] to this row's object i of the
+// same kind costs the pushes a lone object needs from the one square to
+// the other; the counting blocks and the others are assigned apart, and
+// their sums add (each push moves one object).
+int PullSearch::KindBound(const uint16_t* row, int begin, int end, Assignment& assignment) {
+  const int n = end - begin;
+  if (n == 0) return 0;
+  costs_.resize(static_cast<size_t>(n) * n);
   for (int i = 0; i < n; ++i) {
-    const int to = cellTarget_[row[i]];
-    for (int j = 0; j < n; ++j) {
-      const uint16_t d = to < 0 ? PushDistances::kUnreachable : distances_.To(to, level_.initial[j]);
-      costs_[static_cast<size_t>(j) * n + i] = d == PushDistances::kUnreachable ? Assignment::kNever : d;
-    }
+    for (int j = 0; j < n; ++j) costs_[static_cast<size_t>(j) * n + i] = Cost(begin + j, row[begin + i]);
   }
-  return assignment_.Solve(costs_, targetOf_);
+  return assignment.Solve(costs_, targetOf_);
+}
+
+// The pushes that bring the start's object in place `slot` onto `cell`,
+// at least: none where it stands already (also on a square no object can
+// be pushed onto, where an object that never moves stays), else a lone
+// object's.
+int PullSearch::Cost(int slot, int cell) const {
+  const int start = level_.initial[slot];
+  if (cell == start) return 0;
+  const int to = cellTarget_[cell];
+  const uint16_t d = to < 0 ? PushDistances::kUnreachable : distances_.To(to, start);
+  return d == PushDistances::kUnreachable ? Assignment::kNever : d;
+}
+
+int PullSearch::Bound(const uint16_t* row) {
+  blocksBound_ = KindBound(row, 0, level_.counting, assignment_);
+  othersBound_ = KindBound(row, level_.counting, level_.objects, othersAssignment_);
+  return blocksBound_ >= Assignment::kNever || othersBound_ >= Assignment::kNever
+             ? Assignment::kNever
+             : blocksBound_ + othersBound_;
 }
 
 // next_ reached from `parent` (none for a solved row) by `move` (the push
@@ -119,13 +162,14 @@ void PullSearch::Expand(uint32_t index) {
     const int slot = slotAt_[block];
     level_.Move(next_.data(), slot, cursor);
     next_[level_.objects] = static_cast<uint16_t>(walk_.RegionName(back));
-    const int to = cellTarget_[cursor];
-    for (int j = 0; j < level_.counting; ++j) {
-      const uint16_t pushes = to < 0 ? PushDistances::kUnreachable : distances_.To(to, level_.initial[j]);
-      column_[j] = pushes == PushDistances::kUnreachable ? Assignment::kNever : pushes;
-    }
+    const bool counts = slot < level_.counting;
+    const int begin = counts ? 0 : level_.counting;
+    const int end = counts ? level_.counting : level_.objects;
+    for (int j = begin; j < end; ++j) column_[j - begin] = Cost(j, cursor);
+    const int moved = (counts ? assignment_ : othersAssignment_).Resolve(slot - begin, column_.data());
+    const int kept = counts ? othersBound_ : blocksBound_;
     Insert(index, static_cast<uint16_t>(cursor * 4 + static_cast<int>(d)), pulls,
-           assignment_.Resolve(slot, column_.data()));
+           moved >= Assignment::kNever || kept >= Assignment::kNever ? Assignment::kNever : moved + kept);
   });
 }
 

@@ -16,7 +16,8 @@
 
 namespace pw {
 
-// The solved level's rows: the blocks on the targets, once with the
+// The solved level's rows: the blocks on the targets, the objects that do
+// not count in each way of placing them off the targets, once with the
 // cursor in each region of the floor they leave it.
 std::vector<std::vector<uint16_t>> SolvedRows(const SearchLevel& level);
 
@@ -64,10 +65,12 @@ void AnyPull(const SearchLevel& level, Grid& grid, WalkMap& walk, const WalkMap:
 // search's bound is weak (goal rooms packed in an order) this one is often
 // strong, and the other way round, so the two take turns (solver.cpp).
 //
-// It suits a level whose solved level is one position (every object
-// counts, every block is needed) and whose start is not on a square
-// greater than 0 (from there the first push may be one no position can
-// be pulled back to).
+// It suits a level where every counting block is needed (so the solved
+// level has them on the targets), with at most kMostOthers objects that do
+// not count (the solved level is then a position for each way of placing
+// them off the targets), and whose start is not on a square greater than
+// 0 (from there the first push may be one no position can be pulled back
+// to).
 class PullSearch {
  public:
   struct Plan {
@@ -77,6 +80,9 @@ class PullSearch {
     double maxSeconds = 0;
   };
 
+  // The most objects that do not count: the solved level is a position
+  // for each way of placing them.
+  static constexpr int kMostOthers = 2;
   static bool Suits(const SearchLevel& level);
   PullSearch(const SearchLevel& level, const Plan& plan);
 
@@ -91,6 +97,8 @@ class PullSearch {
 
  private:
   int Bound(const uint16_t* row);
+  int KindBound(const uint16_t* row, int begin, int end, Assignment& assignment);
+  int Cost(int slot, int cell) const;
   void Insert(uint32_t parent, uint16_t move, int pulls, int bound);
   void Expand(uint32_t index);
   bool IsStart(const uint16_t* row) const;
@@ -104,7 +112,8 @@ class PullSearch {
   PushDistances distances_;
   NodeTable table_;
   BucketQueue queue_;
-  Assignment assignment_;
+  Assignment assignment_, othersAssignment_;
+  int blocksBound_ = 0, othersBound_ = 0;  // of the row Bound saw last
   std::vector<int> costs_, targetOf_, column_;
   std::vector<std::vector<uint16_t>> starts_;
   std::optional<uint32_t> solved_;
