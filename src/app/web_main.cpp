@@ -80,12 +80,13 @@ int main(int argc, char** argv) {
                                  return pw::CountLevelItems(file);
                                },
                                pw::kLevelFileItems};
-  pw::PageLevelFiles levelFiles(files, options.dir, reader);
-  backend.AddPageWork(levelFiles);
   std::optional<pw::PageRecordingSink> sink;
   if (options.record) sink.emplace();
   pw::Session session(backend, files, sink ? &*sink : nullptr,
                       std::string("pushwright ") + pw::kProjectVersion);
+  pw::PageLevelFiles levelFiles(files, options.dir, reader,
+                                [&session] { return session.game().play.modeFlag != 0; });
+  backend.AddPageWork(levelFiles);
   // The page's level tool checks and solves the level in play: in build
   // mode as a save would write it now, in game mode as it stands. Its file
   // is read from `files`, which the recording never sees.

@@ -337,6 +337,49 @@ async function checkShare(browser, args, base) {
     expect((await capture(atPrompt)).equals(prompt), 'the address typed into the game\'s prompt');
     await atPrompt.close();
 
+    // Nor is it loaded over a drawing in build mode, which may not be
+    // saved, nor typed into a solution being shown (its "l" would stop the
+    // show and the name's letters be commands: an "e" ends the game).
+    const busy = [
+      { name: 'drawing', lines: ['mode', 'right', 'space'] },
+      {
+        name: 'show',
+        lines: ['key l', 'line level2'],
+        start: async (page) => {
+          await page.click('#check-button');
+          await page.waitForFunction(() => !Module.page.check.tool.running && Module.page.check.checked !== null);
+          await page.click('#check-show');
+          await page.waitForFunction(() => Module.page.check.showing);
+        },
+      },
+    ];
+    for (const [i, { name, lines, start }] of busy.entries()) {
+      const busyDir = path.join(work, `busy-${i}`, 'levels');
+      fs.cpSync(args.levels, busyDir, { recursive: true });
+      const page = await open(busyDir);
+      await playLines(page, lines);
+      if (start) await start(page);
+      const before = start ? null : await capture(page);
+      answers.length = 0;
+      answers.push(true);
+      await page.evaluate((hash) => {
+        location.hash = hash;
+      }, fragment);
+      await page.waitForFunction(() => document.getElementById('notice').textContent.startsWith('Added'));
+      const said = await page.textContent('#notice');
+      expect(
+          said === 'Added the level drawn from the address: press l and type drawn to play it.',
+          `${name}: the page said "${said}"`);
+      if (before) {
+        await settle(page);
+        expect((await capture(page)).equals(before), `${name}: the shared level replaced the drawing`);
+      } else {
+        expect(await page.evaluate(() => Module.page.check.showing), `${name}: the address stopped the show`);
+      }
+      expectNoProblems(page, `share while busy: ${name}`);
+      await page.close();
+    }
+
     // The same name with other bytes: replaced only when the player agrees.
     const other = await from.evaluate(
         async (bytes) => (await import('./share.js')).shareFragment('drawn', new Uint8Array(bytes)),

@@ -28,13 +28,16 @@ EM_JS(void, PageCopyNextImport, (char32_t* name, uint8_t* bytes), {
   for (let i = 0; i < job.name.length; ++i) HEAPU32[(name >> 2) + i] = job.name[i];
   HEAPU8.set(job.bytes, bytes);
 });
-EM_JS(void, PageImportDone, (int result, int items), { Module.page.levelFiles.importDone(result, items); });
+EM_JS(void, PageImportDone, (int result, int items, int building), {
+  Module.page.levelFiles.importDone(result, items, building !== 0);
+});
 // clang-format on
 
 namespace pw {
 
-PageLevelFiles::PageLevelFiles(FileSystem& files, const std::string& dir, LevelReader reader)
-    : files_(files), reader_(std::move(reader)) {
+PageLevelFiles::PageLevelFiles(FileSystem& files, const std::string& dir, LevelReader reader,
+                               std::function<bool()> building)
+    : files_(files), reader_(std::move(reader)), building_(std::move(building)) {
   PageSetLevelFiles(dir.c_str(), static_cast<int>(kLargestImportedLevel), reader_.levelItems);
 }
 
@@ -55,7 +58,7 @@ void PageLevelFiles::Run() {
     // A character that no key types makes a name the game cannot load.
     const LevelReader* reader = PageNextImportKeptAsItIs() ? nullptr : &reader_;
     const int result = typable ? ImportLevel(files_, name, bytes, reader) : kBadFileName;
-    PageImportDone(result, result == kDamagedLevel ? reader_.countItems(bytes) : 0);
+    PageImportDone(result, result == kDamagedLevel ? reader_.countItems(bytes) : 0, building_() ? 1 : 0);
   }
 }
 

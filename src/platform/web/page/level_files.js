@@ -123,16 +123,24 @@ export class LevelFiles {
 
   nextImport() { return this.imports.length > 0 ? this.imports[0] : null; }
 
-  importDone(result, items) {
+  // `building`: the game is in build mode.
+  importDone(result, items, building) {
     const job = this.imports.shift();
     const how = { largest: this.largest, levelItems: this.levelItems, items };
     if (this.dialog.open) this.fillList();
     if (result !== kDamagedLevel || job.link) {
-      // At a prompt "l" and the name would be typed into the line it
-      // reads: the level then waits for the player to load it.
-      const load = result === kImported && job.link && !this.page.controls.prompting;
+      // "l" and the name are typed only while the game takes them as
+      // commands of its key loop, and loading loses no drawing: at a prompt
+      // they would go into the line it reads, behind keys the game has yet
+      // to take they would follow those, a solution being shown would take
+      // the first as the key that stops it, and in build mode the level
+      // would replace a drawing that may not be saved. Otherwise the level
+      // waits for the player to load it.
+      const page = this.page;
+      const load = result === kImported && job.link && !building && !page.controls.prompting &&
+          page.keys.length === 0 && !page.check.showing;
       this.finish(job, result === kImported, resultText(result, job, how, load));
-      if (load) this.page.typeLine('l', job.level);
+      if (load) page.typeLine('l', job.level);
       return;
     }
     // The player may keep it all the same: the game then handles it as
