@@ -65,11 +65,12 @@ SolveResult FindAny(const SearchLevel& level, const SolveOptions& options,
   SearchPlan plan;
   plan.greedy = true;
   plan.pruning = options.pruning;
-  // The deadlock table and the corral search are A*'s: in the greedy
-  // searches they change which positions look as good as each other, and
-  // so the way each goes, more than they cut (with the corral search the
-  // portfolio stored 5.4 million positions in place of 0.6 on one level of
-  // the hard suite).
+  // The deadlock table, the frozen targets and the corral search are
+  // A*'s: in the greedy searches they change which positions look as good
+  // as each other, and so the way each goes, more than they cut (with the
+  // frozen targets two levels of the hard suite took twice the positions
+  // or more, and with the corral search one 5.4 million in place of 0.6).
+  plan.pruning.frozenTargets = false;
   plan.pruning.corralSearch = false;
   plan.clock = clock;
   plan.maxSeconds = options.limits.maxSeconds;
