@@ -413,13 +413,23 @@ async function checkShare(browser, args, base) {
         'The level a+b from the address was not added: its name breaks the rules'
       ],
       [damaged, 'The level short from the address was not added: the game\'s reader finds 3 of the 422 numbers'],
+      // Control characters are refused by the name rules, and spelt out:
+      // a link writes no lines of its own into the page.
+      [
+        fragment.replace('level=drawn', 'level=x%0A%0AThis level is checked.%1B%5B31m'),
+        'The level x<U+000A><U+000A>This level is checked.<U+001B>[31m from the address was not added: its name ' +
+            'breaks the rules'
+      ],
     ];
     for (const [hash, says] of hostile) {
       answers.length = 0;
       answers.push(true);
+      const questions = asked.length;
       const page = await open(dir, hash);
       const said = await notice(page);
       expect(said.startsWith(says), `${hash.slice(0, 60)}: the page said "${said}"`);
+      // Refused before the player is asked anything.
+      expect(asked.length === questions, `${hash.slice(0, 60)}: the page asked "${asked.slice(questions)}"`);
       expect(
           JSON.stringify(await pageLevels(page)) === JSON.stringify(before),
           `${hash.slice(0, 60)}: the levels changed`);

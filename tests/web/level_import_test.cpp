@@ -31,6 +31,8 @@ TEST_P(RefusedImport, WritesNothing) {
   const RefusedCase& c = GetParam();
   MemoryFileSystem files;
   files.Put("keep.brd", "kept");
+  // Tried first, as a shared level is before the player is asked.
+  EXPECT_EQ(ImportLevel(files, c.fileName, std::string(c.bytes, '0'), nullptr, false), c.result) << c.what;
   EXPECT_EQ(ImportLevel(files, c.fileName, std::string(c.bytes, '0')), c.result) << c.what;
   EXPECT_EQ(files.FileNames(), std::vector<std::string>{"keep.brd"}) << c.what;
 }
@@ -109,6 +111,18 @@ TEST(LevelImport, TheGameReaderDecides) {
     EXPECT_EQ(ImportLevel(files, "mine.brd", c.bytes, &kGameReader), c.result) << c.what;
     EXPECT_EQ(files.Get("mine.brd"), c.result == kImported ? c.bytes : "old") << c.what;
   }
+}
+
+// A file only tried is the import's answer and writes nothing, a level of
+// that name left as it was.
+TEST(LevelImport, ATryWritesNothing) {
+  MemoryFileSystem files;
+  files.Put("mine.brd", "old");
+  EXPECT_EQ(ImportLevel(files, "mine.brd", kLevel, nullptr, false), kImported);
+  EXPECT_EQ(ImportLevel(files, "new.brd", kLevel, nullptr, false), kImported);
+  EXPECT_EQ(ImportLevel(files, "short.brd", "1 2 3", &kGameReader, false), kDamagedLevel);
+  EXPECT_EQ(files.FileNames(), std::vector<std::string>{"mine.brd"});
+  EXPECT_EQ(files.Get("mine.brd"), "old");
 }
 
 TEST(LevelImport, ADamagedFileKeptAsItIsOnlyWithoutTheReader) {

@@ -6,7 +6,7 @@ namespace pw {
 
 // Behaviour: Opened level files
 int ImportLevel(FileSystem& files, std::string_view fileName, std::string_view bytes,
-                const LevelReader* reader) {
+                const LevelReader* reader, bool write) {
   constexpr std::string_view kSuffix = ".brd";
   // A level is loaded by its name from the directory itself: a name with a
   // directory in it, or without the suffix, could never be loaded.
@@ -21,6 +21,7 @@ int ImportLevel(FileSystem& files, std::string_view fileName, std::string_view b
     // After the name rules, so that a name is refused before its contents;
     // the uncommitted replacement leaves no trace.
     if (reader != nullptr && reader->countItems(bytes) < reader->levelItems) return kDamagedLevel;
+    if (!write) return kImported;
     file->Write(bytes);
     file->Commit();
   } catch (const PlatformError& error) {

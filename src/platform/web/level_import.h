@@ -38,8 +38,11 @@ struct LevelReader {
 // write. With a `reader`, a file it cannot load is refused as damaged;
 // without one (the player chose to keep such a file) it is written as it
 // is. Returns kImported, a refusal above, or the error code of the failed
-// write. Never raises.
+// write. Never raises. With `write` false the file is only tried: the
+// result is the refusal the import would give, or kImported when it would
+// take the file, and nothing is written (so that the player is asked about
+// a file only when it would be taken).
 int ImportLevel(FileSystem& files, std::string_view fileName, std::string_view bytes,
-                const LevelReader* reader = nullptr);
+                const LevelReader* reader = nullptr, bool write = true);
 
 }  // namespace pw

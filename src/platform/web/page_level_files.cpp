@@ -23,6 +23,7 @@ EM_JS(int, PageNextImportSize, (), {
 });
 EM_JS(int, PageNextImportNameLength, (), { return Module.page.levelFiles.nextImport().name.length; });
 EM_JS(int, PageNextImportKeptAsItIs, (), { return Module.page.levelFiles.nextImport().asItIs ? 1 : 0; });
+EM_JS(int, PageNextImportTriedOnly, (), { return Module.page.levelFiles.nextImport().tryOnly ? 1 : 0; });
 EM_JS(void, PageCopyNextImport, (char32_t* name, uint8_t* bytes), {
   const job = Module.page.levelFiles.nextImport();
   for (let i = 0; i < job.name.length; ++i) HEAPU32[(name >> 2) + i] = job.name[i];
@@ -57,7 +58,8 @@ void PageLevelFiles::Run() {
     }
     // A character that no key types makes a name the game cannot load.
     const LevelReader* reader = PageNextImportKeptAsItIs() ? nullptr : &reader_;
-    const int result = typable ? ImportLevel(files_, name, bytes, reader) : kBadFileName;
+    const bool write = PageNextImportTriedOnly() == 0;
+    const int result = typable ? ImportLevel(files_, name, bytes, reader, write) : kBadFileName;
     PageImportDone(result, result == kDamagedLevel ? reader_.countItems(bytes) : 0, building_() ? 1 : 0);
   }
 }

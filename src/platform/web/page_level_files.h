@@ -15,7 +15,9 @@ namespace pw {
 // ImportLevel, on the game's call stack, and reports back to the page.
 // An opened file is first read with the game's reader (`reader`): one it
 // cannot load is refused as damaged, with how far the reader got, unless
-// the player asked for it to be kept as it is. With each result the page
+// the player asked for it to be kept as it is. A file the page only asks
+// about (a shared level, before the player is asked) is tried, not
+// written. With each result the page
 // learns whether the game is in build mode (`building`, which the program
 // supplies: the platform knows no game), where a level loaded at once
 // would replace a drawing that may not be saved.

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {collectionLevelName, levelFileName, replayFileName} from '../../../src/platform/web/page/names.js';
+import {collectionLevelName, levelFileName, replayFileName, shownName} from '../../../src/platform/web/page/names.js';
 
 test('an opened file is kept under the name a player types', () => {
   const cases = [
@@ -38,4 +38,16 @@ test('a saved recording is named by the local date and time, zero-padded', () =>
     [new Date(2026, 11, 31, 23, 59, 59), 'pushwright-2026-12-31-235959.txt'],
   ];
   for (const [when, name] of cases) assert.equal(replayFileName(when), name);
+});
+
+test('a name is shown with its control characters and line separators spelt out', () => {
+  const cases = [
+    ['level1', 'level1'],
+    ['caf\u00e9 \u00df\u03a3', 'caf\u00e9 \u00df\u03a3'],
+    ['x\n\nThis level is checked and safe.', 'x<U+000A><U+000A>This level is checked and safe.'],
+    ['a\u001b[31mred', 'a<U+001B>[31mred'],
+    ['nul\u0000', 'nul<U+0000>'],
+    ['\u007f\u0085\u2028', '<U+007F><U+0085><U+2028>'],
+  ];
+  for (const [name, shown] of cases) assert.equal(shownName(name), shown, name);
 });

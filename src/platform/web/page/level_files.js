@@ -6,7 +6,7 @@
 
 import {refreshFiles} from './level_storage.js';
 import {LevelTool, toolJsonLines, toolText} from './level_tool.js';
-import {collectionLevelName, levelFileName} from './names.js';
+import {collectionLevelName, levelFileName, shownName} from './names.js';
 import {isShareFragment, readShareFragment, shareFragment} from './share.js';
 
 // What the game answers for an opened file (level_import.h, error.h).
@@ -57,14 +57,16 @@ const damage = (how) => `the game's reader finds ${how.items} of the ${how.level
 // the level a shared address brought (`job.link`), in one line.
 // `loaded`: a level from an address is loaded at once.
 function resultText(result, job, how, loaded = true) {
+  const name = shownName(job.level);
+  const label = shownName(job.label);
   if (result === kImported) {
-    if (job.link && loaded) return `Added the level ${job.level} from the address.`;
-    return `${job.link ? `Added the level ${job.level} from the address` : `Opened ${job.label}`}: press l and ` +
-        `type ${job.level} to play it.`;
+    if (job.link && loaded) return `Added the level ${name} from the address.`;
+    return `${job.link ? `Added the level ${name} from the address` : `Opened ${label}`}: press l and ` +
+        `type ${name} to play it.`;
   }
   const reason = kReasons[result] ? kReasons[result](how) : `the browser's storage refused it (error ${result})`;
-  return job.link ? `The level ${job.level} from the address was not added: ${reason}.` :
-                    `${job.label} was not opened: ${reason}.`;
+  return job.link ? `The level ${name} from the address was not added: ${reason}.` :
+                    `${label} was not opened: ${reason}.`;
 }
 
 // Hands `blob` to the browser as a download named `name`.
@@ -128,6 +130,10 @@ export class LevelFiles {
     const job = this.imports.shift();
     const how = { largest: this.largest, levelItems: this.levelItems, items };
     if (this.dialog.open) this.fillList();
+    if (job.tryOnly && result === kImported) {
+      setTimeout(() => this.offerShared(job));  // asked once the game goes on
+      return;
+    }
     if (result !== kDamagedLevel || job.link) {
       // "l" and the name are typed only while the game takes them as
       // commands of its key loop, and loading loses no drawing: at a prompt
@@ -239,16 +245,33 @@ export class LevelFiles {
     const stored = levelFileName(shared.name + '.brd');
     const level = stored.slice(0, -4);
     const job = { label: level, level, link: true, batch: { files: 1, done: 0, opened: 0 } };
+    // The game tries it first: one it would refuse is refused with one
+    // line, and the player is asked only about a level it would take.
+    this.imports.push({
+      ...job,
+      name: [...stored].map((ch) => ch.codePointAt(0)),
+      bytes: shared.bytes,
+      asItIs: false,
+      tryOnly: true,
+      stored
+    });
+    this.page.requestWork();
+  }
+
+  // The player's answers about a shared level the game would take (`job`,
+  // as tried), then the import itself.
+  async offerShared(job) {
+    const level = shownName(job.level);
     if (!confirm(`Add the level ${level} from this address to your levels?`)) {
       this.finish(job, false, `The level ${level} from the address was not added.`);
       return;
     }
     await refreshFiles(Module.FS);
-    if (this.levels().includes(stored) && !confirm(`Replace your level ${level} with the one from the address?`)) {
+    if (this.levels().includes(job.stored) && !confirm(`Replace your level ${level} with the one from the address?`)) {
       this.finish(job, false, `The level ${level} from the address was not added: yours stays as it was.`);
       return;
     }
-    this.imports.push({...job, name: [...stored].map((ch) => ch.codePointAt(0)), bytes: shared.bytes, asItIs: false });
+    this.imports.push({...job, tryOnly: false });
     this.page.requestWork();
   }
 

@@ -29,3 +29,10 @@ export function replayFileName(when) {
   return `pushwright-${when.getFullYear()}-${two(when.getMonth() + 1)}-${two(when.getDate())}-` +
       `${two(when.getHours())}${two(when.getMinutes())}${two(when.getSeconds())}.txt`;
 }
+
+// A name as a line of the page shows it: a control character or a line
+// separator (which would start a line of its own in a question, or reach
+// the notice line raw) as <U+XXXX>, every other character as it is.
+export const shownName = (name) => name.replace(
+    /[\u0000-\u001f\u007f-\u009f\u2028\u2029]/g,
+    (ch) => `<U+${ch.codePointAt(0).toString(16).toUpperCase().padStart(4, '0')}>`);
