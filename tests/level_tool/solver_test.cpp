@@ -68,6 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // but never moves; the one inside takes two.
                     Puzzle{"OuterRingBlockNeverMoves", {" .$@ ", "     ", " $   ", "     ", "     "}, 2},
                     Puzzle{"OuterRingOnly", {" .$@ ", "     ", "     "}, -1},
+                    // A block pushed home onto a target of the ring (a position in play)
+                    // never moves again, and its target stays covered: one push is left.
+                    Puzzle{"HomeOnTheRing", {" *   ", "     ", " @$. "}, 1},
                     // A block one square inside the ring may be pushed onto it.
                     Puzzle{"PushOntoTheRing", {" .   ", " $   ", " @   "}, 1},
                     // Next to the target stands a SpareBlock (or a 7), which does not

@@ -104,6 +104,11 @@ LevelAnalysis AnalyseLevel(const LevelData& level) {
   }
   for (const TargetList::Entry& t : level.targets) {
     const int cell = CellIndex(static_cast<int>(t.x), static_cast<int>(t.y));
+    // A counting block that never moves (on the outer ring: pushed home
+    // there in play) covers its target in every position: nothing is left
+    // to fill there, and no block can reach it to count for it.
+    const Position p = CellPosition(cell);
+    if (a.role[cell] == SquareRole::kFixed && level.field.At(p.x, p.y) == kBlock) continue;
     a.target[cell] = true;
     a.targets.push_back(cell);
   }
