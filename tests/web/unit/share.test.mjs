@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {fromBase64Url, kLongestFragment, readShareFragment, shareFragment, toBase64Url} from '../../../src/platform/web/page/share.js';
+import {fromBase64Url, isShareFragment, kLongestFragment, readShareFragment, shareFragment, toBase64Url} from '../../../src/platform/web/page/share.js';
 
 const kLargest = 64 * 1024;
 
@@ -47,6 +47,17 @@ test('a shared level comes back as it was shared, in a few hundred characters', 
   }
 });
 
+test('a fragment that names a level or carries its data is a shared level, its fields in any order', async () => {
+  const data = toBase64Url(await deflated(level));
+  for (const fragment of [`#level=a&brd=${data}`, `#brd=${data}&level=a`, `#brd=${data}`, '#level=a', '#x=1&level=a'])
+    assert.ok(isShareFragment(fragment), fragment);
+  for (const fragment of ['', '#', '#levels', '#mylevel=a', '#x=1', '#LEVEL=a&BRD=b'])
+    assert.ok(!isShareFragment(fragment), fragment);
+  const swapped = await readShareFragment(`#brd=${data}&level=a`, kLargest);
+  assert.equal(swapped.name, 'a');
+  assert.deepEqual(swapped.bytes, level);
+});
+
 test('a damaged or hostile fragment is refused with its reason', async () => {
   const data = toBase64Url(await deflated(level));
   const bomb = toBase64Url(await deflated(new Uint8Array(kLargest + 1)));
@@ -59,7 +70,9 @@ test('a damaged or hostile fragment is refused with its reason', async () => {
     ],
     ['no name', `#level=&brd=${data}`, 'it names no level'],
     ['a name that is no text', `#level=%E9&brd=${data}`, 'its level name is not text'],
-    ['two names', `#level=a&level=b&brd=${data}`, 'it names the level twice'],
+    ['two names', `#level=a&level=b&brd=${data}`, 'it holds the level\'s name twice'],
+    ['two data fields', `#level=a&brd=${data}&brd=${data}`, 'it holds the level data twice'],
+    ['data without a name', `#brd=${data}`, 'it names no level'],
     ['no data', '#level=a', 'its level data is damaged'],
     ['data that is no base64url', '#level=a&brd=a+b/', 'its level data is damaged'],
     [

@@ -72,8 +72,17 @@ export async function shareFragment(name, bytes) {
   return `#level=${encodeURIComponent(name)}&brd=${toBase64Url(data)}`;
 }
 
-// Whether an address's fragment is a shared level at all.
-export const isShareFragment = (hash) => /^#level=/.test(hash);
+// Whether an address's fragment is a shared level at all: it names a
+// level or carries level data, its fields in any order (a hand or another
+// program may swap them), so that one without a name is refused, not
+// passed over in silence.
+export const isShareFragment = (hash) => /^#(?:[^&]*&)*(?:level|brd)=/.test(hash);
+
+// The fields a fragment may hold, as a refusal names them.
+const kFieldNames = {
+  level: 'the level\'s name',
+  brd: 'the level data'
+};
 
 // The level a fragment carries: { name, bytes }, the bytes at most
 // `largest`; or { problem }, why it is refused.
@@ -83,7 +92,7 @@ export async function readShareFragment(hash, largest) {
   for (const field of hash.slice(1).split('&')) {
     const equals = field.indexOf('=');
     const key = equals < 0 ? field : field.slice(0, equals);
-    if (fields.has(key)) return { problem: `it names the ${key} twice` };
+    if (fields.has(key)) return { problem: `it holds ${kFieldNames[key] ?? 'a field'} twice` };
     fields.set(key, equals < 0 ? '' : field.slice(equals + 1));
   }
   let name;
