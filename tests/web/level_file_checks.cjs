@@ -146,6 +146,23 @@ async function checkLevelFiles(browser, args, base) {
     expect(
         now[0] === level.length && Buffer.from(now[1]).equals(other),
         'a level was replaced against the player\'s answer, or not replaced with it');
+    // A file of a name in use that the game refuses is refused with its
+    // reason, and nobody is asked about replacing the level.
+    const questions = [];
+    const ask = (dialog) => {
+      questions.push(dialog.message());
+      dialog.dismiss();
+    };
+    page.on('dialog', ask);
+    for (const [bytes, says] of [
+             [Buffer.alloc(0), 'level1.brd was not opened: it is empty.'],
+             [Buffer.alloc(70000, 48), 'level1.brd was not opened: a level file is at most 64 KB.'],
+    ]) {
+      const said = await open(page, 'level1.brd', bytes);
+      expect(said === says, `level1.brd refused: the page said "${said}"`);
+    }
+    page.off('dialog', ask);
+    expect(questions.length === 0, `a file the game refuses: the page asked "${questions.join('", "')}"`);
 
     // Several files at once: what became of each, in order, and of all.
     await page.click('#files-button');

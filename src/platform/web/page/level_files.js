@@ -130,8 +130,10 @@ export class LevelFiles {
     const job = this.imports.shift();
     const how = { largest: this.largest, levelItems: this.levelItems, items };
     if (this.dialog.open) this.fillList();
-    if (job.tryOnly && result === kImported) {
-      setTimeout(() => this.offerShared(job));  // asked once the game goes on
+    // A file only tried, that the game would take (or keep as it is if the
+    // player says so): the player is asked now, once the game goes on.
+    if (job.tryOnly && (result === kImported || (result === kDamagedLevel && !job.link))) {
+      setTimeout(() => job.link ? this.offerShared(job) : this.offerReplacement(job, result === kDamagedLevel, how));
       return;
     }
     if (result !== kDamagedLevel || job.link) {
@@ -159,6 +161,22 @@ export class LevelFiles {
       this.imports.push({...job, asItIs: true });
       this.page.requestWork();
     });
+  }
+
+  // The player's answers about an opened file of a name in use that the
+  // game would take (`damaged`: only if kept as it is), then the import.
+  offerReplacement(job, damaged, how) {
+    const [label, name] = [shownName(job.label), shownName(job.level)];
+    if (damaged && !confirm(`${label} is damaged: ${damage(how)}. Keep it all the same?`)) {
+      this.finish(job, false, resultText(kDamagedLevel, job, how));
+      return;
+    }
+    if (!confirm(`Replace the level ${name} with the file?`)) {
+      this.finish(job, false, `${label} was not opened: the level ${name} stays as it was.`);
+      return;
+    }
+    this.imports.push({...job, tryOnly: false, asItIs: damaged });
+    this.page.requestWork();
   }
 
   // --- The player's side ---
@@ -292,12 +310,17 @@ export class LevelFiles {
       const name = stored.slice(0, -4);
       const job = { label: file.name, level: name, batch };
       // Behaviour: Opened level files
-      if (existing.has(stored) && !confirm(`Replace the level ${name} with the file?`)) {
-        this.finish(job, false, `${file.name} was not opened: the level ${name} stays as it was.`);
-        continue;
+      // A name in use: the game tries the file first, and the player is
+      // asked about replacing the level only when the game would take it
+      // (its line kept in the files' order meanwhile).
+      const replacing = existing.has(stored);
+      if (replacing) {
+        job.line = document.createElement('div');
+        this.status.append(job.line);
       }
       const bytes = new Uint8Array(await file.slice(0, this.largest + 1).arrayBuffer());
-      this.imports.push({...job, name: [...stored].map((ch) => ch.codePointAt(0)), bytes, asItIs: false });
+      this.imports.push(
+          {...job, name: [...stored].map((ch) => ch.codePointAt(0)), bytes, asItIs: false, tryOnly: replacing });
     }
     if (this.imports.length > 0) this.page.requestWork();
   }
