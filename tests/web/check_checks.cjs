@@ -316,6 +316,21 @@ async function checkShowSolution(browser, args, base) {
         !(await page.evaluate(() => Module.page.check.showing)) && (await capture(page)).equals(atPrompt),
         'a solution was typed into the game\'s prompt');
     await page.click('#check button[value="close"]');
+    // Nor while a message waits for a key (a level that is missing): its
+    // key would be the first arrow, the rest moving on the fallback level.
+    await playLines(page, ['line nosuch']);
+    const atMessage = await capture(page);
+    await check(page);
+    await page.click('#check-show');
+    await page.waitForFunction(() => Module.page.check.waitingForLevel === null);
+    const toldMessage = await page.textContent('#check-status');
+    expect(toldMessage.startsWith('The game waits at a prompt or a message'), `at a message: "${toldMessage}"`);
+    await settle(page);
+    expect(
+        !(await page.evaluate(() => Module.page.check.showing)) && (await capture(page)).equals(atMessage),
+        'a solution was typed into a message\'s wait');
+    await page.click('#check button[value="close"]');
+    await playLines(page, ['key x']);
     // A longer solution, stopped by a key; what the notice line says of it
     // replaces a notice that stood there (as a level just added leaves).
     await page.goto(gameUrl(base, path.join(work, 'levels-stop')));

@@ -334,25 +334,29 @@ async function checkShare(browser, args, base) {
     const before = await pageLevels(to);
     await to.close();
 
-    // Opened while the game waits at a prompt: added, and left for the
-    // player to load, the prompt's line untouched.
-    const promptDir = path.join(work, 'prompt', 'levels');
-    fs.cpSync(args.levels, promptDir, { recursive: true });
-    const atPrompt = await open(promptDir);
-    await playLines(atPrompt, ['key l']);
-    const prompt = await capture(atPrompt);
-    answers.push(true);
-    await atPrompt.evaluate((hash) => {
-      location.hash = hash;
-    }, fragment);
-    await atPrompt.waitForFunction(() => document.getElementById('notice').textContent.startsWith('Added'));
-    const saidAtPrompt = await atPrompt.textContent('#notice');
-    expect(
-        saidAtPrompt === 'Added the level drawn from the address: press l and type drawn to play it.',
-        `at a prompt the page said "${saidAtPrompt}"`);
-    await settle(atPrompt);
-    expect((await capture(atPrompt)).equals(prompt), 'the address typed into the game\'s prompt');
-    await atPrompt.close();
+    // Opened while the game waits at a prompt, or at a message for a key:
+    // added, and left for the player to load, the screen untouched (the
+    // keys of "l" and the name would be the prompt's line, or the message's
+    // key and then commands).
+    for (const [i, wait] of [['key l'], ['key l', 'line nosuch']].entries()) {
+      const waitDir = path.join(work, `wait-${i}`, 'levels');
+      fs.cpSync(args.levels, waitDir, { recursive: true });
+      const waiting = await open(waitDir);
+      await playLines(waiting, wait);
+      const screen = await capture(waiting);
+      answers.push(true);
+      await waiting.evaluate((hash) => {
+        location.hash = hash;
+      }, fragment);
+      await waiting.waitForFunction(() => document.getElementById('notice').textContent.startsWith('Added'));
+      const said = await waiting.textContent('#notice');
+      expect(
+          said === 'Added the level drawn from the address: press l and type drawn to play it.',
+          `${wait.join(', ')}: the page said "${said}"`);
+      await settle(waiting);
+      expect((await capture(waiting)).equals(screen), `${wait.join(', ')}: the address typed into the game`);
+      await waiting.close();
+    }
 
     // Nor is it loaded over a drawing in build mode, which may not be
     // saved, nor typed into a solution being shown (its "l" would stop the

@@ -18,6 +18,7 @@ EM_JS(void, PageShow, (const uint8_t* pixels, int top, int bottom), { Module.pag
 EM_JS(int, PageTakeKey, (), { return Module.page.takeKey(); });
 EM_JS(int, PagePresses, (), { return Module.page.presses; });
 EM_JS(void, PageSetPrompt, (int on), { Module.page.setPrompt(on !== 0); });
+EM_JS(void, PageSetKeyPressWait, (int on), { Module.page.setKeyPressWait(on !== 0); });
 EM_JS(void, PageEnded, (const char* message), { Module.page.ended(UTF8ToString(message)); });
 EM_JS(double, PageLocalMilliseconds, (), {
   const now = new Date();
@@ -107,7 +108,10 @@ void WebBackend::WaitForKeyPress(Framebuffer& screen, KeyQueue& keys) {
   // Keys pressed before the call go into the queue and do not end the wait.
   TakeKeys(keys);
   const int pressesBefore = PagePresses();
+  // The page types no command while a message waits for its key.
+  PageSetKeyPressWait(true);
   while (PagePresses() == pressesBefore) Wait(-1);
+  PageSetKeyPressWait(false);
   TakeKeys(keys);
 }
 

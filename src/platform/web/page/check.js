@@ -218,9 +218,11 @@ export class Check {
       this.status.textContent = kNotAsSaved;
       return;
     }
-    // At a prompt the arrows would edit the line it reads.
-    if (this.page.controls.prompting) {
-      this.status.textContent = 'The game waits at a prompt for a line: answer it first, then show the solution.';
+    // At a prompt the arrows would edit the line it reads; a message's
+    // wait would take the first, the rest moving on another screen.
+    if (!this.page.atKeyLoop) {
+      this.status.textContent =
+          'The game waits at a prompt or a message for a key: answer it first, then show the solution.';
       return;
     }
     let letters = this.checked.solution;

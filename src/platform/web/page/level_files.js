@@ -139,14 +139,15 @@ export class LevelFiles {
     if (result !== kDamagedLevel || job.link) {
       // "l" and the name are typed only while the game takes them as
       // commands of its key loop, and loading loses no drawing: at a prompt
-      // they would go into the line it reads, behind keys the game has yet
-      // to take they would follow those, a solution being shown would take
-      // the first as the key that stops it, and in build mode the level
-      // would replace a drawing that may not be saved. Otherwise the level
-      // waits for the player to load it.
+      // they would go into the line it reads, at a message's wait "l" would
+      // be its key and the name's letters commands ("e" ends the game),
+      // behind keys the game has yet to take they would follow those, a
+      // solution being shown would take the first as the key that stops it,
+      // and in build mode the level would replace a drawing that may not be
+      // saved. Otherwise the level waits for the player to load it.
       const page = this.page;
-      const load = result === kImported && job.link && !building && !page.controls.prompting &&
-          page.keys.length === 0 && !page.check.showing;
+      const load = result === kImported && job.link && !building && page.atKeyLoop && page.keys.length === 0 &&
+          !page.check.showing;
       this.finish(job, result === kImported, resultText(result, job, how, load));
       if (load) page.typeLine('l', job.level);
       return;

@@ -20,9 +20,10 @@ class Page {
   constructor() {
     this.shippedLevels = fetchShippedLevels();  // the game copies them in as it starts
     this.screen = new Screen(document.getElementById('screen'));
-    this.framebuffer = 0;  // address of the game's screen
-    this.dirty = false;    // shown, not yet painted
-    this.dirtyTop = 0;     // the rows shown since the last paint
+    this.framebuffer = 0;       // address of the game's screen
+    this.keyPressWait = false;  // the game waits for a key press
+    this.dirty = false;         // shown, not yet painted
+    this.dirtyTop = 0;          // the rows shown since the last paint
     this.dirtyBottom = 0;
     this.frameRequested = false;
     this.keys = [];              // key events the game has not taken
@@ -96,6 +97,15 @@ class Page {
   }
 
   setPrompt(on) { this.controls.setPrompt(on); }
+
+  // The game waits for a key press (a message's), not in its key loop.
+  setKeyPressWait(on) { this.keyPressWait = on; }
+
+  // Whether a key the page types now is a command of the game's key loop:
+  // not the line a prompt reads, nor the key a message waits for (the
+  // keys after it would be commands of another screen, "e" ending the
+  // game).
+  get atKeyLoop() { return !this.controls.prompting && !this.keyPressWait; }
 
   // The game records the session (?record): "Save replay" appears.
   startRecording() {
