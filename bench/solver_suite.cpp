@@ -11,7 +11,8 @@
 // the game's five levels instead (with --seconds and --memory MiB for the
 // breadth-first search, which needs far more than 10 s on the larger ones),
 // with the moves of the solution and the positions the search expanded.
-// --memory MiB limits the suites' searches too: with --seconds long enough
+// --without-deadlocks leaves out the deadlock table, the frozen targets
+// and the corral search. --memory MiB limits the suites' searches too: with --seconds long enough
 // that no level meets it, what is settled within that memory is settled
 // within a count of positions, whatever the machine's speed and load.
 // --counted N stops each solve at a count of positions instead of a time.
@@ -143,12 +144,20 @@ bool fastOnly = false;  // --fast: the fast search alone
 size_t countedReads = 0;
 
 size_t suiteBytes = size_t{2} << 30;  // --memory for the suites too
+// --without-deadlocks: the deadlock table, the frozen targets and the
+// corral search off, to measure what they cut.
+bool withoutDeadlocks = false;
 
 Measured MeasureLevel(const SuiteLevel& s, double seconds, bool breadthFirst) {
   Measured m;
   pw::SolveOptions options;
   options.limits.maxSeconds = seconds;
   options.limits.maxBytes = suiteBytes;
+  if (withoutDeadlocks) {
+    options.pruning.deadlockTable = false;
+    options.pruning.frozenTargets = false;
+    options.pruning.corralSearch = false;
+  }
   // A fresh count for each solve, shared by the copies its searches keep.
   const auto counted = [&] {
     if (countedReads == 0) return;
@@ -242,6 +251,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--quick") == 0) quick = true;
     if (std::strcmp(argv[i], "--fast") == 0) fastOnly = quick = true;
     if (std::strcmp(argv[i], "--shipped") == 0) shipped = true;
+    if (std::strcmp(argv[i], "--without-deadlocks") == 0) withoutDeadlocks = true;
     if (std::strcmp(argv[i], "--counted") == 0 && i + 1 < argc)
       countedReads = std::strtoull(argv[++i], nullptr, 10);
   }
