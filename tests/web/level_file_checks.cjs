@@ -611,6 +611,33 @@ async function checkCollections(browser, args, base) {
             `${collection.name}: ${stored} is not the level the desktop tool imports`);
       }
     }
+    // Many levels opened with the dialog open: the list is listed again
+    // once, when all are done, not at each level (which cost their square).
+    await page.click('#files-button');
+    await page.setChecked('#drop-covered', false);
+    await page.fill('#spare-character', '');
+    await page.waitForFunction(
+        () => document.getElementById('files').open && document.querySelectorAll('#level-list li').length > 0);
+    await page.evaluate(() => {
+      const files = Module.page.levelFiles;
+      const fill = files.fillList.bind(files);
+      window.listings = 0;
+      files.fillList = () => {
+        ++window.listings;
+        fill();
+      };
+    });
+    await page.setInputFiles(
+        '#level-file',
+        { name: 'many.txt', mimeType: 'text/plain', buffer: Buffer.from('#####\n#@$.#\n#####\n\n'.repeat(40)) });
+    await page.waitForFunction(() => document.getElementById('notice').textContent.startsWith('Opened 40 of'));
+    const listings = await page.evaluate(() => window.listings);
+    const shown =
+        await page.$$eval('#level-list li', (items) => items.filter((i) => /^many-/.test(i.textContent)).length);
+    expect(listings === 1 && shown === 40, `40 levels opened: the list was listed ${listings} times, showing ${shown}`);
+    await page.click('#files button[value="close"]');
+    await settle(page);
+
     // A level of a collection is played by the name the page gave it.
     const replayDir = path.join(work, 'replay-levels');
     fs.cpSync(args.levels, replayDir, { recursive: true });

@@ -129,7 +129,6 @@ export class LevelFiles {
   importDone(result, items, building) {
     const job = this.imports.shift();
     const how = { largest: this.largest, levelItems: this.levelItems, items };
-    if (this.dialog.open) this.fillList();
     // A file only tried, that the game would take (or keep as it is if the
     // player says so): the player is asked now, once the game goes on.
     if (job.tryOnly && (result === kImported || (result === kDamagedLevel && !job.link))) {
@@ -410,6 +409,10 @@ export class LevelFiles {
     const { batch } = job;
     ++batch.done;
     if (opened) ++batch.opened;
+    // The list is listed again once the files opened together are done,
+    // not at each: listing it is in proportion to the directory, so a
+    // collection of many levels cost their square.
+    if (batch.done === batch.files && this.dialog.open) this.fillList();
     if (batch.files === 1)
       this.page.notice(text);
     else if (batch.done === batch.files) {
