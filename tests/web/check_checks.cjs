@@ -272,7 +272,9 @@ async function checkShowSolution(browser, args, base) {
       const shown = await recordedHashes(page);
       const played = await page.textContent('#notice');
       expect(
-          played === `The solution of ${show.name} has been played: space reports it, r restarts.`,
+          played ===
+              `The solution of ${show.name} has been played: space reports it; press l and type ${
+                  show.name} to play it again.`,
           `${show.name}: after the solution the notice says "${played}"`);
       expect(
           (await page.evaluate(() => Module.page.check.tool.loadTimes.length)) === runs,

@@ -254,7 +254,10 @@ export class Check {
     const step = () => {
       if (next === events.length) {
         this.show = null;
-        this.page.notice(`The solution of ${name} has been played: space reports it, r restarts.`);
+        // "r" would load the sequence's level, not this one (Behaviour: Restart
+        // reloads the sequence level), so the notice names the way back to it.
+        this.page.notice(
+            `The solution of ${name} has been played: space reports it; press l and type ${name} to play it again.`);
         return;
       }
       if (this.page.keys.length === 0) this.page.push(events[next++], true, true);
