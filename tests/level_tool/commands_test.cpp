@@ -13,6 +13,7 @@
 #include "board/level_file.h"
 #include "level_tool/commands/render.h"
 #include "platform/headless/dump.h"
+#include "support/json_value.h"
 #include "support/scripted_game.h"
 #include "tool_run.h"
 
@@ -124,6 +125,29 @@ TEST_F(LevelToolCommands, CheckReportsPerFileAndExitsByTheWorstFile) {
   EXPECT_EQ(run.status, kToolBadInput);
   EXPECT_TRUE(Has(run.err, "cannot read " + File("missing.brd")));
   EXPECT_TRUE(Has(run.out, File("line.brd") + ": ok"));
+}
+
+// --json keeps the findings about the file's writing apart (file_findings,
+// the first of findings), so that a program can tell a file the game never
+// wrote from a level with problems of its design.
+TEST_F(LevelToolCommands, CheckJsonNamesTheFindingsAboutTheFilesWriting) {
+  std::string bytes = test::ReadBytes(File("stuck.brd"));
+  for (size_t i; (i = bytes.find("\r\n")) != std::string::npos;) bytes.erase(i, 1);
+  test::WriteBytes(File("lf.brd"), bytes);
+  const ToolRun run = Tool({"check", "--json", File("stuck.brd"), File("lf.brd")});
+  const std::vector<test::JsonValue> lines = test::JsonLines(run.out);
+  ASSERT_EQ(lines.size(), 3u) << run.out;
+  EXPECT_EQ(lines[0]["file_findings"].array().size(), 0u) << run.out;
+  const auto& design = lines[0]["findings"].array();
+  ASSERT_FALSE(design.empty()) << run.out;
+  const auto& file = lines[1]["file_findings"].array();
+  ASSERT_EQ(file.size(), 1u) << run.out;
+  EXPECT_EQ(file[0].string(), "421 line ends are not CR LF (421 LF alone, 0 CR alone), the first on line 1");
+  // The file's findings first, then the same findings about the level.
+  const auto& all = lines[1]["findings"].array();
+  ASSERT_EQ(all.size(), design.size() + 1) << run.out;
+  EXPECT_EQ(all[0].string(), file[0].string());
+  for (size_t i = 0; i < design.size(); ++i) EXPECT_EQ(all[i + 1].string(), design[i].string());
 }
 
 // A position in play with a block pushed home, which no level file holds:

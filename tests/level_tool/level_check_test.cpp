@@ -178,6 +178,53 @@ INSTANTIATE_TEST_SUITE_P(
                   "only 0 counting blocks can ever be pushed onto a target; the level needs 1"}),
     [](const testing::TestParamInfo<BoardCase>& param) { return param.param.name; });
 
+// The findings a file the game wrote never has come first and are counted
+// apart from those about the level, whatever else the level holds.
+TEST(LevelCheckBoards, FileFindingsAreThoseOfTheWritingAlone) {
+  const auto sevenAndEdgeTarget = [](int x, int y) {
+    return x == 4 && y == 4 ? 7.0f : x == 9 && y == 1 ? kTargetMark : Plain(x, y);
+  };
+  std::string loneLineFeeds = RawLevel(1, 10, Plain);  // starts on a Wall
+  for (size_t i; (i = loneLineFeeds.find("\r\n")) != std::string::npos;) loneLineFeeds.erase(i, 1);
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> file;  // the file's findings, in order
+    size_t others;                  // how many findings about the level follow
+  } cases[] = {
+      {"design findings only",
+       RawLevel(7, 10, [](int x, int y) { return x == 20 && y == 6 ? kEmpty : Plain(x, y); }),
+       {},
+       1},
+      {"a value and an edge target",
+       RawLevel(7, 10, sevenAndEdgeTarget),
+       {"(4, 4) holds 7, not a cell code 0..4"},
+       3},
+      {"line ends and a start on a wall",
+       loneLineFeeds,
+       {"421 line ends are not CR LF (421 LF alone, 0 CR alone), the first on line 1"},
+       1},
+      {"a start outside",
+       RawLevel(25, 10, Plain),
+       {"the start position (25, 10) lies outside the field; the game pulls it to (20, 10)"},
+       1},
+      {"too short", RawLevel(7, 10, Plain).substr(0, 200), {}, 0},
+  };
+  for (const auto& c : cases) {
+    const CheckReport report = CheckLevel(LevelSource{"x.brd", "x", c.bytes, {}}, false);
+    ASSERT_LE(report.fileFindings, report.findings.size()) << c.name;
+    const std::vector<std::string> file(
+        report.findings.begin(), report.findings.begin() + static_cast<std::ptrdiff_t>(report.fileFindings));
+    if (std::string(c.name) == "too short") {
+      EXPECT_EQ(file, report.findings) << "a file that ends early: every finding is the file's";
+      EXPECT_GE(file.size(), 2u);
+      continue;
+    }
+    EXPECT_EQ(file, c.file) << c.name;
+    EXPECT_EQ(report.findings.size() - report.fileFindings, c.others) << c.name;
+  }
+}
+
 TEST(LevelCheckBoards, NoTargetsIsANoteNotAProblem) {
   const auto noTarget = [](int x, int y) { return x == 11 && y == 10 ? kEmpty : Plain(x, y); };
   const CheckReport report = CheckLevel(LevelSource{"x.brd", "x", RawLevel(7, 10, noTarget), {}}, false);

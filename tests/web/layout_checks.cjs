@@ -246,7 +246,10 @@ async function checkFilesDialog(page, label, levels) {
       (_, i) =>
           ({ name: `many${String(i).padStart(2, '0')}.brd`, mimeType: 'application/octet-stream', buffer: levels }));
   await page.setInputFiles('#level-file', files);
-  await page.waitForFunction((n) => document.getElementById('files-status').children.length === n, files.length);
+  await page.waitForFunction((n) => {
+    const lines = [...document.getElementById('files-status').children];
+    return lines.length === n && lines.every((line) => line.textContent !== '');
+  }, files.length);
   await expectDialogFits(
       page, label, 'files', ['#files h2', '#files-status', '#open-level', '#files button[value="close"]']);
   await page.click('#files button[value="close"]');

@@ -112,6 +112,52 @@ async function checkLevelFiles(browser, args, base) {
     await expectScreen(page, path.join(work, 'load-damaged', 'final.idx'), 'a damaged file, loaded');
     await playLines(page, ['space']);
 
+    // Files the game loads but never writes so (the level tool's findings
+    // about their writing): said what is wrong, in the question and the
+    // line, and stored only when the player says so. A level whose only
+    // findings are about its design (level4's open edge) asks nothing.
+    const rows = level.toString('latin1').split('\r\n');
+    const written = (change) => Buffer.from(change([...rows]).join('\r\n'), 'latin1');
+    const kUnwritten = [
+      { name: 'huge.brd', bytes: written((l) => (l[1] = '1E+20 ', l)), finding: '(1, 1) holds 1E+20, not a cell code' },
+      { name: 'negative.brd', bytes: written((l) => (l[2] = '-7 ', l)), finding: '(1, 2) holds -7, not a cell code' },
+      { name: 'lf.brd', bytes: Buffer.from(rows.join('\n'), 'latin1'), finding: 'line ends are not CR LF' },
+      {
+        name: 'extra.brd',
+        bytes: written((l) => (l.splice(-1, 0, '1 ', '2 '), l)),
+        finding: 'the file has 423 lines, not 421'
+      },
+    ];
+    const unwritten = 'is not written as the game writes a level: ';
+    for (const file of kUnwritten) {
+      const questions = [];
+      page.once('dialog', (dialog) => {
+        questions.push(dialog.message());
+        dialog.dismiss();
+      });
+      const said = await open(page, file.name, file.bytes);
+      expect(
+          said.startsWith(`${file.name} was not opened: it ${unwritten}`) && said.includes(file.finding),
+          `${file.name} refused: the page said "${said}"`);
+      expect(
+          questions.length === 1 && questions[0].startsWith(`${file.name} ${unwritten}`) &&
+              questions[0].includes(file.finding) && questions[0].endsWith('Keep it as it is?'),
+          `${file.name}: the page asked ${JSON.stringify(questions)}`);
+      expect(!(await pageLevels(page)).includes(file.name), `${file.name} was stored against the player's answer`);
+    }
+    page.once('dialog', (dialog) => dialog.accept());
+    const keptHuge = await open(page, 'huge.brd', kUnwritten[0].bytes);
+    expect(
+        keptHuge ===
+            'Opened huge.brd, kept as it is ((1, 1) holds 1E+20, not a cell code 0..4): press l and type huge to play it.',
+        `huge.brd kept: the page said "${keptHuge}"`);
+    const storedHuge = await page.evaluate((d) => Array.from(Module.FS.readFile(d + '/huge.brd')), dir);
+    expect(Buffer.from(storedHuge).equals(kUnwritten[0].bytes), 'huge.brd kept is not the file opened');
+    const openEdge = await open(page, 'open edge.brd', fs.readFileSync(path.join(args.levels, 'level4.brd')));
+    expect(
+        openEdge === 'Opened open edge.brd: press l and type open edge to play it.',
+        `level4: the page said "${openEdge}"`);
+
     for (const renamed of kRenamed) {
       const answer = await open(page, renamed.name, level);
       expect(
@@ -172,7 +218,10 @@ async function checkLevelFiles(browser, args, base) {
       { name: 'short.brd', mimeType: 'application/octet-stream', buffer: damaged },
       { name: 'second.brd', mimeType: 'application/octet-stream', buffer: level },
     ]);
-    await page.waitForFunction(() => document.getElementById('files-status').children.length === 4);
+    await page.waitForFunction(() => {
+      const lines = [...document.getElementById('files-status').children];
+      return lines.length === 4 && lines.every((line) => line.textContent !== '');
+    });
     const lines = await page.$$eval('#files-status > *', (all) => all.map((e) => e.textContent));
     const want = [
       'Opened first.brd: ', 'a:b.brd was not opened: its name', 'short.brd was not opened: the game\'s reader',

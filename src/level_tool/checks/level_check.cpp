@@ -49,17 +49,23 @@ std::string BlockName(float v) {
                             : "the pushable value " + ValueText(v);
 }
 
-void StartFindings(const LevelData& level, float writtenX, float writtenY, std::vector<std::string>& out) {
+// The start as written: the game writes the cursor's square, a whole
+// square of the field.
+void WrittenStartFindings(const LevelData& level, float writtenX, float writtenY,
+                          std::vector<std::string>& out) {
   const std::string written = "(" + ValueText(writtenX) + ", " + ValueText(writtenY) + ")";
   const auto inField = [](float v) { return v >= 1 && v <= kFieldSize; };
   if (!inField(writtenX) || !inField(writtenY)) {
     out.push_back("the start position " + written + " lies outside the field; the game pulls it to (" +
                   ValueText(level.startX) + ", " + ValueText(level.startY) + ")");
   }
-  if (!HasWholeStart(level)) {
-    out.push_back("the start position " + written + " is not a whole square");
-    return;
-  }
+  if (!HasWholeStart(level)) out.push_back("the start position " + written + " is not a whole square");
+}
+
+// What the start square holds: a level the game wrote may start anywhere
+// (build mode's cursor goes over walls and blocks too).
+void StartSquareFindings(const LevelData& level, std::vector<std::string>& out) {
+  if (!HasWholeStart(level)) return;
   const float v = level.field.At(level.startX, level.startY);
   if (v != kEmpty) {
     out.push_back("the start " + SquareText(static_cast<int>(level.startX), static_cast<int>(level.startY)) +
@@ -161,10 +167,16 @@ void MovementFindings(const LevelData& level, std::vector<std::string>& out) {
 
 }  // namespace
 
-std::vector<std::string> BoardFindings(const LevelData& level, float writtenStartX, float writtenStartY) {
+std::vector<std::string> WritingFindings(const LevelData& level, float writtenStartX, float writtenStartY) {
   std::vector<std::string> out;
   ValueFindings(level, out);
-  StartFindings(level, writtenStartX, writtenStartY, out);
+  WrittenStartFindings(level, writtenStartX, writtenStartY, out);
+  return out;
+}
+
+std::vector<std::string> BoardFindings(const LevelData& level, float writtenStartX, float writtenStartY) {
+  std::vector<std::string> out = WritingFindings(level, writtenStartX, writtenStartY);
+  StartSquareFindings(level, out);
   TargetFindings(level, out);
   EdgeFindings(level, out);
   if (HasWholeStart(level)) MovementFindings(level, out);
@@ -179,10 +191,14 @@ CheckReport CheckLevel(const LevelSource& source, bool solve, const SolveLimits&
     report.findings.push_back("the data ends after " + std::to_string(items) + " of the " +
                               std::to_string(kLevelFileItems) +
                               " items; the game reports error 62 and cannot load it");
+    report.fileFindings = report.findings.size();
     return report;
   }
   const WrittenStart start = WrittenStartOf(source);
-  CheckReport board = CheckLevelData(ReadLevel(source), start.x, start.y, solve, limits);
+  const LevelData level = ReadLevel(source);
+  // The board's findings begin with those about its writing.
+  report.fileFindings = report.findings.size() + WritingFindings(level, start.x, start.y).size();
+  CheckReport board = CheckLevelData(level, start.x, start.y, solve, limits);
   for (std::string& finding : board.findings) report.findings.push_back(std::move(finding));
   report.notes = std::move(board.notes);
   report.solve = std::move(board.solve);

@@ -16,6 +16,11 @@ namespace pw {
 // items than the layout puts there, Ctrl-Z and NUL bytes. One text each.
 std::vector<std::string> FormatFindings(std::string_view bytes);
 
+// What a loaded level holds that no file the game writes does: values
+// that are no cell codes, a start outside the field or off a whole square.
+// The game's reader takes them all the same.
+std::vector<std::string> WritingFindings(const LevelData& level, float writtenStartX, float writtenStartY);
+
 // What a designer must know about a loaded level: values that are no cell
 // codes, the start, the targets (count, edge, reach), the counting blocks,
 // the field edge, and blocks that can never move.
@@ -23,8 +28,12 @@ std::vector<std::string> BoardFindings(const LevelData& level, float writtenStar
 
 struct CheckReport {
   std::vector<std::string> findings;  // problems; empty: the level is fine
-  std::vector<std::string> notes;     // worth knowing, but no problem
-  std::optional<SolveResult> solve;   // set when asked to solve and the file could be read
+  // How many of the first findings are about how the file is written (the
+  // format's and the writing's findings, or that the data ends early):
+  // what a file the game wrote never holds. The rest are about the level.
+  size_t fileFindings = 0;
+  std::vector<std::string> notes;    // worth knowing, but no problem
+  std::optional<SolveResult> solve;  // set when asked to solve and the file could be read
 };
 
 // Every finding for a level file; with `solve` also whether it can be

@@ -304,6 +304,7 @@ LevelOutcome CheckOne(const ToolLevel& level, bool solve, const SolveLimits& lim
     if (!level.placed->covered.empty()) report.notes.push_back(CoveredNote(*level.placed));
   }
   outcome.findings = std::move(report.findings);
+  outcome.fileFindings = report.fileFindings;
   outcome.notes = std::move(report.notes);
   outcome.solve = std::move(report.solve);
   outcome.blocks = CountingBlocks(data);

@@ -202,7 +202,12 @@ std::string LevelJson(const ToolLevel& level, const LevelOutcome& o, bool withFi
                      ",\"status\":\"" + StatusName(o) + "\"";
   if (!o.error.empty()) return json + ",\"error\":" + JsonString(o.error) + "}";
   json += ",\"blocks\":" + std::to_string(o.blocks);
-  if (withFindings) json += ",\"findings\":" + JsonList(o.findings) + ",\"notes\":" + JsonList(o.notes);
+  if (withFindings) {
+    const std::vector<std::string> file(o.findings.begin(),
+                                        o.findings.begin() + static_cast<std::ptrdiff_t>(o.fileFindings));
+    json += ",\"findings\":" + JsonList(o.findings) + ",\"file_findings\":" + JsonList(file) +
+            ",\"notes\":" + JsonList(o.notes);
+  }
   if (o.stats) {
     const LevelStats& s = *o.stats;
     json += ",\"targets\":" + std::to_string(s.targets) + ",\"floor\":" + std::to_string(s.floor) +

@@ -18,6 +18,7 @@ namespace pw {
 struct LevelOutcome {
   std::string error;                  // the level could not be read or placed: one line
   std::vector<std::string> findings;  // check's findings
+  size_t fileFindings = 0;            // how many of the first are about the file's writing
   std::vector<std::string> notes;
   std::optional<SolveResult> solve;
   std::vector<Arrow> arrows;        // solved: the moves

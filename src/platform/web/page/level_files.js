@@ -49,6 +49,12 @@ const kPageWords = [
 ];
 const inPageWords = (line) => kPageWords.reduce((text, [words, page]) => text.replace(words, page), line);
 
+// What the level tool finds in a file that no file the game writes holds
+// (`file_findings` of its check: the lines, line ends and items, values
+// that are no cell code, a start off the field), which the game's reader
+// takes all the same; its own words, a control character spelt out.
+const writing = (findings) => findings.map(shownName).join('; ');
+
 // What the game's reader finds wrong with a file it cannot load.
 const damage = (how) => `the game's reader finds ${how.items} of the ${how.levelItems} numbers of a level in it, ` +
     'so loading it fails with error 62';
@@ -61,8 +67,8 @@ function resultText(result, job, how, loaded = true) {
   const label = shownName(job.label);
   if (result === kImported) {
     if (job.link && loaded) return `Added the level ${name} from the address.`;
-    return `${job.link ? `Added the level ${name} from the address` : `Opened ${label}`}: press l and ` +
-        `type ${name} to play it.`;
+    return `${job.link ? `Added the level ${name} from the address` : `Opened ${label}${job.kept ?? ''}`}: ` +
+        `press l and type ${name} to play it.`;
   }
   const reason = kReasons[result] ? kReasons[result](how) : `the browser's storage refused it (error ${result})`;
   return job.link ? `The level ${name} from the address was not added: ${reason}.` :
@@ -132,51 +138,73 @@ export class LevelFiles {
     // A file only tried, that the game would take (or keep as it is if the
     // player says so): the player is asked now, once the game goes on.
     if (job.tryOnly && (result === kImported || (result === kDamagedLevel && !job.link))) {
-      setTimeout(() => job.link ? this.offerShared(job) : this.offerReplacement(job, result === kDamagedLevel, how));
+      setTimeout(() => job.link ? this.offerShared(job) : this.offerFile(job, result === kDamagedLevel, how));
       return;
     }
-    if (result !== kDamagedLevel || job.link) {
-      // "l" and the name are typed only while the game takes them as
-      // commands of its key loop, and loading loses no drawing: at a prompt
-      // they would go into the line it reads, at a message's wait "l" would
-      // be its key and the name's letters commands ("e" ends the game),
-      // behind keys the game has yet to take they would follow those, a
-      // solution being shown would take the first as the key that stops it,
-      // and in build mode the level would replace a drawing that may not be
-      // saved. Otherwise the level waits for the player to load it.
-      const page = this.page;
-      const load = result === kImported && job.link && !building && page.atKeyLoop && page.keys.length === 0 &&
-          !page.check.showing;
-      this.finish(job, result === kImported, resultText(result, job, how, load));
-      if (load) page.typeLine('l', job.level);
-      return;
-    }
-    // The player may keep it all the same: the game then handles it as
-    // it handles any file it cannot load. Asked once the game goes on.
-    setTimeout(() => {
-      if (!confirm(`${job.label} is damaged: ${damage(how)}. Keep it all the same?`)) {
-        this.finish(job, false, resultText(result, job, how));
-        return;
-      }
-      this.imports.push({...job, asItIs: true });
-      this.page.requestWork();
-    });
+    // "l" and the name are typed only while the game takes them as
+    // commands of its key loop, and loading loses no drawing: at a prompt
+    // they would go into the line it reads, at a message's wait "l" would
+    // be its key and the name's letters commands ("e" ends the game),
+    // behind keys the game has yet to take they would follow those, a
+    // solution being shown would take the first as the key that stops it,
+    // and in build mode the level would replace a drawing that may not be
+    // saved. Otherwise the level waits for the player to load it.
+    const page = this.page;
+    const load = result === kImported && job.link && !building && page.atKeyLoop && page.keys.length === 0 &&
+        !page.check.showing;
+    this.finish(job, result === kImported, resultText(result, job, how, load));
+    if (load) page.typeLine('l', job.level);
   }
 
-  // The player's answers about an opened file of a name in use that the
-  // game would take (`damaged`: only if kept as it is), then the import.
-  offerReplacement(job, damaged, how) {
+  // The player's answers about an opened level file that the game would
+  // take (`damaged`: only if kept as it is), then the import. The player
+  // may keep a file the game cannot load, or one the level tool finds
+  // written as the game never writes a level: the game then handles it as
+  // it handles any such file. A level of the same name is replaced only
+  // when the player agrees.
+  async offerFile(job, damaged, how) {
     const [label, name] = [shownName(job.label), shownName(job.level)];
     if (damaged && !confirm(`${label} is damaged: ${damage(how)}. Keep it all the same?`)) {
       this.finish(job, false, resultText(kDamagedLevel, job, how));
       return;
     }
-    if (!confirm(`Replace the level ${name} with the file?`)) {
+    let kept = '';
+    const looked = damaged ? null : await job.looked;
+    if (looked?.unchecked) {
+      kept = ` (the level tool could not look at it: ${looked.unchecked})`;
+    } else if (looked?.findings.length > 0) {
+      const what = writing(looked.findings);
+      if (!confirm(
+              `${label} is not written as the game writes a level: ${what}. The game reads it all the same, ` +
+              'in its own way. Keep it as it is?')) {
+        this.finish(job, false, `${label} was not opened: it is not written as the game writes a level: ${what}.`);
+        return;
+      }
+      kept = `, kept as it is (${what})`;
+    }
+    if (job.replacing && !confirm(`Replace the level ${name} with the file?`)) {
       this.finish(job, false, `${label} was not opened: the level ${name} stays as it was.`);
       return;
     }
-    this.imports.push({...job, tryOnly: false, asItIs: damaged });
+    this.imports.push({...job, tryOnly: false, asItIs: damaged, kept });
     this.page.requestWork();
+  }
+
+  // What the level tool finds in the level files `files` (bytes each)
+  // that no file the game writes holds, in one run: a promise of an entry
+  // a file, { findings } or, when the tool could not run, { unchecked: why }.
+  // The files are named by number: the findings name no file.
+  static async lookAt(files) {
+    const names = files.map((bytes, i) => `${i + 1}.brd`);
+    try {
+      const run = await new LevelTool().run(
+          ['check', '--json', '--', ...names], Object.fromEntries(names.map((name, i) => [name, files[i]])));
+      const byName =
+          new Map(toolJsonLines(run.out).filter((line) => line.file !== undefined).map((line) => [line.file, line]));
+      return names.map((name) => ({ findings: byName.get(name)?.file_findings ?? [] }));
+    } catch (error) {
+      return names.map(() => ({ unchecked: error.message }));
+    }
   }
 
   // --- The player's side ---
@@ -304,23 +332,31 @@ export class LevelFiles {
     const existing = new Set(this.levels());
     const batch = { files: files.length, done: 0, opened: 0, levels: false };
     this.status.replaceChildren();
+    const levelFiles = [];
     for (const file of files) {
       if (!/\.brd$/i.test(file.name) && await this.openCollection(file, batch, existing)) continue;
       const stored = levelFileName(file.name);
       const name = stored.slice(0, -4);
-      const job = { label: file.name, level: name, batch };
       // Behaviour: Opened level files
-      // A name in use: the game tries the file first, and the player is
-      // asked about replacing the level only when the game would take it
-      // (its line kept in the files' order meanwhile).
-      const replacing = existing.has(stored);
-      if (replacing) {
-        job.line = document.createElement('div');
-        this.status.append(job.line);
-      }
+      // The game tries the file first, and the player is asked about it
+      // (keeping it as it is, replacing a level of its name) only when the
+      // game would take it, its line kept in the files' order meanwhile.
+      const job = { label: file.name, level: name, batch, line: document.createElement('div') };
+      this.status.append(job.line);
       const bytes = new Uint8Array(await file.slice(0, this.largest + 1).arrayBuffer());
-      this.imports.push(
-          {...job, name: [...stored].map((ch) => ch.codePointAt(0)), bytes, asItIs: false, tryOnly: replacing });
+      levelFiles.push({
+        ...job,
+        name: [...stored].map((ch) => ch.codePointAt(0)),
+        bytes,
+        asItIs: false,
+        tryOnly: true,
+        replacing: existing.has(stored)
+      });
+    }
+    // The level tool looks at them while the game tries them.
+    if (levelFiles.length > 0) {
+      const looked = LevelFiles.lookAt(levelFiles.map((job) => job.bytes));
+      levelFiles.forEach((job, i) => this.imports.push({...job, looked: looked.then((all) => all[i]) }));
     }
     if (this.imports.length > 0) this.page.requestWork();
   }
