@@ -41,7 +41,12 @@ async function open(page, name, bytes) {
 
 // Files the page must refuse, and the start of what it says.
 const kRefused = [
-  { name: 'notes.txt', bytes: 2060, says: 'notes.txt was not opened: a level file is named by' },
+  {
+    name: 'notes.txt',
+    bytes: 2060,
+    says: 'notes.txt was not opened: it holds no board rows, so it is no collection of levels, and a level file is ' +
+        'named by a level\'s name and .brd.'
+  },
   { name: 'a+b.brd', bytes: 2060, says: 'a+b.brd was not opened: its name breaks the rules' },
   { name: '.hidden.brd', bytes: 2060, says: '.hidden.brd was not opened: its name breaks the rules' },
   { name: 'blank.brd', bytes: 0, says: 'blank.brd was not opened: it is empty' },
@@ -620,7 +625,13 @@ async function checkCollections(browser, args, base) {
     for (const collection of kCollections) {
       fs.writeFileSync(path.join(desktop, collection.name), collection.text);
       const before = await pageLevels(page);
-      if (collection.answer) page.once('dialog', (dialog) => dialog[collection.answer]());
+      const asked = [];
+      if (collection.answer) {
+        page.once('dialog', (dialog) => {
+          asked.push(dialog.message());
+          dialog[collection.answer]();
+        });
+      }
       await page.click('#files-button');
       await page.setChecked('#drop-covered', collection.drop === true);
       await page.fill('#spare-character', collection.spare ?? '');
@@ -643,6 +654,9 @@ async function checkCollections(browser, args, base) {
       expect(
           lines.every((line) => !/(^|\s)--[a-z]/.test(line)),
           `${collection.name}: the page names an option of the command line: ${JSON.stringify(lines)}`);
+      expect(
+          collection.asks === undefined || asked[0] === collection.asks,
+          `${collection.name}: the page asked "${asked[0]}", not "${collection.asks}"`);
       const notice = await page.textContent('#notice');
       const wantNotice = collection.notice ?? want[0];
       expect(notice === wantNotice, `${collection.name}: the notice says "${notice}", not "${wantNotice}"`);
@@ -684,6 +698,42 @@ async function checkCollections(browser, args, base) {
     const shown =
         await page.$$eval('#level-list li', (items) => items.filter((i) => /^many-/.test(i.textContent)).length);
     expect(listings === 1 && shown === 40, `40 levels opened: the list was listed ${listings} times, showing ${shown}`);
+    await page.click('#files button[value="close"]');
+    await settle(page);
+
+    // Collections, a level file and a file that is neither, opened
+    // together: a line each, in the files' order, and the notice counts
+    // the levels opened and the files chosen.
+    await page.click('#files-button');
+    await page.evaluate(() => document.getElementById('files-status').replaceChildren());
+    await page.setInputFiles('#level-file', [
+      { name: 'pair.txt', mimeType: 'text/plain', buffer: Buffer.from('#####\n#@$.#\n#####\n\n'.repeat(2)) },
+      { name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('Shopping: eggs, milk.\n') },
+      {
+        name: 'solo.brd',
+        mimeType: 'application/octet-stream',
+        buffer: fs.readFileSync(path.join(args.levels, 'solveme.brd'))
+      },
+    ]);
+    await page.waitForFunction(() => {
+      const lines = [...document.getElementById('files-status').children];
+      return lines.length === 4 && lines.every((line) => line.textContent !== '');
+    });
+    const mixed = await page.$$eval('#files-status > *', (all) => all.map((e) => e.textContent));
+    const wantMixed = [
+      'Opened pair.txt level 1: press l and type pair-1 to play it.',
+      'Opened pair.txt level 2: press l and type pair-2 to play it.',
+      'notes.txt was not opened: it holds no board rows, so it is no collection of levels, and a level file is ' +
+          'named by a level\'s name and .brd.',
+      'Opened solo.brd: press l and type solo to play it.',
+    ];
+    expect(
+        JSON.stringify(mixed) === JSON.stringify(wantMixed),
+        `files of both kinds: the page said ${JSON.stringify(mixed)}`);
+    const mixedNotice = await page.textContent('#notice');
+    expect(
+        mixedNotice === 'Opened 3 levels of the 3 files chosen; Files says what became of each.',
+        `files of both kinds: the notice says "${mixedNotice}"`);
     await page.click('#files button[value="close"]');
     await settle(page);
 

@@ -330,11 +330,15 @@ export class LevelFiles {
     this.picker.value = '';
     if (files.length === 0) return;
     const existing = new Set(this.levels());
-    const batch = { files: files.length, done: 0, opened: 0, levels: false };
+    // `files`: the lines to come, a level each (or a file refused whole).
+    const batch = { chosen: files.length, files: files.length, done: 0, opened: 0, levels: false };
     this.status.replaceChildren();
     const levelFiles = [];
     for (const file of files) {
-      if (!/\.brd$/i.test(file.name) && await this.openCollection(file, batch, existing)) continue;
+      if (!/\.brd$/i.test(file.name)) {
+        await this.openCollection(file, batch, existing);
+        continue;
+      }
       const stored = levelFileName(file.name);
       const name = stored.slice(0, -4);
       // Behaviour: Opened level files
@@ -362,11 +366,11 @@ export class LevelFiles {
   }
 
   // A file that is no level file, read by the level tool as the desktop
-  // tool reads it: false when the tool takes it for a level file (the game
-  // then refuses it by its name), else true, each of its levels imported
-  // with `import` (its refusals and notes, a line each) and handed to the
-  // game as an opened level file under the file's name and the level's
-  // number, "castle-2" (the name alone for a collection of one level).
+  // tool reads it, each of its levels imported with `import` (its refusals
+  // and notes, a line each) and handed to the game as an opened level file
+  // under the file's name and the level's number, "castle-2" (the name
+  // alone for a collection of one level). One the tool takes for a level
+  // file (no board rows) is neither: a level file is named by its level.
   // The options of the tool for the choices under "Opening collections":
   // those of the desktop `import` (--spare for the listing too).
   collectionOptions() {
@@ -383,19 +387,25 @@ export class LevelFiles {
     let levels;
     try {
       const listed = await this.tool.run(['check', '--json', ...options.list, '--', source], files);
-      if (listed === null) return true;  // the game ended meanwhile
+      if (listed === null) return;  // the game ended meanwhile
       levels = toolJsonLines(listed.out).filter((line) => line.number !== undefined);
-      if (levels.length > 0 && levels[0].number === 0) return false;
+      if (levels.length > 0 && levels[0].number === 0) {
+        this.finish(
+            job, false,
+            `${shownName(file.name)} was not opened: it holds no board rows, so it is no collection of ` +
+                'levels, and a level file is named by a level\'s name and .brd.');
+        return;
+      }
       if (levels.length === 0) {
         const said = toolLines(listed.err);
         const why = said.length > 0 ? said.join(' ') : 'it holds no level';
         this.finish(job, false, `${file.name} was not opened: ${why}`);
-        return true;
+        return;
       }
       const runs = levels.map(
           ({ number }) => ['import', '--level', String(number), ...options.import, '--', source, `${number}.brd`]);
       const imported = await this.tool.runAll(runs, files, levels.map(({ number }) => `${number}.brd`));
-      if (imported === null) return true;
+      if (imported === null) return;
       batch.files += levels.length - 1;
       batch.levels = true;
       const named = levels.map(({ number, title }, i) => {
@@ -432,7 +442,6 @@ export class LevelFiles {
     } catch (error) {
       this.finish(job, false, `${file.name} was not opened: the level tool could not run: ${error.message}.`);
     }
-    return true;
   }
 
   // One file of a batch is done: its line goes under the list, and the
@@ -452,8 +461,11 @@ export class LevelFiles {
     if (batch.files === 1)
       this.page.notice(text);
     else if (batch.done === batch.files) {
-      const what = batch.levels ? 'levels' : 'files';
-      this.page.notice(`Opened ${batch.opened} of the ${batch.files} ${what}; Files says what became of each.`);
+      // Files counted as files, a collection's levels as levels.
+      const what = !batch.levels ? `of the ${batch.files} files` :
+          batch.chosen === 1 ? `of the ${batch.files} levels` :
+                               `${batch.opened === 1 ? 'level' : 'levels'} of the ${batch.chosen} files chosen`;
+      this.page.notice(`Opened ${batch.opened} ${what}; Files says what became of each.`);
     }
   }
 }
