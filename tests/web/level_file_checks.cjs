@@ -542,6 +542,7 @@ const kCollections = [
     name: 'castle.txt',
     text: kCastle,
     answer: 'dismiss',
+    asks: 'Replace your levels castle-1, castle-2 with those of castle.txt?',
     says: [
       'castle.txt level 1 (Castle) was not opened: the level castle-1 stays as it was.',
       'castle.txt level 2 (Tower) was not opened: the level castle-2 stays as it was.',

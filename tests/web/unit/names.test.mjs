@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {collectionLevelName, levelFileName, replayFileName, shownName} from '../../../src/platform/web/page/names.js';
+import {collectionLevelName, levelFileName, replayFileName, shownName, someNames} from '../../../src/platform/web/page/names.js';
 
 test('an opened file is kept under the name a player types', () => {
   const cases = [
@@ -50,4 +50,16 @@ test('a name is shown with its control characters and line separators spelt out'
     ['\u007f\u0085\u2028', '<U+007F><U+0085><U+2028>'],
   ];
   for (const [name, shown] of cases) assert.equal(shownName(name), shown, name);
+});
+
+test('a question names a few levels and counts the rest', () => {
+  const many = Array.from({ length: 2000 }, (_, i) => `many-${i + 1}`);
+  const cases = [
+    [['castle-1'], 'castle-1'],
+    [['a', 'b', 'c', 'd'], 'a, b, c, d'],  // one more than shown: named, not counted
+    [['a', 'b', 'c', 'd', 'e'], 'a, b, c and 2 more (5 in all)'],
+    [many, 'many-1, many-2, many-3 and 1997 more (2000 in all)'],
+    [['x\ny', 'b', 'c', 'd', 'e'], 'x<U+000A>y, b, c and 2 more (5 in all)'],
+  ];
+  for (const [names, text] of cases) assert.equal(someNames(names), text, names.slice(0, 5).join(' '));
 });

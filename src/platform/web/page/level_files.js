@@ -6,7 +6,7 @@
 
 import {refreshFiles} from './level_storage.js';
 import {LevelTool, toolJsonLines, toolText} from './level_tool.js';
-import {collectionLevelName, levelFileName, shownName} from './names.js';
+import {collectionLevelName, levelFileName, shownName, someNames} from './names.js';
 import {isShareFragment, readShareFragment, shareFragment} from './share.js';
 
 // What the game answers for an opened file (level_import.h, error.h).
@@ -415,7 +415,9 @@ export class LevelFiles {
       });
       const taken = named.filter(({ stored, bytes }) => bytes && existing.has(stored)).map(({ stored }) => stored);
       const replace = taken.length === 0 ||
-          confirm(`Replace your levels ${taken.map((n) => n.slice(0, -4)).join(', ')} with those of ${file.name}?`);
+          confirm(`Replace your ${taken.length === 1 ? 'level' : 'levels'} ${
+              someNames(taken.map((n) => n.slice(0, -4)))} with ${taken.length === 1 ? 'the one' : 'those'} of ${
+              shownName(file.name)}?`);
       for (const { stored, label, run, bytes } of named) {
         const level = stored.slice(0, -4);
         // Its line kept in the collection's order, whenever it is done.

@@ -36,3 +36,12 @@ export function replayFileName(when) {
 export const shownName = (name) => name.replace(
     /[\u0000-\u001f\u007f-\u009f\u2028\u2029]/g,
     (ch) => `<U+${ch.codePointAt(0).toString(16).toUpperCase().padStart(4, '0')}>`);
+
+// Names in a question, each as shownName shows it: up to `shown` + 1 of
+// them all, more as the first `shown` and how many more, so that a
+// question about a collection of thousands of levels stays a line.
+export function someNames(names, shown = 3) {
+  const all = names.map(shownName);
+  if (all.length <= shown + 1) return all.join(', ');
+  return `${all.slice(0, shown).join(', ')} and ${all.length - shown} more (${all.length} in all)`;
+}
