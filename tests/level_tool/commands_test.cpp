@@ -96,11 +96,21 @@ TEST_F(LevelToolCommands, UsageMistakesExitWith2InOneLine) {
                                                {"generate", "room.txt", "--blocks", "0"},
                                                {"generate", "room.txt", "--tries", "many"},
                                                {"check", "x", "--fast"},
-                                               {"import", "a.txt", "--spare", "#", "b.brd"}}) {
+                                               {"import", "a.txt", "--spare", "#", "b.brd"},
+                                               {"import", "a.txt", "--spare", "xy", "b.brd"},
+                                               {"import", "a.txt", "--spare", "\xC3\xA9", "b.brd"}}) {
     const ToolRun run = Tool(args);
     EXPECT_EQ(run.status, kToolBadInput);
     EXPECT_TRUE(Has(run.err, "\nTry 'pushwright-level --help' for more information.\n")) << run.err;
     EXPECT_FALSE(Has(run.err, "usage:")) << run.err;
+  }
+  // A SpareBlock character is refused by what is wrong with it.
+  for (const auto& [spare, says] :
+       {std::pair<std::string, std::string>{"#", "one character that the notation does not"},
+        {"xy", "a single ASCII character"},
+        {"\xC3\xA9", "a single ASCII character"}}) {
+    const ToolRun run = Tool({"import", "a.txt", "--spare", spare, "b.brd"});
+    EXPECT_TRUE(Has(run.err, "--spare needs " + says)) << run.err;
   }
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--help"}, {"help"}, {"check", "--help"}, {"export", "-h", "x", "y", "z"}}) {

@@ -598,6 +598,16 @@ const kCollections = [
          'use already'],
     adds: {},
   },
+  {
+    // One past ASCII, which no row of the notation can hold.
+    name: 'broken.txt',
+    text: '#####\n#@x.#\n#####\n',
+    spare: '\u00e9',
+    says:
+        ['broken.txt was not opened: the SpareBlock character in Files must be a single ASCII character: the ' +
+         'notation\'s rows are read byte by byte'],
+    adds: {},
+  },
 ];
 
 // What the desktop tool does with level `number` of `file` (with the

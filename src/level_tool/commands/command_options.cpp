@@ -69,10 +69,12 @@ SolveOptions SolveOptionsOf(const CommandLine& a) {
 NotationOptions NotationOf(const CommandLine& a) {
   NotationOptions options;
   if (const std::optional<std::string> text = a.Value("spare")) {
-    if (text->size() != 1 ||
-        std::string_view("# -_$.*@+|;0123456789").find((*text)[0]) != std::string::npos) {
+    // The notation's rows are read byte by byte: a character of several
+    // bytes (anything past ASCII in UTF-8) could never be found in one.
+    if (text->size() != 1 || static_cast<unsigned char>((*text)[0]) > 0x7f)
+      throw UsageError("--spare needs a single ASCII character: the notation's rows are read byte by byte");
+    if (std::string_view("# -_$.*@+|;0123456789").find((*text)[0]) != std::string::npos)
       throw UsageError("--spare needs one character that the notation does not use already");
-    }
     options.spare = (*text)[0];
   }
   options.openEdge = a.Has("open-edge");

@@ -46,6 +46,7 @@ const kPageWords = [
         'blocks without their targets'
   ],
   [/^--spare needs one character that/, 'the SpareBlock character in Files must be one that'],
+  [/^--spare needs a single ASCII character/, 'the SpareBlock character in Files must be a single ASCII character'],
 ];
 const inPageWords = (line) => kPageWords.reduce((text, [words, page]) => text.replace(words, page), line);
 
