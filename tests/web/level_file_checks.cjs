@@ -700,6 +700,12 @@ async function checkCollections(browser, args, base) {
         ++window.listings;
         fill();
       };
+      const notice = Module.page.notice.bind(Module.page);
+      window.notices = [];
+      Module.page.notice = (text, quiet) => {
+        window.notices.push(text);
+        notice(text, quiet);
+      };
     });
     await page.setInputFiles(
         '#level-file',
@@ -709,6 +715,17 @@ async function checkCollections(browser, args, base) {
     const shown =
         await page.$$eval('#level-list li', (items) => items.filter((i) => /^many-/.test(i.textContent)).length);
     expect(listings === 1 && shown === 40, `40 levels opened: the list was listed ${listings} times, showing ${shown}`);
+    // While they are read and stored, the notice counts them (each count
+    // in order, the last notice what became of all).
+    const notices = await page.evaluate(() => window.notices);
+    const counts = (pattern) => notices.map((text) => pattern.exec(text)).filter((m) => m).map((m) => Number(m[1]));
+    const read = counts(/^Reading the levels of many\.txt: (\d+) of 40…$/);
+    const opening = counts(/^Opening the levels of many\.txt: (\d+) of 40 done…$/);
+    expect(
+        read.length > 0 && opening.length > 0 &&
+            [read, opening].every((c) => c.every((n, i) => n < 40 && (i === 0 || n > c[i - 1]))) &&
+            notices.at(-1).startsWith('Opened 40 of the 40 levels'),
+        `40 levels opened: the notices were ${JSON.stringify(notices)}`);
     await page.click('#files button[value="close"]');
     await settle(page);
 

@@ -383,7 +383,8 @@ export class LevelFiles {
     const source = file.name.normalize('NFC');
     const options = this.collectionOptions();
     const job = { label: file.name, level: '', batch };
-    this.page.notice(`Reading the levels of ${file.name}…`, true);
+    this.progressKind = null;
+    this.page.notice(`Reading the levels of ${shownName(file.name)}…`);
     const files = { [source]: new Uint8Array(await file.slice(0, kCollectionLimit + 1).arrayBuffer()) };
     let levels;
     try {
@@ -405,10 +406,14 @@ export class LevelFiles {
       }
       const runs = levels.map(
           ({ number }) => ['import', '--level', String(number), ...options.import, '--', source, `${number}.brd`]);
-      const imported = await this.tool.runAll(runs, files, levels.map(({ number }) => `${number}.brd`));
+      const count = levels.length;
+      const imported = await this.tool.runAll(
+          runs, files, levels.map(({ number }) => `${number}.brd`),
+          (done) => this.progress('read', `Reading the levels of ${shownName(file.name)}: ${done} of ${count}…`));
       if (imported === null) return;
       batch.files += levels.length - 1;
       batch.levels = true;
+      batch.source = file.name;
       const named = levels.map(({ number, title }, i) => {
         const stored = collectionLevelName(source, number, levels.length);
         const label = `${file.name} level ${number}${title ? ` (${title})` : ''}`;
@@ -447,6 +452,17 @@ export class LevelFiles {
     }
   }
 
+  // A count of what a large collection has come to, in the notice line:
+  // the first of each `kind` at once, then at most four a second, since
+  // every line costs the page a paint. Not quiet: it answers the player,
+  // and a quiet notice would not replace the line of the last files.
+  progress(kind, text) {
+    const now = performance.now();
+    if (kind === this.progressKind && now - this.progressShown < 250) return;
+    [this.progressKind, this.progressShown] = [kind, now];
+    this.page.notice(text);
+  }
+
   // One file of a batch is done: its line goes under the list, and the
   // notice line says it, or once the batch is done, what became of all.
   finish(job, opened, text) {
@@ -463,7 +479,10 @@ export class LevelFiles {
     if (batch.done === batch.files && this.dialog.open) this.fillList();
     if (batch.files === 1)
       this.page.notice(text);
-    else if (batch.done === batch.files) {
+    else if (batch.done < batch.files && batch.levels) {
+      const what = batch.chosen === 1 ? `the levels of ${shownName(batch.source)}` : 'the files chosen';
+      this.progress('open', `Opening ${what}: ${batch.done} of ${batch.files} done…`);
+    } else if (batch.done === batch.files) {
       // Files counted as files, a collection's levels as levels.
       const what = !batch.levels ? `of the ${batch.files} files` :
           batch.chosen === 1 ? `of the ${batch.files} levels` :

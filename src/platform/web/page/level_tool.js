@@ -33,8 +33,9 @@ export class LevelTool {
 
   // Runs the command lines `runs` one after the other in one directory
   // holding `files`, the program loaded once; resolves to { runs: [{
-  // status, out, err, ms }], files }, or null when cancelled.
-  runAll(runs, files, outputs = []) {
+  // status, out, err, ms }], files }, or null when cancelled. `progress`
+  // hears how many runs are done, a few times a second.
+  runAll(runs, files, outputs = [], progress = () => {}) {
     this.cancel();
     return new Promise((resolve, reject) => {
       const worker = new Worker('level_tool_worker.js');
@@ -56,6 +57,10 @@ export class LevelTool {
         if (e.data.loadedMs !== undefined) {
           loaded = true;
           this.loadTimes.push(e.data.loadedMs);
+          return;
+        }
+        if (e.data.done !== undefined) {
+          progress(e.data.done);
           return;
         }
         end(e.data);

@@ -5,7 +5,9 @@
 // tool's command lines) runs in turn, and the files named in `outputs`
 // are handed back. The worker answers { loadedMs } once the program is
 // ready, then { runs: [{ status, out, err, ms }], files }, out and err the
-// bytes each run wrote, exactly. The page ends the worker to cancel.
+// bytes each run wrote, exactly; meanwhile { done } (the runs done so far)
+// after the first run and then at most every 200 ms. The page ends the
+// worker to cancel.
 'use strict';
 
 const started = performance.now();
@@ -43,6 +45,7 @@ importScripts('pushwright-level.js');
   FS.chdir('/work');
   for (const [name, bytes] of Object.entries(files)) FS.writeFile(name, bytes);
   const results = [];
+  let told = -Infinity;
   for (const args of runs) {
     outBytes = [];
     errBytes = [];
@@ -50,6 +53,10 @@ importScripts('pushwright-level.js');
     const status = Module.callMain(args);
     results.push(
         { status, out: new Uint8Array(outBytes), err: new Uint8Array(errBytes), ms: performance.now() - runStarted });
+    if (results.length < runs.length && performance.now() - told >= 200) {
+      told = performance.now();
+      self.postMessage({ done: results.length });
+    }
   }
   const kept = {};
   for (const name of outputs ?? []) {
