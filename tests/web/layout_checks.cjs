@@ -256,6 +256,29 @@ async function checkFilesDialog(page, label, levels) {
   await settle(page);
 }
 
+// The notice line says its whole text at every size: the end of a shown
+// solution fits its box, and a longer notice (a longer name, a count of
+// files) scrolls rather than being cut off.
+async function checkNotice(page, label) {
+  const fits = await page.evaluate(() => {
+    const name = 'level1';
+    Module.page.notice(
+        `The solution of ${name} has been played: space reports it; press l and type ${name} to play it again.`);
+    const line = document.getElementById('notice');
+    return { scroll: line.scrollHeight, client: line.clientHeight };
+  });
+  expect(fits.scroll <= fits.client, `${label}: the notice shows ${fits.client} of its ${fits.scroll} px`);
+  const long = await page.evaluate(() => {
+    Module.page.notice('A notice longer than any the page gives. '.repeat(12));
+    const line = document.getElementById('notice');
+    return { scroll: line.scrollHeight, client: line.clientHeight, overflow: getComputedStyle(line).overflowY };
+  });
+  expect(
+      long.scroll <= long.client || long.overflow === 'auto' || long.overflow === 'scroll',
+      `${label}: a long notice is cut off (${long.client} of ${long.scroll} px, overflow ${long.overflow})`);
+  await page.evaluate(() => Module.page.notice(''));
+}
+
 async function checkScreen(browser, args, base, screen) {
   const { context, page } = await openGame(browser, args, base, screen, screen.name);
   try {
@@ -276,6 +299,7 @@ async function checkScreen(browser, args, base, screen) {
       await checkTouch(page, screen.name);
       await expectCanvasShowsPicture(page, `${screen.name} after keys`);
     }
+    await checkNotice(page, screen.name);
     await checkFilesDialog(page, screen.name, fs.readFileSync(path.join(args.levels, 'solveme.brd')));
     await checkCheckDialog(page, screen.name);
     // Recording adds "Save replay": still all inside and clear of the screen.

@@ -262,6 +262,7 @@ class Page {
     this.game.style.setProperty('--key', layout.key + 'px');
     this.game.style.setProperty('--columns', String(layout.columns));
     this.screen.resize(layout.screen, ratio);
+    this.fitNotice();  // the notice's box is as wide as the keys
   }
 
   showOverlay(text) {
@@ -285,6 +286,20 @@ class Page {
     if (quiet && warning) return;
     this.noticeLine.textContent = text;
     this.noticeLine.classList.toggle('quiet', quiet);
+    this.fitNotice();
+  }
+
+  // A notice longer than the three lines of its box is set smaller, down
+  // to 10 px, and past that it scrolls from its start: its end, most often
+  // what to do next ("press l and type ..."), is never cut off.
+  fitNotice() {
+    const line = this.noticeLine;
+    line.style.fontSize = '';
+    line.scrollTop = 0;
+    for (const size of [12, 11, 10]) {
+      if (line.scrollHeight <= line.clientHeight) return;
+      line.style.fontSize = `${size}px`;
+    }
   }
 
   // Downloads the recording so far as a key script for pushwright-replay.
