@@ -350,6 +350,27 @@ async function checkShowSolution(browser, args, base) {
     expect(!(await page.evaluate(() => Module.page.check.showing)), 'a key did not stop the solution being shown');
     const stopped = await page.textContent('#notice');
     expect(stopped === 'The solution was stopped.', `after a key the notice says "${stopped}"`);
+    // The page's own Check and Files stop it too, and open on the board
+    // where it stopped (a check of a board still moving would be stale).
+    for (const [button, dialog] of [['#check-button', 'check'], ['#files-button', 'files']]) {
+      await check(page);
+      await page.click('#check-show');
+      await page.waitForFunction(() => Module.page.check.showing);
+      await page.click(button);
+      await page.waitForFunction((id) => document.getElementById(id).open, dialog);
+      const state =
+          await page.evaluate(() => ({
+                                showing: Module.page.check.showing,
+                                notice: document.getElementById('notice').textContent,
+                                open: [...document.querySelectorAll('dialog')].filter((d) => d.open).map((d) => d.id)
+                              }));
+      expect(
+          !state.showing && state.notice === 'The solution was stopped.' && state.open.join() === dialog,
+          `${button} while a solution is shown: ${JSON.stringify(state)}`);
+      await page.waitForFunction(() => !Module.page.check.tool.running && Module.page.check.waitingForLevel === null);
+      await page.click(`#${dialog} button[value="close"]`);
+      await settle(page);
+    }
     expectNoProblems(page, 'show solution');
   } finally {
     await context.close();

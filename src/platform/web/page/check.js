@@ -105,6 +105,9 @@ export class Check {
   // dialog to look at the board costs no second search before Show
   // solution; Check again runs it anew.
   async open() {
+    // A solution being shown stops, as at any key of the player's: its
+    // board would move on under the check.
+    this.stopShow();
     if (!this.dialog.open) this.dialog.showModal();
     if (this.tool.running) return;
     const last = this.checked;

@@ -221,6 +221,7 @@ export class LevelFiles {
   }
 
   async show() {
+    this.page.check.stopShow();  // as any key of the player's does
     // With the levels other pages of the game saved, while the game waits
     // (it reads the storage itself when it lists or loads).
     if (this.dir !== null && this.page.waiting) await refreshFiles(Module.FS);
