@@ -16,6 +16,7 @@
 // that no level meets it, what is settled within that memory is settled
 // within a count of positions, whatever the machine's speed and load.
 // --counted N stops each solve at a count of positions instead of a time.
+// --only NAME,NAME... measures only the suites' levels of those names.
 
 #include <sys/resource.h>
 
@@ -242,6 +243,7 @@ int main(int argc, char** argv) {
   double mebibytes = 2048;
   bool quick = false, shipped = false;
   std::string which = "both";
+  std::string only;
   int threads = 1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) seconds = std::atof(argv[++i]);
@@ -252,6 +254,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--fast") == 0) fastOnly = quick = true;
     if (std::strcmp(argv[i], "--shipped") == 0) shipped = true;
     if (std::strcmp(argv[i], "--without-deadlocks") == 0) withoutDeadlocks = true;
+    if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only.append(",").append(argv[++i]).append(",");
     if (std::strcmp(argv[i], "--counted") == 0 && i + 1 < argc)
       countedReads = std::strtoull(argv[++i], nullptr, 10);
   }
@@ -263,10 +266,13 @@ int main(int argc, char** argv) {
     return MeasureShipped(limits);
   }
   const std::filesystem::path dir = std::filesystem::path(PUSHWRIGHT_LEVELS_DIR) / "suite";
+  const auto keep = [&](std::vector<SuiteLevel>& suite, SuiteLevel& s) {
+    if (only.empty() || only.find(std::string(",").append(s.name).append(",")) != std::string::npos) suite.push_back(std::move(s));
+  };
   if (which == "main" || which == "both") {
     std::vector<SuiteLevel> suite;
     for (const char* part : {"drawn.txt", "generated.txt"}) {
-      for (SuiteLevel& s : ReadSuite(dir / part)) suite.push_back(std::move(s));
+      for (SuiteLevel& s : ReadSuite(dir / part)) keep(suite, s);
     }
     MeasureSuite("the suite (levels/suite/)", suite, seconds, quick, threads);
   }
@@ -274,7 +280,7 @@ int main(int argc, char** argv) {
     std::vector<SuiteLevel> suite;
     for (const char* part : {"hard/drawn.txt", "hard/generated.txt"}) {
       if (!std::filesystem::exists(dir / part)) continue;
-      for (SuiteLevel& s : ReadSuite(dir / part)) suite.push_back(std::move(s));
+      for (SuiteLevel& s : ReadSuite(dir / part)) keep(suite, s);
     }
     // The breadth-first search settles none of these; it is left out.
     MeasureSuite("the hard suite (levels/suite/hard/)", suite, seconds, true, threads);

@@ -50,12 +50,16 @@ TEST(Assignment, FindsTheCheapestWayAndMendsItWhenOneColumnChanges) {
     }
     EXPECT_TRUE(std::all_of(given.begin(), given.end(), [](int n) { return n == 1; }));
     if (rows != columns) continue;
-    // A block moved: one column's costs change.
-    const int column = std::uniform_int_distribution<int>(0, columns - 1)(random);
-    std::vector<int> changed = costs, column_(rows);
-    for (int r = 0; r < rows; ++r) changed[r * columns + column] = column_[r] = random() % 20;
-    EXPECT_EQ(assignment.Resolve(column, column_.data()), Cheapest(changed, rows, columns))
-        << "round " << round;
+    // A block moved: one column's costs change. The siblings of a position
+    // each mend the same solution, so several mends in turn each start
+    // from the costs solved, not from the mend before.
+    for (int mend = 0; mend < 3; ++mend) {
+      const int column = std::uniform_int_distribution<int>(0, columns - 1)(random);
+      std::vector<int> changed = costs, column_(rows);
+      for (int r = 0; r < rows; ++r) changed[r * columns + column] = column_[r] = random() % 20;
+      EXPECT_EQ(assignment.Resolve(column, column_.data()), Cheapest(changed, rows, columns))
+          << "round " << round << ", mend " << mend;
+    }
   }
 }
 

@@ -87,18 +87,20 @@ bool WalkMap::IsCutPoint(int cell) const {
   return false;
 }
 
-// When nothing beyond `from` joins the region and `to` was no cut point of
-// it, the region is the old one with `from` added and `to` taken out;
-// otherwise it is flooded anew.
-int WalkMap::SmallestAfterPush(const Rows& before, int from, int to) {
+// When nothing beyond `opened` joins the region and `filled` was no cut
+// point of it, the region is the old one with `opened` added and `filled`
+// taken out; otherwise it is flooded anew. (`opened` lies beside the
+// cursor's old square or beside `filled`; the ring around `filled` joining
+// all its open neighbours also joins `opened` to `stand`.)
+int WalkMap::SmallestAfterMove(const Rows& before, int opened, int filled, int stand) {
   for (const Direction d : kDirections) {
-    const int next = from + CellStep(d);
-    if (Walks(next) && !Has(before, next)) return Smallest(Region(from));
+    const int next = opened + CellStep(d);
+    if (Walks(next) && !Has(before, next)) return Smallest(Region(stand));
   }
-  if (Has(before, to) && IsCutPoint(to)) return Smallest(Region(from));
+  if (Has(before, filled) && IsCutPoint(filled)) return Smallest(Region(stand));
   Rows rows = before;
-  const Position f = CellPosition(from);
-  const Position t = CellPosition(to);
+  const Position f = CellPosition(opened);
+  const Position t = CellPosition(filled);
   rows[t.y] &= ~(1u << t.x);
   rows[f.y] |= 1u << f.x;
   return Smallest(rows);

@@ -31,7 +31,6 @@ class Assignment {
 
  private:
   struct State {
-    std::vector<int> costs;
     std::vector<int64_t> rowPotential, columnPotential;  // indexed from 1
     std::vector<int> rowOf;                              // indexed from 1; 0 a free column
   };
@@ -39,10 +38,10 @@ class Assignment {
   int Total(const State& s) const;
 
   int rows_, columns_;
+  std::vector<int> costs_;  // the last Solve's
   State solved_, scratch_;
-  std::vector<int64_t> least_;
-  std::vector<int> way_;
-  std::vector<bool> used_;
+  std::vector<int64_t> least_, joined_;
+  std::vector<int> way_, taken_, saved_;
 };
 
 }  // namespace pw
