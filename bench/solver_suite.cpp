@@ -267,7 +267,8 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path dir = std::filesystem::path(PUSHWRIGHT_LEVELS_DIR) / "suite";
   const auto keep = [&](std::vector<SuiteLevel>& suite, SuiteLevel& s) {
-    if (only.empty() || only.find(std::string(",").append(s.name).append(",")) != std::string::npos) suite.push_back(std::move(s));
+    if (only.empty() || only.find(std::string(",").append(s.name).append(",")) != std::string::npos)
+      suite.push_back(std::move(s));
   };
   if (which == "main" || which == "both") {
     std::vector<SuiteLevel> suite;

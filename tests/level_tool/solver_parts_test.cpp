@@ -1,5 +1,6 @@
 // The parts the best-first search is built from: the assignment that
-// gives its lower bound, against trying every way; the open list's order;
+// gives its lower bound, against trying every way; the cursor's region
+// after a push or a pull, against flooding it; the open list's order;
 // the level generator's promise that its levels can be solved.
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <numeric>
 #include <random>
 
+#include "level_tool/core/walk_map.h"
 #include "level_tool/solver/assignment.h"
 #include "level_tool/solver/bucket_queue.h"
 #include "level_tool/solver/generator.h"
@@ -61,6 +63,68 @@ TEST(Assignment, FindsTheCheapestWayAndMendsItWhenOneColumnChanges) {
           << "round " << round << ", mend " << mend;
     }
   }
+}
+
+// Random floors in the field with a few squares taken by blocks: after
+// every push and every pull the cursor's region allows, the name worked
+// out from the region before is the one the flood of the new floor gives.
+// Sparse floors part into many regions and have cut points everywhere,
+// dense ones join round blocks, so both ways of answering are seen.
+TEST(WalkMap, NamesTheRegionAfterAPushOrAPullAsTheFloodDoes) {
+  std::mt19937 random(11);
+  int moves = 0;
+  for (int round = 0; round < 80; ++round) {
+    const int open = 55 + round % 4 * 15;  // per cent of the field's squares
+    WalkMap walk;
+    std::vector<bool> block(kCellCount, false);
+    for (int y = 1; y <= kFieldSize; ++y) {
+      for (int x = 1; x <= kFieldSize; ++x) {
+        if (static_cast<int>(random() % 100) >= open) continue;
+        if (random() % 6 == 0) {
+          block[CellIndex(x, y)] = true;
+        } else {
+          walk.Set(CellIndex(x, y), true);
+        }
+      }
+    }
+    for (int cell = 0; cell < kCellCount; ++cell) {
+      if (!walk.Walks(cell) || random() % 8 != 0) continue;
+      const WalkMap::Rows region = walk.Region(cell);
+      for (int y = 1; y <= kFieldSize; ++y) {
+        for (int x = 1; x <= kFieldSize; ++x) {
+          const int cursor = CellIndex(x, y);
+          if (!WalkMap::Has(region, cursor)) continue;
+          for (const Direction d : kDirections) {
+            const int ahead = cursor + CellStep(d);
+            // A push: the block ahead goes on, the cursor steps onto its square.
+            if (block[ahead] && walk.Walks(ahead + CellStep(d))) {
+              walk.Set(ahead, true);
+              walk.Set(ahead + CellStep(d), false);
+              EXPECT_EQ(walk.SmallestAfterPush(region, ahead, ahead + CellStep(d)),
+                        WalkMap::Smallest(walk.Region(ahead)))
+                  << "round " << round << ", push from " << x << "," << y;
+              walk.Set(ahead, false);
+              walk.Set(ahead + CellStep(d), true);
+              ++moves;
+            }
+            // A pull: the cursor steps back, the block ahead follows it.
+            const int back = cursor - CellStep(d);
+            if (block[ahead] && walk.Walks(back)) {
+              walk.Set(ahead, true);
+              walk.Set(cursor, false);
+              EXPECT_EQ(walk.SmallestAfterPull(region, ahead, cursor, back),
+                        WalkMap::Smallest(walk.Region(back)))
+                  << "round " << round << ", pull from " << x << "," << y;
+              walk.Set(ahead, false);
+              walk.Set(cursor, true);
+              ++moves;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(moves, 2'000);
 }
 
 TEST(BucketQueue, GivesTheLeastKeysFirstAndTheLastPutAmongEquals) {

@@ -36,7 +36,9 @@ class WalkMap {
   // The smallest square of the region of `from` after a push that opened
   // `from` and filled `to` (both already Set), given the region `before`
   // the push, from which the cursor stepped onto `from`.
-  int SmallestAfterPush(const Rows& before, int from, int to) { return SmallestAfterMove(before, from, to, from); }
+  int SmallestAfterPush(const Rows& before, int from, int to) {
+    return SmallestAfterMove(before, from, to, from);
+  }
   // The same after a pull: the cursor stepped from `cursor` (in `before`)
   // back onto `back`, and the block it pulled left `block` for `cursor`.
   int SmallestAfterPull(const Rows& before, int block, int cursor, int back) {
