@@ -7,8 +7,12 @@
 // its tasks ran, and its CPU time) over IDLE seconds after a 3 s start-up
 // tail. `--floor` adds a page that does nothing but wake once a second as
 // the game does, which is what the browser spends on that alone.
+// `--repeat` times repeat visits instead: each visit first loads the page
+// once, waits until its service worker keeps the site, and then times
+// the next start, every file from the worker's cache and the level
+// directory already in the browser's storage.
 //
-// node bench/web_start.cjs --modules DIR [--runs N] [--idle S] [--floor] SITE...
+// node bench/web_start.cjs --modules DIR [--runs N] [--idle S] [--floor] [--repeat] SITE...
 // (DIR holds playwright-core: build-wasm/node/node_modules after
 // scripts/web-test --install-only; SITE a built site such as build-web/.)
 // Nothing here is a test: it prints figures and asserts none.
@@ -28,10 +32,10 @@ tick();
 </script></body></html>`;
 
 function parseArgs(argv) {
-  const args = { runs: 8, idle: 6, floor: false, sites: [] };
+  const args = { runs: 8, idle: 6, floor: false, repeat: false, sites: [] };
   for (let i = 2; i < argv.length; ++i) {
-    if (argv[i] === '--floor')
-      args.floor = true;
+    if (argv[i] === '--floor' || argv[i] === '--repeat')
+      args[argv[i].slice(2)] = true;
     else if (argv[i].startsWith('--'))
       args[argv[i].slice(2)] = argv[++i];
     else
@@ -43,11 +47,24 @@ function parseArgs(argv) {
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+// The middle half of the values, as "first-last".
+const quartiles = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+  return `${at(0.25).toFixed(0)}-${at(0.75).toFixed(0)}`;
+};
 
-async function visit(browser, base, idleMs) {
-  const context = await browser.newContext({ serviceWorkers: 'block' });
+async function visit(browser, base, idleMs, repeat) {
+  const context = await browser.newContext({ serviceWorkers: repeat ? 'allow' : 'block' });
   const page = await openPage(context);
   const dir = `/bench-${Date.now()}`;  // a level directory no earlier visit used
+  if (repeat) {
+    await page.goto(`${base}/?dir=${dir}`);
+    await awaitFirstLevel(page);
+    // (the floor's page has no worker: its second visit is as its first)
+    await page.evaluate(
+        () => document.querySelector('link[rel=manifest]') === null || navigator.serviceWorker.ready.then(() => true));
+  }
   await page.goto(`${base}/?dir=${dir}`);
   await awaitFirstLevel(page);
   await settle(page);
@@ -87,7 +104,8 @@ async function main() {
   try {
     for (let run = 0; run < Number(args.runs); ++run) {
       for (const [i, server] of servers.entries()) {
-        results[i].push(await visit(browser, `http://127.0.0.1:${server.address().port}`, Number(args.idle) * 1000));
+        results[i].push(
+            await visit(browser, `http://127.0.0.1:${server.address().port}`, Number(args.idle) * 1000, args.repeat));
       }
     }
   } finally {
@@ -96,13 +114,15 @@ async function main() {
     if (floorDir) fs.rmSync(floorDir, { recursive: true, force: true });
   }
   console.log(`load average after: ${os.loadavg().map((v) => v.toFixed(2)).join(' ')}`);
+  console.log(args.repeat ? 'repeat visits (the service worker\'s cache):' : 'first visits:');
   for (const [i, site] of sites.entries()) {
     const of = (key) => median(results[i].map((r) => r[key]));
     const name = site === floorDir ? 'the floor (a page that only wakes once a second)' : site;
     console.log(
         `${name}: median of ${results[i].length}: ` +
         (site === floorDir ? '' :
-                             `first picture ${of('firstPicture').toFixed(0)} ms, first level ` +
+                             `first picture ${of('firstPicture').toFixed(0)} ms ` +
+                 `(${quartiles(results[i].map((r) => r.firstPicture))}), first level ` +
                  `${of('firstLevel').toFixed(0)} ms; `) +
         `idle, per second: tasks ${of('task').toFixed(2)} ms, main thread CPU ${of('cpu').toFixed(2)} ms ` +
         `(${(of('cpu') / 10).toFixed(3)} % of a core)`);

@@ -71,8 +71,7 @@ Options ParseOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
   pw::WebFileSystem files(options.dir, options.freeBytes);
-  if (!files.Mount())
-    std::cerr << "pushwright: the browser keeps no files; saved levels last until the page closes\n";
+  files.Mount();  // says so when the browser keeps no files
   pw::WebBackend backend(options.clock);
   // An opened level file is read as a load would read it.
   const pw::LevelReader reader{[](std::string_view bytes) {

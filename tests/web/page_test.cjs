@@ -1,7 +1,8 @@
 'use strict';
 // The browser version's end-to-end test, in headless Chromium: the key
 // scripts played against pushwright-replay (replay_cases.cjs), the page on
-// every screen (layout_checks.cjs), the level files (level_file_checks.cjs),
+// every screen (layout_checks.cjs), the level files (level_file_checks.cjs)
+// and their storage at the start (storage_checks.cjs),
 // the page's own controls (control_checks.cjs), Check and Show solution
 // against pushwright-level (check_checks.cjs),
 // sessions recorded on the page and replayed (recording_checks.cjs) and the
@@ -29,6 +30,7 @@ const { runLevelFileChecks } = require('./level_file_checks.cjs');
 const { runRecordingChecks } = require('./recording_checks.cjs');
 const { runOfflineChecks } = require('./offline_checks.cjs');
 const { runCases } = require('./replay_cases.cjs');
+const { runStorageChecks } = require('./storage_checks.cjs');
 const { awaitFirstLevel, expectNoProblems, launch, openPage, prepareSite, profileLauncher, serve, settle } =
     require('./support.cjs');
 
@@ -136,6 +138,7 @@ async function main() {
     await runCases(browser, args, base, report);
     await runLayoutChecks(browser, args, base, report);
     await runLevelFileChecks(browser, args, base, report);
+    await runStorageChecks(browser, args, base, report);
     await runControlChecks(browser, args, base, report);
     await runCheckChecks(browser, args, base, report);
     await runRecordingChecks(browser, args, base, report);

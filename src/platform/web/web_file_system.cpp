@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@ EM_ASYNC_JS(int, PageMountLevels, (const char* dirText), {
   const dir = UTF8ToString(dirText);
   FS.mkdirTree(dir);
   FS.mount(IDBFS, {}, dir);
+  await Module.page.adoptLevelDatabase(IDBFS, FS.lookupPath(dir).node.mount.mountpoint);
   const kept = await new Promise((resolve) => FS.syncfs(true, (error) => resolve(!error)));
   Module.page.shippedWrites = await Module.page.planShippedLevels(FS, dir);
   Module.page.shippedWritten = [];
@@ -34,18 +36,19 @@ EM_JS(int, PageCopyShippedWrite, (int i, char* path, int pathBytes, uint8_t* byt
   return write.record ? 1 : 0;
 });
 EM_JS(void, PageShippedWritten, (int i), { Module.page.shippedWritten.push(Module.page.shippedWrites[i].path); });
-EM_ASYNC_JS(int, PagePersistShipped, (int persist), {
+EM_JS(void, PagePersistShipped, (), {
   const written = Module.page.shippedWritten;
   Module.page.shippedWrites = Module.page.shippedWritten = null;
-  return persist && await Module.page.persistFiles(FS, IDBFS, written) ? 1 : 0;
+  Module.page.persistInBackground(FS, IDBFS, written);
 });
+EM_JS(void, PageForgetShipped, (), { Module.page.shippedWrites = Module.page.shippedWritten = null; });
 
 EM_ASYNC_JS(int, PagePersistLevel, (const char* pathText), {
-  return await Module.page.persistFiles(FS, IDBFS, [UTF8ToString(pathText)]) ? 1 : 0;
+  return await Module.page.persistFiles(FS, IDBFS, [UTF8ToString(pathText)]);
 });
 
-EM_ASYNC_JS(void, PageRefreshLevels, (), {
-  await Module.page.refreshFiles(FS);
+EM_ASYNC_JS(int, PageRefreshLevels, (), {
+  return await Module.page.refreshFiles(FS) ? 1 : 0;
 });
 
 EM_ASYNC_JS(double, PageStorageFree, (), {
@@ -78,21 +81,28 @@ os::System& ThePageSystem() {
 
 // A save written through to the browser's storage on Commit: that file
 // alone, since other pages of the game may have saved others meanwhile
-// (page/level_storage.js).
+// (page/level_storage.js). A save the storage did not take is refused,
+// also when the storage is found out of use by it (`lost` is called).
 class PersistingOutputFile : public OutputFile {
  public:
-  PersistingOutputFile(std::unique_ptr<OutputFile> file, std::string path)
-      : file_(std::move(file)), path_(std::move(path)) {}
+  PersistingOutputFile(std::unique_ptr<OutputFile> file, std::string path, std::function<void()> lost)
+      : file_(std::move(file)), path_(std::move(path)), lost_(std::move(lost)) {}
   void Write(std::string_view bytes) override { file_->Write(bytes); }
   void Commit() override {
     file_->Commit();
-    if (PagePersistLevel(path_.c_str()) == 0) Raise(kDeviceIoError);
+    const int kept = PagePersistLevel(path_.c_str());
+    if (kept < 0) lost_();
+    if (kept <= 0) Raise(kDeviceIoError);
   }
 
  private:
   std::unique_ptr<OutputFile> file_;
   std::string path_;
+  std::function<void()> lost_;
 };
+
+constexpr const char* kNoStorage =
+    "pushwright: the browser keeps no files; saved levels last until the page closes\n";
 
 }  // namespace
 
@@ -125,24 +135,42 @@ bool WebFileSystem::Mount() {
       std::cerr << "pushwright: " << error.what() << "\n";
     }
   }
-  storageWorks_ = PagePersistShipped(kept ? 1 : 0) != 0;
+  // Written through while the game starts (level_storage.js orders every
+  // later read and save after it, and fails them when it failed).
+  storageWorks_ = kept;
+  if (kept)
+    PagePersistShipped();
+  else
+    PageForgetShipped();
+  if (!storageWorks_) std::cerr << kNoStorage;
   return storageWorks_;
+}
+
+void WebFileSystem::StopUsingStorage() {
+  if (!storageWorks_) return;
+  storageWorks_ = false;
+  std::cerr << kNoStorage;
+}
+
+void WebFileSystem::TakeInStorage() {
+  if (storageWorks_ && PageRefreshLevels() == 0) StopUsingStorage();
 }
 
 // Behaviour: Open pages share the levels
 std::unique_ptr<InputFile> WebFileSystem::OpenRead(std::string_view name) {
-  if (storageWorks_) PageRefreshLevels();  // what other pages saved
+  TakeInStorage();  // what other pages saved
   return PosixFileSystem::OpenRead(name);
 }
 
 std::unique_ptr<OutputFile> WebFileSystem::OpenReplace(std::string_view name) {
   std::unique_ptr<OutputFile> file = PosixFileSystem::OpenReplace(name);
   if (!storageWorks_) return file;  // nothing to write through to
-  return std::make_unique<PersistingOutputFile>(std::move(file), PathOf(name));
+  return std::make_unique<PersistingOutputFile>(std::move(file), PathOf(name),
+                                                [this] { StopUsingStorage(); });
 }
 
 std::vector<DirectoryEntry> WebFileSystem::ListDirectory() {
-  if (storageWorks_) PageRefreshLevels();
+  TakeInStorage();
   return PosixFileSystem::ListDirectory();
 }
 

@@ -26,16 +26,18 @@ class WebFileSystem : public PosixFileSystem {
   // Mounts the directory, loads what the storage keeps of it, and copies in
   // each shipped level (the page's levels/index.txt) that it lacks or that
   // the player left as it was shipped (page/shipped_levels.js decides), so
-  // a saved level is never overwritten. Waits for the browser. Returns
-  // whether the storage can be used; without it the levels last as long as
-  // the page.
+  // a saved level is never overwritten. Waits for the browser's read, not
+  // for the copies' write through to the storage, which goes on while the
+  // game plays. Returns whether the storage can be used; without it the
+  // levels last as long as the page, and the page says so.
   bool Mount();
 
   // As PosixFileSystem, with the storage's version of the directory.
   std::unique_ptr<InputFile> OpenRead(std::string_view name) override;
   std::vector<DirectoryEntry> ListDirectory() override;
   // As PosixFileSystem; Commit then waits until the storage holds the file
-  // and raises 57 when the storage refuses it.
+  // and raises 57 when the storage refuses it (or the start's write of the
+  // shipped levels failed: the storage is then out of use, as without one).
   std::unique_ptr<OutputFile> OpenReplace(std::string_view name) override;
   // The fixed figure, else what the browser estimates is left of the
   // site's storage quota, else the in-browser file system's own figure.
@@ -48,6 +50,12 @@ class WebFileSystem : public PosixFileSystem {
   std::string GameName(std::string_view systemName) const override;
 
  private:
+  // Takes in the storage's version of the directory, unless the storage is
+  // out of use or found so now.
+  void TakeInStorage();
+  // The levels are the page's alone from now on, and the page says so.
+  void StopUsingStorage();
+
   std::string dir_;
   std::optional<int64_t> freeBytes_;
   bool storageWorks_ = false;

@@ -5,11 +5,79 @@
 // others wrote before it reads or lists the directory. Writing its whole
 // copy instead would remove a level another page saved since, or put back
 // an older version of one.
+//
+// The start does not wait for the storage more than it must: the page
+// opens the directory's database as it starts, while the game is still on
+// its way (openLevelDatabase), and the copies of the shipped levels are
+// written through while the game plays (persistInBackground). The storage
+// runs its transactions in the order they were made, so every later read
+// or save of the directory comes after that write; and none of them
+// counts as done before the write is known to have gone through: when it
+// failed, the storage is out of use for this page (a save is refused,
+// the game then keeps the levels in memory and says so) rather than read
+// back without the shipped levels.
+
+// IDBFS keeps a directory in a database named by its mount point, at this
+// version, its files in this store with an index of their times. The
+// game's mount checks that its IDBFS agrees before it takes the database.
+const kVersion = 21;
+const kStore = 'FILE_DATA';
+
+// The level directory that the address names (?dir=, as the game takes
+// it: the last one given, made absolute), else the game's own.
+export function levelDirectoryOf(search) {
+  let dir = '/levels';
+  for (const [name, value] of new URLSearchParams(search)) {
+    if (name === 'dir' && value !== '') dir = value.startsWith('/') ? value : '/' + value;
+  }
+  return dir;
+}
+
+// Opens the database of the level directory `name` as IDBFS opens it (and
+// creates it at a first visit); resolves to it, or to null where the
+// browser refuses (the game's mount then tries itself and says so).
+export function openLevelDatabase(name) {
+  return new Promise((resolve) => {
+    let request;
+    try {
+      request = indexedDB.open(name, kVersion);
+    } catch (error) {
+      resolve(null);
+      return;
+    }
+    request.onupgradeneeded = () => {
+      const db = request.result;
+      const store =
+          db.objectStoreNames.contains(kStore) ? request.transaction.objectStore(kStore) : db.createObjectStore(kStore);
+      if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', { unique: false });
+    };
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = (e) => {
+      e.preventDefault();
+      resolve(null);
+    };
+    request.onblocked = () => resolve(null);
+  });
+}
+
+// Hands the database that `opening` (openLevelDatabase) resolves to over
+// to the game's IDBFS for the mount at `mountpoint`, when it is the one
+// IDBFS would open itself; else closes it and lets IDBFS open its own.
+export async function adoptLevelDatabase(IDBFS, mountpoint, name, opening) {
+  const db = await opening;
+  if (db === null) return;
+  if (mountpoint === name && db.version === IDBFS.DB_VERSION && db.objectStoreNames.contains(IDBFS.DB_STORE_NAME) &&
+      !IDBFS.dbs[mountpoint]) {
+    IDBFS.dbs[mountpoint] = db;
+  } else {
+    db.close();
+  }
+}
 
 // Writes the files at `paths` (absolute, in the mount of IDBFS) and the
 // directories that hold them through to the storage, in one transaction;
 // resolves to whether the storage took them. Nothing is ever removed there.
-export function persistFiles(FS, IDBFS, paths) {
+function writeThrough(FS, IDBFS, paths) {
   return new Promise((resolve) => {
     const entries = new Set();
     let mountpoint = null;
@@ -60,8 +128,44 @@ export function persistFiles(FS, IDBFS, paths) {
   });
 }
 
+// The write the start left running: resolves to whether the storage took
+// it. Until it has, the copy in memory is as fresh as the storage (`fresh`,
+// ended by the game's first wait for the player), and nothing is read back.
+let background = Promise.resolve(true);
+let fresh = false;
+
+// Starts writing `paths` through (writeThrough) without waiting for it;
+// the transaction is made before this returns, so it comes before every
+// later one.
+export function persistInBackground(FS, IDBFS, paths) {
+  background = writeThrough(FS, IDBFS, paths);
+  fresh = true;
+}
+
+// The game waits for the player: from now on another page may have saved.
+export function endFresh() { fresh = false; }
+
+// Whether this page's copy is the storage's as it was read at the start,
+// with nothing since that another page could have changed.
+export function isFresh() { return fresh; }
+
+// Writes `paths` through (writeThrough) once the start's write has gone
+// through; resolves to 1 when the storage took them, 0 when it refused
+// them, -1 when the start's write failed (the storage is out of use).
+export async function persistFiles(FS, IDBFS, paths) {
+  if (!(await background)) return -1;
+  return (await writeThrough(FS, IDBFS, paths)) ? 1 : 0;
+}
+
 // Takes in the storage's version of the directory: what other pages saved
 // appears, and anything of this page's copy that the storage lacks (left
-// by a write that did not go through) goes. Resolves when done; a storage
-// that fails leaves the copy as it was.
-export function refreshFiles(FS) { return new Promise((resolve) => FS.syncfs(true, () => resolve())); }
+// by a write that did not go through) goes. Resolves to false, reading
+// nothing, when the start's write failed (the storage lacks the shipped
+// levels: reading it back would remove them); a storage that fails
+// otherwise leaves the copy as it was.
+export async function refreshFiles(FS) {
+  if (fresh) return true;  // without waiting for the start's write
+  if (!(await background)) return false;
+  await new Promise((resolve) => FS.syncfs(true, () => resolve()));
+  return true;
+}

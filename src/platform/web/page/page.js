@@ -10,7 +10,7 @@ import {Controls} from './controls.js';
 import {characterEvent, kEnterEvent, KeyReader} from './keys.js';
 import {fitScreen, kKeyCells, layOut} from './layout.js';
 import {downloadBlob, LevelFiles} from './level_files.js';
-import {persistFiles, refreshFiles} from './level_storage.js';
+import {adoptLevelDatabase, endFresh, levelDirectoryOf, openLevelDatabase, persistFiles, persistInBackground, refreshFiles} from './level_storage.js';
 import {replayFileName} from './names.js';
 import {registerOffline} from './offline.js';
 import {Screen} from './screen.js';
@@ -18,6 +18,10 @@ import {fetchShippedLevels, planShippedLevels} from './shipped_levels.js';
 
 class Page {
   constructor() {
+    // The level directory's storage, opened while the game is on its way;
+    // the game's mount takes it.
+    this.levelDirectory = levelDirectoryOf(location.search);
+    this.levelDatabase = openLevelDatabase(this.levelDirectory);
     this.shippedLevels = fetchShippedLevels();  // the game copies them in as it starts
     this.screen = new Screen(document.getElementById('screen'));
     this.framebuffer = 0;       // address of the game's screen
@@ -74,6 +78,7 @@ class Page {
   // Resolves when a key event or work for the game arrives, or after
   // timeoutMs (never if < 0).
   waitForInput(timeoutMs) {
+    endFresh();  // the player may save in another page meanwhile
     if (this.workRequested) {
       this.workRequested = false;
       return Promise.resolve();
@@ -119,6 +124,12 @@ class Page {
   record(bytes) { this.recording.push(bytes); }
 
   planShippedLevels(FS, dir) { return planShippedLevels(FS, dir, this.shippedLevels); }
+
+  adoptLevelDatabase(IDBFS, mountpoint) {
+    return adoptLevelDatabase(IDBFS, mountpoint, this.levelDirectory, this.levelDatabase);
+  }
+
+  persistInBackground(FS, IDBFS, paths) { persistInBackground(FS, IDBFS, paths); }
 
   persistFiles(FS, IDBFS, paths) { return persistFiles(FS, IDBFS, paths); }
 
