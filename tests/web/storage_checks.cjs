@@ -19,36 +19,40 @@ const { awaitFirstLevel, expect, expectNoProblems, expectScreen, freshLevels, ga
 // with a transaction of its own: the storage orders it after every write
 // the game had made by then.
 function storedKeys(page, dir) {
-  return page.evaluate((name) => new Promise((resolve, reject) => {
-    const request = indexedDB.open(name);
-    request.onerror = () => reject(request.error);
-    request.onsuccess = () => {
-      const db = request.result;
-      const keys = db.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
-      keys.onsuccess = () => {
-        db.close();
-        resolve(keys.result.map((key) => key.slice(name.length + 1)));
-      };
-      keys.onerror = () => reject(keys.error);
-    };
-  }), dir);
+  return page.evaluate(
+      (name) => new Promise((resolve, reject) => {
+        const request = indexedDB.open(name);
+        request.onerror = () => reject(request.error);
+        request.onsuccess = () => {
+          const db = request.result;
+          const keys = db.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
+          keys.onsuccess = () => {
+            db.close();
+            resolve(keys.result.map((key) => key.slice(name.length + 1)));
+          };
+          keys.onerror = () => reject(keys.error);
+        };
+      }),
+      dir);
 }
 
 function removeStored(page, dir, file) {
-  return page.evaluate(([name, key]) => new Promise((resolve, reject) => {
-    const request = indexedDB.open(name);
-    request.onsuccess = () => {
-      const db = request.result;
-      const transaction = db.transaction('FILE_DATA', 'readwrite');
-      transaction.objectStore('FILE_DATA').delete(key);
-      transaction.oncomplete = () => {
-        db.close();
-        resolve();
-      };
-      transaction.onabort = () => reject(transaction.error);
-    };
-    request.onerror = () => reject(request.error);
-  }), [dir, `${dir}/${file}`]);
+  return page.evaluate(
+      ([name, key]) => new Promise((resolve, reject) => {
+        const request = indexedDB.open(name);
+        request.onsuccess = () => {
+          const db = request.result;
+          const transaction = db.transaction('FILE_DATA', 'readwrite');
+          transaction.objectStore('FILE_DATA').delete(key);
+          transaction.oncomplete = () => {
+            db.close();
+            resolve();
+          };
+          transaction.onabort = () => reject(transaction.error);
+        };
+        request.onerror = () => reject(request.error);
+      }),
+      [dir, `${dir}/${file}`]);
 }
 
 const fileOf = (page, file) =>
@@ -115,7 +119,7 @@ async function checkClosedDuringWrite(browser, args, base) {
     expect(stored.includes('kept.brd'), `the player's level is lost: ${stored.join(' ')}`);
     expect(!stored.includes('waiting.brd'), 'a save that was never done is stored');
     expect(
-        Buffer.from(await fileOf(after, `${dir}/kept.brd`)).equals(Buffer.from(kept)), "the player's level changed");
+        Buffer.from(await fileOf(after, `${dir}/kept.brd`)).equals(Buffer.from(kept)), 'the player\'s level changed');
     expect(
         Buffer.from(await fileOf(after, `${dir}/${shippedName}`)).equals(shipped),
         `${shippedName} is not the shipped level`);
