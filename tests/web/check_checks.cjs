@@ -377,6 +377,82 @@ async function checkShowSolution(browser, args, base) {
   }
 }
 
+// Share in the Check dialog: the level as checked (a drawing on the blank
+// sheet, not saved) under a name of the player's, the blank sheet's never
+// offered nor taken, a name the game's rules refuse refused; the address,
+// opened on another page, adds the very file the check read.
+async function checkShareChecked(browser, args, base) {
+  const work = path.join(args.work, 'share-checked');
+  fs.rmSync(work, { recursive: true, force: true });
+  const [fromDir, toDir] = [path.join(work, 'from'), path.join(work, 'to')];
+  fs.cpSync(args.levels, fromDir, { recursive: true });
+  fs.cpSync(args.levels, toDir, { recursive: true });
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const answers = [];
+  const asked = [];
+  const open = async (url) => {
+    const page = await openPage(context);
+    page.on('dialog', (dialog) => {
+      asked.push({ message: dialog.message(), offered: dialog.defaultValue() });
+      const answer = answers.shift();
+      return answer === undefined || answer === null ? dialog.dismiss() : dialog.accept(answer);
+    });
+    await page.goto(url);
+    await settle(page);
+    return page;
+  };
+  try {
+    const from = await open(gameUrl(base, fromDir));
+    await playLines(from, kDrawn);
+    const { level } = await check(from);
+    const share = async (answer) => {
+      answers.push(answer);
+      await from.evaluate(() => document.getElementById('check-status').replaceChildren());
+      await from.click('#check-share');
+      await from.waitForFunction(() => document.getElementById('check-status').textContent !== '');
+      return from.textContent('#check-status');
+    };
+    const refusals = [
+      ['', 'The level was not shared: it needs a name.'],
+      ['empty', 'The level was not shared: empty is the blank sheet every player has; choose a name of its own.'],
+      ['a+b', 'The level was not shared as a+b: its name breaks the rules for file names.'],
+    ];
+    for (const [answer, says] of refusals) {
+      const said = await share(answer);
+      expect(said === says, `shared as "${answer}": the page said "${said}"`);
+    }
+    expect(
+        asked.every(({ offered }) => offered === ''), `the blank sheet's name was offered: ${JSON.stringify(asked)}`);
+    const said = await share('drawing');
+    const address = await from.textContent('#check-status .share-link');
+    expect(
+        said.startsWith('The address of drawing') && address.includes('#level=drawing&brd='), `Share said "${said}"`);
+    expect(
+        !(await from.evaluate(() => Module.page.levelFiles.levels())).includes('drawing.brd'),
+        'sharing saved the drawing');
+    await from.click('#check button[value="close"]');
+
+    answers.push('');  // "Add ...?"
+    const to = await open(gameUrl(base, toDir) + address.slice(address.indexOf('#')));
+    await to.waitForFunction(() => document.getElementById('notice').textContent.startsWith('Added the level'));
+    const stored = await to.evaluate(() => Array.from(Module.FS.readFile(Module.page.levelFiles.dir + '/drawing.brd')));
+    expect(Buffer.from(stored).equals(Buffer.from(level)), 'the level added from the address is not the one checked');
+
+    // A level of a name of its own is offered under it.
+    asked.length = 0;
+    await playLines(from, ['key l', 'line level1']);
+    await check(from);
+    answers.push(null);  // the question dismissed: nothing shared, nothing said
+    await from.click('#check-share');
+    await from.waitForFunction(() => true);  // the question answered meanwhile
+    expect(asked[0]?.offered === 'level1', `level1: Share offered ${JSON.stringify(asked)}`);
+    expectNoProblems(from, 'share checked');
+    expectNoProblems(to, 'share checked');
+  } finally {
+    await context.close();
+  }
+}
+
 // A solve that runs long, cancelled: the worker ends, and the next check
 // runs.
 // Opens the level file `bytes` as NAME.brd into the page's levels (Files,
@@ -517,6 +593,7 @@ async function runCheckChecks(browser, args, base, report) {
   await report('check: a long solve cancelled', () => checkCancel(browser, args, base));
   await report('check: show solution', () => checkShowSolution(browser, args, base));
   await report('check: the tool not fetched at its first use', () => checkToolNotFetched(browser, args, base));
+  await report('check: share the level checked', () => checkShareChecked(browser, args, base));
 }
 
 module.exports = {

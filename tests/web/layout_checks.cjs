@@ -228,7 +228,7 @@ async function checkCheckDialog(page, label) {
     report.textContent += Array.from({ length: 30 }, (_, i) => `level.brd: finding ${i + 1}\n`).join('');
   });
   await expectDialogFits(page, label, 'check', [
-    '#check h2', '#check-status', '#check-seconds', '#check-again', '#check-cancel', '#check-show',
+    '#check h2', '#check-status', '#check-seconds', '#check-again', '#check-cancel', '#check-show', '#check-share',
     '#check button[value="close"]'
   ]);
   await page.click('#check button[value="close"]');

@@ -7,6 +7,7 @@
 
 import {kButtonEvents} from './keys.js';
 import {LevelTool, toolJsonLines, toolText} from './level_tool.js';
+import {levelFileName, shownName} from './names.js';
 
 // The memory the solver may take in the page: the worker's memory grows
 // to 4 GB at most, and the search's tables need room beside their limit.
@@ -46,6 +47,11 @@ export const kNotAsSaved = 'The board in play is not yet the level checked: a ta
     'until the level is saved and loaded again, and a save drops what stands on a target and makes the edge ' +
     'Wall. Save it (s) and load it (l), then show its solution.';
 
+// The blank sheet: the level every player has, which opens in build mode
+// (Behaviour: Only empty opens in build mode). A drawing on it is shared
+// under a name of its own, never over theirs.
+const kBlankSheet = 'empty';
+
 const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
 // Whether two levels the game handed over are one: the same file, the same
 // targets under its blocks, the same mode.
@@ -69,10 +75,12 @@ export class Check {
     this.cancelButton = document.getElementById('check-cancel');
     this.againButton = document.getElementById('check-again');
     this.showButton = document.getElementById('check-show');
+    this.shareButton = document.getElementById('check-share');
     document.getElementById('check-button').addEventListener('click', () => this.open());
     this.againButton.addEventListener('click', () => this.run());
     this.cancelButton.addEventListener('click', () => this.tool.cancel());
     this.showButton.addEventListener('click', () => this.showSolution());
+    this.shareButton.addEventListener('click', () => this.share());
     this.update();
   }
 
@@ -126,6 +134,7 @@ export class Check {
     this.againButton.disabled = busy || this.page.isEnded;
     this.seconds.disabled = busy;
     this.showButton.disabled = busy || this.page.isEnded || !this.checked?.solvable;
+    this.shareButton.disabled = busy || this.page.isEnded || this.checked === null;
     // A control that becomes disabled loses the focus to the page's body,
     // and with it the keyboard's way through the dialog: the focus goes on
     // to what is next to do, Cancel while the tool runs, then Show
@@ -244,6 +253,39 @@ export class Check {
     // to Check, where the next key would open it again.
     document.getElementById('screen').focus();
     this.play(solutionEvents(letters, level.buildMode), level.name);
+  }
+
+  // Gives an address that carries the level checked, as the tool read it
+  // (in build mode the drawing as a save would write it, saved or not),
+  // under a name the player chooses: the level's own is offered, but for
+  // the blank sheet's. The game tries the file under that name first (its
+  // name rules, its reader), as the page that opens the address will.
+  async share() {
+    const level = this.checked;
+    if (level === null) return;
+    // A block pushed home stands on a target that no level file holds.
+    if (level.covered) {
+      this.status.textContent = 'A level in play with blocks pushed home on their targets is no level file: load ' +
+          `it again (l and ${shownName(level.name)}) to share it as it starts, or share it from Files.`;
+      return;
+    }
+    const typed = prompt(
+        'Share the level under the name (whoever opens the address adds it to their levels so):',
+        level.name === kBlankSheet ? '' : level.name);
+    if (typed === null) return;
+    if (typed === '' || typed === kBlankSheet) {
+      this.status.textContent = typed === '' ? 'The level was not shared: it needs a name.' :
+                                               `The level was not shared: ${kBlankSheet} is the blank sheet every ` +
+              'player has; choose a name of its own.';
+      return;
+    }
+    const stored = levelFileName(typed + '.brd');
+    const refused = await this.page.levelFiles.tryLevel(stored, level.file);
+    if (refused !== null) {
+      this.status.textContent = `The level was not shared as ${shownName(typed)}: ${refused}.`;
+      return;
+    }
+    this.status.replaceChildren(await this.page.levelFiles.shareLine(stored.slice(0, -4), level.file));
   }
 
   // Types `events` into the game, a key each kShowKeyMs once the game has

@@ -63,6 +63,10 @@ const damage = (how) => `the game's reader finds ${how.items} of the ${how.level
 // What became of a file the player opened (its name `job.label`) or of
 // the level a shared address brought (`job.link`), in one line.
 // `loaded`: a level from an address is loaded at once.
+// Why the game refused a file, as the end of a line.
+const refusal = (result, how) =>
+    kReasons[result] ? kReasons[result](how) : `the browser's storage refused it (error ${result})`;
+
 function resultText(result, job, how, loaded = true) {
   const name = shownName(job.level);
   const label = shownName(job.label);
@@ -71,7 +75,7 @@ function resultText(result, job, how, loaded = true) {
     return `${job.link ? `Added the level ${name} from the address` : `Opened ${label}${job.kept ?? ''}`}: ` +
         `press l and type ${name} to play it.`;
   }
-  const reason = kReasons[result] ? kReasons[result](how) : `the browser's storage refused it (error ${result})`;
+  const reason = refusal(result, how);
   return job.link ? `The level ${name} from the address was not added: ${reason}.` :
                     `${label} was not opened: ${reason}.`;
 }
@@ -136,6 +140,10 @@ export class LevelFiles {
   importDone(result, items, building) {
     const job = this.imports.shift();
     const how = { largest: this.largest, levelItems: this.levelItems, items };
+    if (job.probe) {
+      job.probe(result === kImported ? null : refusal(result, how));
+      return;
+    }
     // A file only tried, that the game would take (or keep as it is if the
     // player says so): the player is asked now, once the game goes on.
     if (job.tryOnly && (result === kImported || (result === kDamagedLevel && !job.link))) {
@@ -259,8 +267,13 @@ export class LevelFiles {
   // Shows (and copies, where the browser lets the page) an address that
   // carries the level `name`.
   async share(name) {
-    const level = name.slice(0, -4);
-    const fragment = await shareFragment(level, Module.FS.readFile(this.dir + '/' + name));
+    this.status.replaceChildren(await this.shareLine(name.slice(0, -4), Module.FS.readFile(this.dir + '/' + name)));
+  }
+
+  // A line with the address that carries the level file `bytes` under the
+  // name `level`, copied where the browser lets the page.
+  async shareLine(level, bytes) {
+    const fragment = await shareFragment(level, bytes);
     const address = location.origin + location.pathname + fragment;
     const line = document.createElement('div');
     const link = document.createElement('a');
@@ -274,8 +287,26 @@ export class LevelFiles {
     } catch (error) {
       // no clipboard for the page: the address is there to be copied
     }
-    line.append(`The address of ${level}${copied ? ', copied' : ''}: `, link);
-    this.status.replaceChildren(line);
+    line.append(`The address of ${shownName(level)}${copied ? ', copied' : ''}: `, link);
+    return line;
+  }
+
+  // Whether the game would take the level file `bytes` under the name
+  // `stored` (its name rules, its reader), writing nothing: null when it
+  // would, else why not.
+  tryLevel(stored, bytes) {
+    return new Promise((resolve) => {
+      this.imports.push({
+        label: stored,
+        level: stored.slice(0, -4),
+        name: [...stored].map((ch) => ch.codePointAt(0)),
+        bytes,
+        asItIs: false,
+        tryOnly: true,
+        probe: resolve
+      });
+      this.page.requestWork();
+    });
   }
 
   // The level an address brought, if any: offered to the player, then
