@@ -599,6 +599,26 @@ const kCollections = [
     adds: {},
   },
   {
+    // A file named with dots: the level's name a player can type.
+    name: 'set.2026.txt',
+    text: '#####\n#@$.#\n#####\n',
+    says: ['Opened set.2026.txt level 1: press l and type set-2026 to play it.'],
+    adds: { 'set-2026.brd': 1 },
+  },
+  {
+    // A file's name that the name rules refuse: renaming it is the way.
+    name: 'x<y.txt',
+    text: '#####\n#@$.#\n#####\n\n#####\n#@$.#\n#####\n',
+    says: [
+      'x<y.txt level 1 was not opened: its name x<y-1 (made of the file\'s) breaks the rules for file names; ' +
+          'rename x<y.txt and open it again.',
+      'x<y.txt level 2 was not opened: its name x<y-2 (made of the file\'s) breaks the rules for file names; ' +
+          'rename x<y.txt and open it again.',
+    ],
+    adds: {},
+    notice: 'Opened 0 of the 2 levels; Files says what became of each.',
+  },
+  {
     // One past ASCII, which no row of the notation can hold.
     name: 'broken.txt',
     text: '#####\n#@x.#\n#####\n',

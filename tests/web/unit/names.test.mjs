@@ -25,8 +25,10 @@ test('a level of a collection is kept under the collection\'s name and its numbe
     [['castle.txt', 2, 3], 'castle-2.brd'],
     [['castle.txt', 1, 1], 'castle.brd'],  // the only level: the name alone
     [['castle', 3, 5], 'castle-3.brd'],    // no ending to take off
-    [['a.b.sok', 1, 2], 'a.b-1.brd'],      // only the last ending goes
-    [['.levels', 1, 2], '.levels-1.brd'],  // a leading dot is no ending (the game's name rules refuse it)
+    [['a.b.sok', 1, 2], 'a-b-1.brd'],      // only the last ending goes, a dot left becomes a dash
+    [['set.2026.txt', 1, 1], 'set-2026.brd'],
+    [['.levels', 1, 2], '-levels-1.brd'],  // a leading dot is no ending, and a dash too
+    [['.hidden.txt', 2, 2], '-hidden-2.brd'],
     [['e\u0301te\u0301.txt', 1, 1], '\u00e9t\u00e9.brd'],
   ];
   for (const [[name, number, count], kept] of cases) assert.equal(collectionLevelName(name, number, count), kept, name);

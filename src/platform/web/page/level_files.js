@@ -12,6 +12,7 @@ import {isShareFragment, readShareFragment, shareFragment} from './share.js';
 // What the game answers for an opened file (level_import.h, error.h).
 export const kImported = 0;
 export const kDamagedLevel = 4;
+const kBadName = 64;
 
 // Why the game refused a file (level_import.h, error.h); `how` holds the
 // largest file the game takes, the items a level holds and the items the
@@ -21,7 +22,7 @@ const kReasons = {
   2: () => 'it is empty',
   3: (how) => `a level file is at most ${how.largest / 1024} KB`,
   4: (how) => damage(how),
-  64: () => 'its name breaks the rules for file names',
+  [kBadName]: () => 'its name breaks the rules for file names',
   61: () => 'the browser\'s storage is full',
 };
 
@@ -75,7 +76,11 @@ function resultText(result, job, how, loaded = true) {
     return `${job.link ? `Added the level ${name} from the address` : `Opened ${label}${job.kept ?? ''}`}: ` +
         `press l and type ${name} to play it.`;
   }
-  const reason = refusal(result, how);
+  // A collection's level is named by the file: renaming it is the way.
+  const reason = result === kBadName && job.collection !== undefined ?
+      `its name ${name} (made of the file's) breaks the rules for file names; rename ` +
+          `${shownName(job.collection)} and open it again` :
+      refusal(result, how);
   return job.link ? `The level ${name} from the address was not added: ${reason}.` :
                     `${label} was not opened: ${reason}.`;
 }
@@ -461,7 +466,7 @@ export class LevelFiles {
         // Its line kept in the collection's order, whenever it is done.
         const line = document.createElement('div');
         this.status.append(line);
-        const levelJob = { label, level, batch, line };
+        const levelJob = { label, level, batch, line, collection: file.name };
         if (!bytes)
           this.finish(levelJob, false, `${label} was not opened: ${toolLines(run.err).join(' ')}`);
         else if (!replace && existing.has(stored))

@@ -15,10 +15,12 @@ export function levelFileName(name) {
 // levels) is kept under: the file's name without its ending, and the
 // level's number after a dash unless it is the collection's only level,
 // so that the player types "castle-2" to play the second of castle.txt.
+// The game's name rules take no leading or second dot: a dot left in the
+// name becomes a dash, "microban-v2-3" for microban.v2.txt.
 export function collectionLevelName(name, number, count) {
   const composed = name.normalize('NFC');
   const dot = composed.lastIndexOf('.');
-  const stem = dot > 0 ? composed.slice(0, dot) : composed;
+  const stem = (dot > 0 ? composed.slice(0, dot) : composed).replaceAll('.', '-');
   return (count === 1 ? stem : `${stem}-${number}`) + '.brd';
 }
 
