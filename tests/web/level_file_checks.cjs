@@ -455,6 +455,52 @@ async function checkShare(browser, args, base) {
       await page.close();
     }
 
+    // Loaded behind an open Check dialog: its report, of the level before,
+    // is said to be so, and offers no solution to show.
+    {
+      const checkDir = path.join(work, 'behind-check', 'levels');
+      fs.cpSync(args.levels, checkDir, { recursive: true });
+      const page = await open(checkDir);
+      await playLines(page, ['key l', 'line level2']);
+      await page.click('#check-button');
+      await page.waitForFunction(() => !Module.page.check.tool.running && Module.page.check.checked !== null);
+      answers.length = 0;
+      answers.push(true);
+      await page.evaluate((hash) => {
+        location.hash = hash;
+      }, fragment);
+      await page.waitForFunction(() => document.getElementById('notice').textContent.startsWith('Added'));
+      const state = await page.evaluate(() => ({
+                                          status: document.getElementById('check-status').textContent,
+                                          show: document.getElementById('check-show').disabled,
+                                        }));
+      expect(
+          state.status === 'Another level has been loaded since this one was checked: check it again.' && state.show,
+          `a level loaded behind the Check dialog: ${JSON.stringify(state)}`);
+      expectNoProblems(page, 'share behind the Check dialog');
+      await page.close();
+    }
+    // After "e" no game takes it: said so, and kept for the next start.
+    {
+      const endedDir = path.join(work, 'ended', 'levels');
+      fs.cpSync(args.levels, endedDir, { recursive: true });
+      const page = await open(endedDir);
+      await page.keyboard.press('e');
+      await page.waitForSelector('#again:not([hidden])');
+      const questions = asked.length;
+      await page.evaluate((hash) => {
+        location.hash = hash;
+      }, fragment);
+      await page.waitForFunction(() => document.getElementById('notice').textContent.startsWith('The game has ended'));
+      const said = await page.textContent('#notice');
+      expect(
+          said === 'The game has ended: the level in the address is offered when it starts again.' &&
+              asked.length === questions && (await page.evaluate(() => location.hash)) === fragment,
+          `a link after "e": the page said "${said}"`);
+      expectNoProblems(page, 'share after the end');
+      await page.close();
+    }
+
     // The same name with other bytes: replaced only when the player agrees.
     const other = await from.evaluate(
         async (bytes) => (await import('./share.js')).shareFragment('drawn', new Uint8Array(bytes)),

@@ -255,6 +255,15 @@ export class Check {
     this.play(solutionEvents(letters, level.buildMode), level.name);
   }
 
+  // The page has loaded another level (one an address brought) behind an
+  // open dialog: its report is of a level no longer in play.
+  levelChanged() {
+    if (this.checked === null || !this.dialog.open || this.tool.running) return;
+    this.status.textContent = 'Another level has been loaded since this one was checked: check it again.';
+    this.checked = null;
+    this.update();
+  }
+
   // Gives an address that carries the level checked, as the tool read it
   // (in build mode the drawing as a save would write it, saved or not),
   // under a name the player chooses: the level's own is offered, but for

@@ -167,7 +167,10 @@ export class LevelFiles {
     const load = result === kImported && job.link && !building && page.atKeyLoop && page.keys.length === 0 &&
         !page.check.showing;
     this.finish(job, result === kImported, resultText(result, job, how, load));
-    if (load) page.typeLine('l', job.level);
+    if (load) {
+      page.typeLine('l', job.level);
+      page.check.levelChanged();  // an open Check dialog told of another level
+    }
   }
 
   // The player's answers about an opened level file that the game would
@@ -318,7 +321,12 @@ export class LevelFiles {
   // taken by the game as an opened file is and loaded with "l" and its
   // name. The fragment goes from the address either way.
   async openShared() {
-    if (this.dir === null || this.page.isEnded || !isShareFragment(location.hash)) return;
+    if (this.dir === null || !isShareFragment(location.hash)) return;
+    // After "e" no game takes it: the address keeps it for the next start.
+    if (this.page.isEnded) {
+      this.page.notice('The game has ended: the level in the address is offered when it starts again.');
+      return;
+    }
     const hash = location.hash;
     history.replaceState(null, '', location.pathname + location.search);
     const shared = await readShareFragment(hash, this.largest);
