@@ -11,10 +11,10 @@
 // the game's five levels instead (with --seconds and --memory MiB for the
 // breadth-first search, which needs far more than 10 s on the larger ones),
 // with the moves of the solution and the positions the search expanded.
-// --without-deadlocks leaves out the deadlock table, the frozen targets
-// and the corral search. --memory MiB limits the suites' searches too: with --seconds long enough
-// that no level meets it, what is settled within that memory is settled
-// within a count of positions, whatever the machine's speed and load.
+// --without-deadlocks leaves out the deadlock table, the frozen targets,
+// the corral search and the near pairs. --memory MiB limits the suites' searches too: with --seconds long
+// enough that no level meets it, what is settled within that memory is settled within a count of positions,
+// whatever the machine's speed and load.
 // --counted N stops each solve at a count of positions instead of a time.
 // --only NAME,NAME... measures only the suites' levels of those names.
 
@@ -145,8 +145,8 @@ bool fastOnly = false;  // --fast: the fast search alone
 size_t countedReads = 0;
 
 size_t suiteBytes = size_t{2} << 30;  // --memory for the suites too
-// --without-deadlocks: the deadlock table, the frozen targets and the
-// corral search off, to measure what they cut.
+// --without-deadlocks: the deadlock table, the frozen targets, the corral
+// search and the near pairs off, to measure what they cut.
 bool withoutDeadlocks = false;
 
 Measured MeasureLevel(const SuiteLevel& s, double seconds, bool breadthFirst) {
@@ -158,6 +158,7 @@ Measured MeasureLevel(const SuiteLevel& s, double seconds, bool breadthFirst) {
     options.pruning.deadlockTable = false;
     options.pruning.frozenTargets = false;
     options.pruning.corralSearch = false;
+    options.pruning.nearPairs = false;
   }
   // A fresh count for each solve, shared by the copies its searches keep.
   const auto counted = [&] {

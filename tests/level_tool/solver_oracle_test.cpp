@@ -425,13 +425,14 @@ LevelData RandomRoom(std::mt19937& random, int round) {
 // All pruning, and each kind left out in turn.
 std::vector<std::pair<std::string, Pruning>> PruningChoices() {
   std::vector<std::pair<std::string, Pruning>> choices = {{"all", Pruning{}}};
-  static const char* const kNames[] = {"dead squares",   "frozen blocks",  "corrals",      "tunnels",
-                                       "deadlock table", "frozen targets", "frozen walls", "corral search"};
+  static const char* const kNames[] = {"dead squares", "frozen blocks",  "corrals",
+                                       "tunnels",      "deadlock table", "frozen targets",
+                                       "frozen walls", "corral search",  "near pairs"};
   for (size_t kind = 0; kind < std::size(kNames); ++kind) {
     Pruning pruning;
     bool* off[] = {&pruning.deadSquares, &pruning.frozenBlocks,  &pruning.corrals,
                    &pruning.tunnels,     &pruning.deadlockTable, &pruning.frozenTargets,
-                   &pruning.frozenWalls, &pruning.corralSearch};
+                   &pruning.frozenWalls, &pruning.corralSearch,  &pruning.nearPairs};
     static_assert(std::size(off) == std::size(kNames));
     *off[kind] = false;
     choices.push_back({std::string("all but ") + kNames[kind], pruning});

@@ -11,6 +11,7 @@
 #include "level_tool/solver/frozen_blocks.h"
 #include "level_tool/solver/frozen_targets.h"
 #include "level_tool/solver/goal_rooms.h"
+#include "level_tool/solver/near_pairs.h"
 #include "level_tool/solver/pull_search.h"
 #include "level_tool/solver/search_level.h"
 #include "level_tool/solver/solution.h"
@@ -270,6 +271,8 @@ TEST(DeadlockTable, CutsTheSearchWithoutChangingTheFewestPushes) {
   table.Build(p.search, 1 << 20, [] { return false; });
   SearchPlan with, without;
   with.deadlocks = &table;
+  // The pairs near each other drop these positions too.
+  with.pruning.nearPairs = without.pruning.nearPairs = false;
   const SolveResult pruned = SearchBestFirst(p.search, with);
   const SolveResult plain = SearchBestFirst(p.search, without);
   ASSERT_EQ(pruned.outcome, SolveOutcome::kSolved);
@@ -320,6 +323,26 @@ TEST(CorralSearch, FindsACorralWhoseBlocksCannotGetOut) {
   EXPECT_EQ(pruned.outcome, SolveOutcome::kUnsolvable);
   EXPECT_EQ(plain.outcome, SolveOutcome::kUnsolvable);
   EXPECT_LT(pruned.states, plain.states);
+}
+
+// Two blocks a square apart in a one-wide passage, the cursor unable to get
+// between them: each can only be pushed towards the other. Neither is
+// frozen, and they are not side by side, so only the search of the pair
+// finds them lost; with a way down into the gap they are not.
+TEST(NearPairs, FindsTwoBlocksInAPassageThatOnlyMeet) {
+  const Position_ shut({"#########", "#.     .#", "#  ###  #", "# @$ $  #", "#  ###  #", "#########"});
+  const Position_ open({"#########", "#.     .#", "#  # #  #", "# @$ $  #", "#  ###  #", "#########"});
+  const int block = CellIndex(4, 4), cursor = CellIndex(3, 4);
+  EXPECT_TRUE(NearPairs(shut.search).Lost(shut.grid, block, cursor, cursor, 1 << 20));
+  EXPECT_TRUE(
+      NearPairs(shut.search).Lost(shut.grid, CellIndex(6, 4), CellIndex(7, 4), CellIndex(7, 4), 1 << 20));
+  EXPECT_FALSE(NearPairs(open.search).Lost(open.grid, block, cursor, cursor, 1 << 20));
+  EXPECT_FALSE(FrozenBlocks(shut.search).Deadlocked(shut.grid, block));
+  // Without positions allowed, nothing is searched and nothing is lost.
+  EXPECT_FALSE(NearPairs(shut.search).Lost(shut.grid, block, cursor, cursor, 0));
+  // Three squares apart they are no pair.
+  const Position_ far({"##########", "#.      .#", "#  ####  #", "# @$  $  #", "#  ####  #", "##########"});
+  EXPECT_FALSE(NearPairs(far.search).Lost(far.grid, block, cursor, cursor, 1 << 20));
 }
 
 TEST(Tunnels, AreTheSquaresOfOneWidePassagesThatPartTheLevel) {
@@ -382,7 +405,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "########"},
                             &Pruning::deadSquares,
                             20},
-                    CutCase{"FrozenBlocks", kStoreRoom, &Pruning::frozenBlocks, 24},
+                    CutCase{"FrozenBlocks", kStoreRoom, &Pruning::frozenBlocks, 24, &Pruning::nearPairs},
                     CutCase{"Corrals", kStoreRoom, &Pruning::corrals, 24},
                     // Blocks frozen in the corners of targets shut others off.
                     CutCase{"FrozenTargets",
@@ -404,7 +427,13 @@ INSTANTIATE_TEST_SUITE_P(
                              "##$#  $# $## #", "#      #     #", "# ##  ##  #  #", "#  ....#     #",
                              "#  ....      #", "#      #     #", "#      #     #", "##############"},
                             &Pruning::frozenWalls,
-                            65}),
+                            65},
+                    // The left block pushed into the passage would meet
+                    // the right one with the cursor shut out between.
+                    CutCase{"NearPairs",
+                            {"#########", "#.     .#", "#  ###  #", "#@$  $  #", "#  ###  #", "#########"},
+                            &Pruning::nearPairs,
+                            7}),
     [](const testing::TestParamInfo<CutCase>& param) { return param.param.name; });
 
 // A room of nine targets behind doors, blocks and SpareBlocks around it

@@ -20,6 +20,7 @@ BestFirstSearch::Search::Search(const SearchLevel& level, const SearchPlan& plan
       childAssignment_(level.targets, level.counting),
       corrals_(level),
       corralSearch_(level),
+      nearPairs_(level),
       rooms_(level),
       costs_(static_cast<size_t>(level.targets) * level.counting),
       column_(level.targets) {
@@ -101,7 +102,8 @@ bool BestFirstSearch::Search::Next(uint32_t& index, int& key) {
 size_t BestFirstSearch::Search::QueueBytes() const {
   // The macros' map: their pushes, and about four words a position.
   size_t bytes = queue_.Bytes() + cells_.capacity() * sizeof(BucketQueue) + macroBytes_ +
-                 frozenTargets_.Bytes() + macros_.size() * 4 * sizeof(void*) + walls_.Bytes();
+                 frozenTargets_.Bytes() + macros_.size() * 4 * sizeof(void*) + walls_.Bytes() +
+                 nearPairs_.Bytes();
   for (const BucketQueue& cell : cells_) bytes += cell.Bytes();
   return bytes;
 }

@@ -172,7 +172,14 @@ void BestFirstSearch::Search::Child(uint32_t parent, int block, Direction d, boo
     level_.Move(next_.data(), slot, to);
     next_[level_.objects] = static_cast<uint16_t>(
         regionKnown && run == 1 ? walk_.SmallestAfterPush(region_, block, to) : RegionName(to - step));
-    const int bound = ChildBound(kind, slot, block, to, run);
+    // A block two squares from the pushed one that cannot get home with
+    // it (near_pairs.h); the small
+    // searches take a few thousand positions more than the search has
+    // expanded at most.
+    const bool lost = plan_.pruning.nearPairs && !plan_.greedy && kind == kCounting &&
+                      nearPairs_.Lost(grid_, to, to - step, next_[level_.objects],
+                                      expanded_ + CorralSearch::kStartPositions);
+    const int bound = lost ? Assignment::kNever : ChildBound(kind, slot, block, to, run);
     if (bound < Assignment::kNever) Insert(parent, PackMove(block, d, run), pushes_ + run, bound);
     if (plan_.goalMacro && kind == kCounting && rooms_.RoomAtDoor(to) >= 0)
       GoalMacro(parent, slot, to, d, run);

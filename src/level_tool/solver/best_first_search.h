@@ -19,6 +19,7 @@
 #include "level_tool/solver/frozen_targets.h"
 #include "level_tool/solver/frozen_walls.h"
 #include "level_tool/solver/goal_rooms.h"
+#include "level_tool/solver/near_pairs.h"
 #include "level_tool/solver/node_table.h"
 
 namespace pw {
@@ -103,6 +104,7 @@ class BestFirstSearch::Search {
   std::vector<int> childTargetOf_;
   Corrals corrals_;
   CorralSearch corralSearch_;
+  NearPairs nearPairs_;
   GoalRooms rooms_;
   // The pushes of each position reached last by a goal macro, and what
   // they hold.

@@ -77,6 +77,8 @@ class CorralSearch {
   bool Lost(const std::vector<int>& blocks, int cursor, size_t allowance);
 
   size_t positions() const { return positions_; }
+  // Whether no more verdicts are kept (a new corral is then not searched).
+  bool Full() const { return verdicts_.size() >= kKept; }
   // The kept verdicts: a key and a flag in a hash map's node each.
   size_t Bytes() const { return verdicts_.size() * (sizeof(uint64_t) + 4 * sizeof(void*)); }
 

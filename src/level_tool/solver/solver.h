@@ -70,6 +70,7 @@ struct Pruning {
   bool deadlockTable = true;  // one block, or two side by side, that cannot get home alone
   bool frozenTargets = true;  // blocks frozen on targets wall the others off from the targets left
   bool corralSearch = true;   // a corral that must change whose blocks alone cannot get home
+  bool nearPairs = true;      // two blocks within two squares of each other that cannot both get home
   // The search for the fewest pushes: counting blocks frozen on targets are
   // walls for the other blocks' distances (frozen_walls.h).
   bool frozenWalls = true;
