@@ -7,67 +7,26 @@
 // an older version of one.
 //
 // The start does not wait for the storage more than it must: the page
-// opens the directory's database as it starts, while the game is still on
-// its way (openLevelDatabase), and the copies of the shipped levels are
-// written through while the game plays (persistInBackground). The storage
-// runs its transactions in the order they were made, so every later read
-// or save of the directory comes after that write; and none of them
-// counts as done before the write is known to have gone through: when it
-// failed, the storage is out of use for this page (a save is refused,
-// the game then keeps the levels in memory and says so) rather than read
-// back without the shipped levels.
+// opens the directory's database before anything else (index.html), and
+// the copies of the shipped levels are written through while the game
+// plays (persistInBackground). The storage runs its transactions in the
+// order they were made, so every later read or save of the directory
+// comes after that write; and none of them counts as done before the
+// write is known to have gone through: when it failed, the storage is out
+// of use for this page (a save is refused, the game then keeps the levels
+// in memory and says so) rather than read back without the shipped
+// levels.
 
-// IDBFS keeps a directory in a database named by its mount point, at this
-// version, its files in this store with an index of their times. The
-// game's mount checks that its IDBFS agrees before it takes the database.
-const kVersion = 21;
-const kStore = 'FILE_DATA';
-
-// The level directory that the address names (?dir=, as the game takes
-// it: the last one given, made absolute), else the game's own.
-export function levelDirectoryOf(search) {
-  let dir = '/levels';
-  for (const [name, value] of new URLSearchParams(search)) {
-    if (name === 'dir' && value !== '') dir = value.startsWith('/') ? value : '/' + value;
-  }
-  return dir;
-}
-
-// Opens the database of the level directory `name` as IDBFS opens it (and
-// creates it at a first visit); resolves to it, or to null where the
-// browser refuses (the game's mount then tries itself and says so).
-export function openLevelDatabase(name) {
-  return new Promise((resolve) => {
-    let request;
-    try {
-      request = indexedDB.open(name, kVersion);
-    } catch (error) {
-      resolve(null);
-      return;
-    }
-    request.onupgradeneeded = () => {
-      const db = request.result;
-      const store =
-          db.objectStoreNames.contains(kStore) ? request.transaction.objectStore(kStore) : db.createObjectStore(kStore);
-      if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', { unique: false });
-    };
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = (e) => {
-      e.preventDefault();
-      resolve(null);
-    };
-    request.onblocked = () => resolve(null);
-  });
-}
-
-// Hands the database that `opening` (openLevelDatabase) resolves to over
-// to the game's IDBFS for the mount at `mountpoint`, when it is the one
-// IDBFS would open itself; else closes it and lets IDBFS open its own.
-export async function adoptLevelDatabase(IDBFS, mountpoint, name, opening) {
-  const db = await opening;
+// Hands the database that index.html opened, `opened` ({ name, opening },
+// `opening` resolving to the database or null), over to the game's IDBFS
+// for the mount at `mountpoint`, when it is the one IDBFS would open
+// itself (the same name, version and store); else closes it and lets
+// IDBFS open its own.
+export async function adoptLevelDatabase(IDBFS, mountpoint, opened) {
+  const db = opened ? await opened.opening : null;
   if (db === null) return;
-  if (mountpoint === name && db.version === IDBFS.DB_VERSION && db.objectStoreNames.contains(IDBFS.DB_STORE_NAME) &&
-      !IDBFS.dbs[mountpoint]) {
+  if (mountpoint === opened.name && db.version === IDBFS.DB_VERSION &&
+      db.objectStoreNames.contains(IDBFS.DB_STORE_NAME) && !IDBFS.dbs[mountpoint]) {
     IDBFS.dbs[mountpoint] = db;
   } else {
     db.close();

@@ -10,7 +10,7 @@ import {Controls} from './controls.js';
 import {characterEvent, kEnterEvent, KeyReader} from './keys.js';
 import {fitScreen, kKeyCells, layOut} from './layout.js';
 import {downloadBlob, LevelFiles} from './level_files.js';
-import {adoptLevelDatabase, endFresh, levelDirectoryOf, openLevelDatabase, persistFiles, persistInBackground, refreshFiles} from './level_storage.js';
+import {adoptLevelDatabase, endFresh, persistFiles, persistInBackground, refreshFiles} from './level_storage.js';
 import {replayFileName} from './names.js';
 import {registerOffline} from './offline.js';
 import {Screen} from './screen.js';
@@ -18,10 +18,6 @@ import {fetchShippedLevels, planShippedLevels} from './shipped_levels.js';
 
 class Page {
   constructor() {
-    // The level directory's storage, opened while the game is on its way;
-    // the game's mount takes it.
-    this.levelDirectory = levelDirectoryOf(location.search);
-    this.levelDatabase = openLevelDatabase(this.levelDirectory);
     this.shippedLevels = fetchShippedLevels();  // the game copies them in as it starts
     this.screen = new Screen(document.getElementById('screen'));
     this.framebuffer = 0;       // address of the game's screen
@@ -125,9 +121,7 @@ class Page {
 
   planShippedLevels(FS, dir) { return planShippedLevels(FS, dir, this.shippedLevels); }
 
-  adoptLevelDatabase(IDBFS, mountpoint) {
-    return adoptLevelDatabase(IDBFS, mountpoint, this.levelDirectory, this.levelDatabase);
-  }
+  adoptLevelDatabase(IDBFS, mountpoint) { return adoptLevelDatabase(IDBFS, mountpoint, window.levelDatabase); }
 
   persistInBackground(FS, IDBFS, paths) { persistInBackground(FS, IDBFS, paths); }
 
