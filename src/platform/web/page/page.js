@@ -301,6 +301,8 @@ class Page {
     const line = this.noticeLine;
     line.style.fontSize = '';
     line.scrollTop = 0;
+    // (an empty line fits: no layout is forced for it, as at the start)
+    if (line.textContent === '') return;
     for (const size of [12, 11, 10]) {
       if (line.scrollHeight <= line.clientHeight) return;
       line.style.fontSize = `${size}px`;
