@@ -172,6 +172,7 @@ void BestFirstSearch::Search::Child(uint32_t parent, int block, Direction d, boo
     level_.Move(next_.data(), slot, to);
     next_[level_.objects] = static_cast<uint16_t>(
         regionKnown && run == 1 ? walk_.SmallestAfterPush(region_, block, to) : RegionName(to - step));
+    table_.Prefetch(next_.data());
     // A block two squares from the pushed one that cannot get home with
     // it (near_pairs.h); the small
     // searches take a few thousand positions more than the search has

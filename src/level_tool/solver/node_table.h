@@ -36,6 +36,9 @@ class NodeTable {
 
   // Finds the row, or adds it with a zeroed Node.
   std::pair<uint32_t, Inserted> Insert(const uint16_t* row);
+  // Fetches where Insert will look for the row: called while there is
+  // other work to do before the Insert.
+  void Prefetch(const uint16_t* row) const { index_.Prefetch(Hash(row)); }
 
   const uint16_t* Row(uint32_t index) const {
     return chunks_[index >> kChunkBits].rows.get() + static_cast<size_t>(index & kChunkMask) * words_;

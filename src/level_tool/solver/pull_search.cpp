@@ -162,6 +162,7 @@ void PullSearch::Expand(uint32_t index) {
     const int slot = slotAt_[block];
     level_.Move(next_.data(), slot, cursor);
     next_[level_.objects] = static_cast<uint16_t>(walk_.SmallestAfterPull(region, block, cursor, back));
+    table_.Prefetch(next_.data());
     const bool counts = slot < level_.counting;
     const int begin = counts ? 0 : level_.counting;
     const int end = counts ? level_.counting : level_.objects;

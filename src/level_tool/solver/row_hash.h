@@ -49,6 +49,9 @@ class RowIndex {
       if ((entry >> 32) == (hash >> 32) && same(index)) return {true, index, slot};
     }
   }
+  // Asks for the row's first slot to be fetched into the cache, so that
+  // work done before the row is looked for hides the wait.
+  void Prefetch(uint64_t hash) const { __builtin_prefetch(slots_.data() + Home(hash, bits_)); }
   void Fill(size_t slot, uint64_t hash, uint32_t index) {
     slots_[slot] = (hash >> 32) << 32 | (index + 1ull);
   }
