@@ -43,6 +43,8 @@ TEST(Assignment, FindsTheCheapestWayAndMendsItWhenOneColumnChanges) {
     for (int& c : costs) c = round % 5 == 0 && random() % 4 == 0 ? Assignment::kNever : random() % 20;
     Assignment assignment(rows, columns);
     std::vector<int> targetOf;
+    Assignment costOnly(rows, columns);
+    EXPECT_EQ(costOnly.Cheapest(costs), Cheapest(costs, rows, columns)) << "round " << round;
     const int total = assignment.Solve(costs, targetOf);
     ASSERT_EQ(total, Cheapest(costs, rows, columns)) << "round " << round;
     // Every row is given exactly one column.
@@ -61,6 +63,8 @@ TEST(Assignment, FindsTheCheapestWayAndMendsItWhenOneColumnChanges) {
       for (int r = 0; r < rows; ++r) changed[r * columns + column] = column_[r] = random() % 20;
       EXPECT_EQ(assignment.Resolve(column, column_.data()), Cheapest(changed, rows, columns))
           << "round " << round << ", mend " << mend;
+      EXPECT_EQ(costOnly.Resolve(column, column_.data()), Cheapest(changed, rows, columns))
+          << "round " << round << ", mend " << mend << " from the cost alone";
     }
   }
 }

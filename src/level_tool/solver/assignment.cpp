@@ -14,6 +14,7 @@ Assignment::Assignment(int rows, int columns)
     : rows_(rows), columns_(columns), least_(columns + 1), joined_(columns + 1), way_(columns + 1) {
   taken_.reserve(columns + 1);
   saved_.resize(rows);
+  paired_.resize(rows + 1);
   for (State* s : {&solved_, &scratch_}) {
     s->rowPotential.assign(rows + 1, 0);
     s->columnPotential.assign(columns + 1, 0);
@@ -88,6 +89,44 @@ int Assignment::Solve(const std::vector<int>& costs, std::vector<int>& targetOf)
   for (int row = 1; row <= rows_; ++row) Augment(solved_, row);
   targetOf.assign(columns_, -1);
   for (int j = 1; j <= columns_; ++j) targetOf[j - 1] = solved_.rowOf[j] - 1;
+  return Total(solved_);
+}
+
+int Assignment::Cheapest(const std::vector<int>& costs) {
+  costs_ = costs;
+  std::fill(solved_.rowOf.begin(), solved_.rowOf.end(), 0);
+  // Potentials that leave every slack at least 0 and many at 0: each
+  // row's least cost, then each column's least slack left. (With more
+  // columns than rows a column left over must keep its potential at 0,
+  // as the paths keep it, or the total found may not be the least.)
+  for (int i = 1; i <= rows_; ++i) {
+    const int* cost = costs_.data() + static_cast<size_t>(i - 1) * columns_;
+    solved_.rowPotential[i] = *std::min_element(cost, cost + columns_);
+  }
+  std::fill(solved_.columnPotential.begin(), solved_.columnPotential.end(), 0);
+  for (int j = 1; j <= columns_ && rows_ == columns_; ++j) {
+    int64_t least = kHuge;
+    for (int i = 1; i <= rows_; ++i)
+      least =
+          std::min(least, costs_[static_cast<size_t>(i - 1) * columns_ + j - 1] - solved_.rowPotential[i]);
+    solved_.columnPotential[j] = least;
+  }
+  // Rows paired with a free column of slack 0 need no path; the others
+  // each find one.
+  for (int i = 1; i <= rows_; ++i) {
+    const int* cost = costs_.data() + static_cast<size_t>(i - 1) * columns_;
+    int paired = 0;
+    for (int j = 1; j <= columns_ && paired == 0; ++j) {
+      if (solved_.rowOf[j] == 0 && cost[j - 1] - solved_.rowPotential[i] - solved_.columnPotential[j] == 0)
+        paired = j;
+    }
+    if (paired != 0) solved_.rowOf[paired] = i;
+  }
+  std::fill(paired_.begin(), paired_.end(), 0);
+  for (int j = 1; j <= columns_; ++j) paired_[solved_.rowOf[j]] = 1;
+  for (int i = 1; i <= rows_; ++i) {
+    if (paired_[i] == 0) Augment(solved_, i);
+  }
   return Total(solved_);
 }
 

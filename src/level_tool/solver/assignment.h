@@ -22,6 +22,11 @@ class Assignment {
   // fills targetOf with the row given to each column, -1 for a column left
   // over. The solution is kept for Resolve.
   int Solve(const std::vector<int>& costs, std::vector<int>& targetOf);
+  // The same total, for a caller that needs only the cost: it starts from
+  // the cheapest entry of each row and column and pairs what it can at
+  // once, so which of several cheapest ways it keeps for Resolve is not
+  // the one Solve would.
+  int Cheapest(const std::vector<int>& costs);
 
   // The least total cost when one column of the last Solve's costs is
   // replaced by `columnCosts` (one per row), found from the kept solution
@@ -42,6 +47,7 @@ class Assignment {
   State solved_, scratch_;
   std::vector<int64_t> least_, joined_;
   std::vector<int> way_, taken_, saved_;
+  std::vector<char> paired_;  // Cheapest: the rows paired at once, from 1
 };
 
 }  // namespace pw

@@ -105,7 +105,7 @@ int PullSearch::KindBound(const uint16_t* row, int begin, int end, Assignment& a
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) costs_[static_cast<size_t>(j) * n + i] = Cost(begin + j, row[begin + i]);
   }
-  return assignment.Solve(costs_, targetOf_);
+  return assignment.Cheapest(costs_);
 }
 
 // The pushes that bring the start's object in place `slot` onto `cell`,

@@ -114,7 +114,7 @@ class PullSearch {
   BucketQueue queue_;
   Assignment assignment_, othersAssignment_;
   int blocksBound_ = 0, othersBound_ = 0;  // of the row Bound saw last
-  std::vector<int> costs_, targetOf_, column_;
+  std::vector<int> costs_, column_;
   std::vector<std::vector<uint16_t>> starts_;
   std::optional<uint32_t> solved_;
   bool full_ = false, ended_ = false;
