@@ -131,14 +131,11 @@ void BestFirstSearch::Search::Seed() {
 
 void BestFirstSearch::Search::Insert(uint32_t parent, uint16_t move, int pushes, int bound) {
   if (plan_.fewerThan != 0 && static_cast<size_t>(pushes + bound) >= plan_.fewerThan) return;
-  const auto [index, inserted] = table_.Insert(next_.data());
-  if (inserted == NodeTable::Inserted::kFull) {
-    full_ = true;
-    return;
-  }
+  const auto reached = table_.Reach(next_.data(), pushes, full_);
+  if (!reached) return;
+  const auto [index, added] = *reached;
   NodeTable::Node& node = table_.At(index);
-  if (inserted == NodeTable::Inserted::kFound) {
-    if (pushes >= node.pushes) return;
+  if (!added) {
     // A shorter way to a known position. A* looks at it again (which a
     // consistent bound never needs); the greedy search only keeps the
     // shorter way.

@@ -124,6 +124,12 @@ bool CorralSearch::Lost(const std::vector<int>& blocks, int cursor, size_t allow
   return lost;
 }
 
+size_t DeadlockTable::BudgetFor(const SearchLevel& level) {
+  size_t squares = 0;
+  for (int cell = 0; cell < kCellCount; ++cell) squares += level.base[cell] == kOpen;
+  return squares * kPositionsPerSquare;
+}
+
 void DeadlockTable::Build(const SearchLevel& level, size_t budget, const std::function<bool()>& stop) {
   entries_ = {};
   positions_ = patterns_ = 0;

@@ -146,8 +146,9 @@ class DeadlockTable {
   // the pattern is taken as no deadlock).
   static constexpr size_t kPatternPositions = 400;
   // The positions the whole table may take for each square a block can
-  // stand on (SolveLevel's budget).
+  // stand on, and so for the level (SolveLevel's budget).
   static constexpr size_t kPositionsPerSquare = 1500;
+  static size_t BudgetFor(const SearchLevel& level);
 
  private:
   struct Entry {

@@ -37,6 +37,16 @@ std::pair<uint32_t, NodeTable::Inserted> NodeTable::Insert(const uint16_t* row) 
   return {index, Inserted::kAdded};
 }
 
+std::optional<std::pair<uint32_t, bool>> NodeTable::Reach(const uint16_t* row, int pushes, bool& full) {
+  const auto [index, inserted] = Insert(row);
+  if (inserted == Inserted::kFull) {
+    full = true;
+    return std::nullopt;
+  }
+  if (inserted == Inserted::kFound && pushes >= At(index).pushes) return std::nullopt;
+  return std::pair{index, inserted == Inserted::kAdded};
+}
+
 // Doubles the hash index; while it is rebuilt the old one is still held,
 // so both count against the budget.
 bool NodeTable::Grow() {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -30,12 +31,13 @@ class NodeTable {
     bool expanded;
   };
 
-  enum class Inserted { kAdded, kFound, kFull };
-
   NodeTable(int words, size_t maxBytes);
 
-  // Finds the row, or adds it with a zeroed Node.
-  std::pair<uint32_t, Inserted> Insert(const uint16_t* row);
+  // Finds the row of a position a search reached in `pushes`, or adds it
+  // with a zeroed Node: its index and whether it was added, or nothing
+  // where it is known with no more pushes, or where the table is full
+  // (`full` is then set).
+  std::optional<std::pair<uint32_t, bool>> Reach(const uint16_t* row, int pushes, bool& full);
   // Fetches where Insert will look for the row: called while there is
   // other work to do before the Insert.
   void Prefetch(const uint16_t* row) const { index_.Prefetch(Hash(row)); }
@@ -49,6 +51,9 @@ class NodeTable {
   size_t Bytes() const;
 
  private:
+  enum class Inserted { kAdded, kFound, kFull };
+  std::pair<uint32_t, Inserted> Insert(const uint16_t* row);
+
   static constexpr int kChunkBits = 16;
   static constexpr uint32_t kChunkMask = (1u << kChunkBits) - 1;
   struct Chunk {

@@ -133,13 +133,10 @@ int PullSearch::Bound(const uint16_t* row) {
 void PullSearch::Insert(uint32_t parent, uint16_t move, int pulls, int bound) {
   if (bound >= Assignment::kNever) return;
   if (plan_.fewerThan != 0 && static_cast<size_t>(pulls + bound) >= plan_.fewerThan) return;
-  const auto [index, inserted] = table_.Insert(next_.data());
-  if (inserted == NodeTable::Inserted::kFull) {
-    full_ = true;
-    return;
-  }
+  const auto reached = table_.Reach(next_.data(), pulls, full_);
+  if (!reached) return;
+  const uint32_t index = reached->first;
   NodeTable::Node& node = table_.At(index);
-  if (inserted == NodeTable::Inserted::kFound && pulls >= node.pushes) return;
   node.parent = parent;
   node.move = move;
   node.pushes = static_cast<uint16_t>(pulls);

@@ -128,46 +128,45 @@ SolveResult Shorten(const SearchLevel& level, const SolveOptions& options,
   std::optional<PullSearch> backward;
   if (both)
     backward.emplace(level, PullSearch::Plan{found.pushes.size(), plan.maxBytes, clock, plan.maxSeconds});
-  // The backward search's result once it has ended: the answer when it
-  // found the fewest or that there are none fewer, else the bound it
-  // reached at its limit (out of memory it leaves the rest to the forward
-  // search; at the time limit the forward search stops within a slice).
-  std::optional<SolveResult> pulled;
+  const auto settles = [](const SolveResult& r) {
+    return r.outcome == SolveOutcome::kSolved || r.outcome == SolveOutcome::kUnsolvable;
+  };
+  // `fewer`: the answer of the search that settled the question, else the
+  // forward search's at its limit; `other`: the other search's result
+  // once it is known, for its figures and, at a limit, its bound. The
+  // backward search, once ended, is let go (its memory with it); when it
+  // ends at a limit the forward search goes on alone.
   SolveResult fewer;
+  std::optional<SolveResult> other;
   for (;;) {
     if (forward.Run(kTurn)) {
       fewer = forward.Result();
       // Stopped at a limit, the forward search leaves the rest to the
       // backward one, which stops at the same clock or settles it.
-      const bool limit =
-          fewer.outcome == SolveOutcome::kTimeLimit || fewer.outcome == SolveOutcome::kMemoryLimit;
-      if (limit && backward && !pulled) {
+      if (backward && !settles(fewer)) {
         while (!backward->Run(kTurn)) {
         }
-        pulled = backward->Result();
+        other = backward->Result();
         backward.reset();
-        if (pulled->outcome == SolveOutcome::kSolved || pulled->outcome == SolveOutcome::kUnsolvable)
-          std::swap(fewer, *pulled);
+        if (settles(*other)) std::swap(fewer, *other);
       }
       break;
     }
-    if (!backward || pulled || !backward->Run(kTurn * kBackwardTurns)) continue;
-    pulled = backward->Result();
-    if (pulled->outcome == SolveOutcome::kSolved || pulled->outcome == SolveOutcome::kUnsolvable) {
-      fewer = *pulled;
-      pulled = forward.Result();
+    if (!backward || !backward->Run(kTurn * kBackwardTurns)) continue;
+    other = backward->Result();
+    backward.reset();
+    if (settles(*other)) {
+      fewer = *other;
+      other = forward.Result();
       break;
     }
-    backward.reset();
   }
+  // The backward search still going when the forward one settled it.
+  if (backward) other = backward->Result();
   size_t otherStates = 0, otherExpanded = 0, otherBytes = 0;
-  if (pulled) {
-    otherStates = pulled->states, otherExpanded = pulled->expanded, otherBytes = pulled->bytes;
-    if (fewer.outcome == SolveOutcome::kTimeLimit || fewer.outcome == SolveOutcome::kMemoryLimit)
-      fewer.lowerBound = std::max(fewer.lowerBound, pulled->lowerBound);
-  } else if (backward) {
-    const SolveResult other = backward->Result();
-    otherStates = other.states, otherExpanded = other.expanded, otherBytes = other.bytes;
+  if (other) {
+    otherStates = other->states, otherExpanded = other->expanded, otherBytes = other->bytes;
+    if (!settles(fewer)) fewer.lowerBound = std::max(fewer.lowerBound, other->lowerBound);
   }
   found.states += fewer.states + otherStates;
   found.expanded += fewer.expanded + otherExpanded;
@@ -228,12 +227,9 @@ SolveResult SolveLevel(const LevelData& level, const SolveOptions& options) {
       // and so are the small searches' (a few hundred positions at a time).
       DeadlockTable deadlocks;
       if (options.pruning.deadlockTable) {
-        size_t squares = 0;
-        for (int cell = 0; cell < kCellCount; ++cell) squares += search.base[cell] == kOpen;
         const double now = clock();
         const double until = now + (options.limits.maxSeconds - now) / 10;
-        deadlocks.Build(search, squares * DeadlockTable::kPositionsPerSquare,
-                        [&] { return clock() > until; });
+        deadlocks.Build(search, DeadlockTable::BudgetFor(search), [&] { return clock() > until; });
       }
       result = Shorten(search, options, clock, options.pruning.deadlockTable ? &deadlocks : nullptr, result);
     }
