@@ -575,6 +575,14 @@ async function checkToolNotFetched(browser, args, base) {
     const want = 'The level tool could not run: it could not be fetched (it is fetched at its first use, which ' +
         'needs the network once); try again when online.';
     expect(status === want, `offline at the tool's first use, Check says "${status}"`);
+    // The script fetched but not the program's code: said the same way,
+    // never a check waiting for ever.
+    await context.unrouteAll();
+    await context.route('**/pushwright-level.wasm', (route) => route.abort('internetdisconnected'));
+    await page.click('#check-again');
+    await page.waitForFunction(() => !Module.page.check.tool.running, null, { timeout: 20000 });
+    const noCode = await page.textContent('#check-status');
+    expect(noCode === want, `without the tool's code, Check says "${noCode}"`);
     await context.unrouteAll();
     await page.click('#check-again');
     await page.waitForFunction(() => !Module.page.check.tool.running && Module.page.check.checked !== null);

@@ -274,8 +274,33 @@ async function checkOfflineApp(launchProfile, args, base, server) {
   }
 }
 
+// With the site's storage full (a phone's, say), the level tool at its
+// first use still runs from the network: the service worker cannot keep
+// it, and hands it over all the same.
+async function checkToolWithStorageFull(launchProfile, args, base) {
+  const { work, dir } = freshLevels(args, 'storage-full');
+  const context = await launchProfile(path.join(work, 'profile'), { viewport: { width: 1280, height: 800 } });
+  const page = await openPage(context);
+  try {
+    await startGame(page, gameUrl(base, dir));
+    await waitUntilControlled(page);
+    await page.waitForFunction(() => document.getElementById('notice').textContent === 'Ready to play offline.');
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Storage.overrideQuotaForOrigin', { origin: new URL(base).origin, quotaSize: 1 });
+    await playLines(page, ['key l', 'line solveme']);
+    const { text, status } = await check(page);
+    expect(
+        text === 'solveme.brd: ok, solvable in 1 push (the fewest)\n',
+        `with the storage full, Check says "${text}" (${status})`);
+    expectNoProblems(page, 'storage full');
+  } finally {
+    await context.close();
+  }
+}
+
 async function runOfflineChecks(launchProfile, args, base, server, report) {
   await report('installable, offline, update', () => checkOfflineApp(launchProfile, args, base, server));
+  await report('the level tool with the storage full', () => checkToolWithStorageFull(launchProfile, args, base));
 }
 
 module.exports = { runOfflineChecks };

@@ -59,6 +59,10 @@ export class LevelTool {
           this.loadTimes.push(e.data.loadedMs);
           return;
         }
+        if (e.data.aborted !== undefined) {
+          end(null, new Error(loaded ? toolFailure(e.data.aborted) : kNotFetched));
+          return;
+        }
         if (e.data.done !== undefined) {
           progress(e.data.done);
           return;

@@ -4,7 +4,8 @@
 // written into the worker's memory file system, then each of `runs` (the
 // tool's command lines) runs in turn, and the files named in `outputs`
 // are handed back. The worker answers { loadedMs } once the program is
-// ready, then { runs: [{ status, out, err, ms }], files }, out and err the
+// ready (or { aborted } when it cannot load), then { runs: [{ status, out,
+// err, ms }], files }, out and err the
 // bytes each run wrote, exactly; meanwhile { done } (the runs done so far)
 // after the first run and then at most every 200 ms. The page ends the
 // worker to cancel.
@@ -20,6 +21,21 @@ const job = new Promise((resolve) => {
 let outBytes = [];
 let errBytes = [];
 
+// The program's code could not be fetched or compiled: the page hears of
+// it once. A fetch that fails leaves a rejection nobody handles, which
+// reaches no error handler of the page's, so that it would wait for the
+// tool for ever; a compile that fails aborts the program.
+let failedOnce = false;
+const failed = (what) => {
+  if (failedOnce) return;
+  failedOnce = true;
+  self.postMessage({ aborted: String(what) });
+};
+self.addEventListener('unhandledrejection', (e) => {
+  e.preventDefault();  // said to the page, in its words
+  failed(e.reason?.message ?? e.reason);
+});
+
 self.Module = {
   noInitialRun: true,
   // The program stays for the next run when main returns or calls exit.
@@ -28,6 +44,7 @@ self.Module = {
       [() => Module.FS.init(
            () => null, (byte) => byte !== null && outBytes.push(byte), (byte) => byte !== null && errBytes.push(byte))],
   onRuntimeInitialized: () => ready(),
+  onAbort: (what) => failed(what),
   print: () => {},
   printErr: () => {},
 };
