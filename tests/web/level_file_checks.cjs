@@ -356,6 +356,21 @@ async function checkShare(browser, args, base) {
   };
   const notice = (page) => page.waitForFunction(() => document.getElementById('notice').textContent !== '')
                                .then(() => page.textContent('#notice'));
+  // A page of its own levels (a copy of the shipped ones) under `name`.
+  const openFresh = async (name) => {
+    const levels = path.join(work, name, 'levels');
+    fs.cpSync(args.levels, levels, { recursive: true });
+    return open(levels);
+  };
+  // The address of the shared level opened in `page` itself (the fragment
+  // changes, the page stays), the player agreeing to add it if asked.
+  const follow = async (page, hash, asks = true) => {
+    answers.length = 0;
+    if (asks) answers.push(true);
+    await page.evaluate((h) => {
+      location.hash = h;
+    }, hash);
+  };
   try {
     const from = await open(path.join(work, 'from'));
     await playLines(from, ['mode', 'space', 'right', 'space', 'key s', 'line drawn']);
@@ -393,15 +408,10 @@ async function checkShare(browser, args, base) {
     // keys of "l" and the name would be the prompt's line, or the message's
     // key and then commands).
     for (const [i, wait] of [['key l'], ['key l', 'line nosuch']].entries()) {
-      const waitDir = path.join(work, `wait-${i}`, 'levels');
-      fs.cpSync(args.levels, waitDir, { recursive: true });
-      const waiting = await open(waitDir);
+      const waiting = await openFresh(`wait-${i}`);
       await playLines(waiting, wait);
       const screen = await capture(waiting);
-      answers.push(true);
-      await waiting.evaluate((hash) => {
-        location.hash = hash;
-      }, fragment);
+      await follow(waiting, fragment);
       await waiting.waitForFunction(() => document.getElementById('notice').textContent.startsWith('Added'));
       const said = await waiting.textContent('#notice');
       expect(
@@ -429,17 +439,11 @@ async function checkShare(browser, args, base) {
       },
     ];
     for (const [i, { name, lines, start }] of busy.entries()) {
-      const busyDir = path.join(work, `busy-${i}`, 'levels');
-      fs.cpSync(args.levels, busyDir, { recursive: true });
-      const page = await open(busyDir);
+      const page = await openFresh(`busy-${i}`);
       await playLines(page, lines);
       if (start) await start(page);
       const before = start ? null : await capture(page);
-      answers.length = 0;
-      answers.push(true);
-      await page.evaluate((hash) => {
-        location.hash = hash;
-      }, fragment);
+      await follow(page, fragment);
       await page.waitForFunction(() => document.getElementById('notice').textContent.startsWith('Added'));
       const said = await page.textContent('#notice');
       expect(
@@ -458,17 +462,11 @@ async function checkShare(browser, args, base) {
     // Loaded behind an open Check dialog: its report, of the level before,
     // is said to be so, and offers no solution to show.
     {
-      const checkDir = path.join(work, 'behind-check', 'levels');
-      fs.cpSync(args.levels, checkDir, { recursive: true });
-      const page = await open(checkDir);
+      const page = await openFresh('behind-check');
       await playLines(page, ['key l', 'line level2']);
       await page.click('#check-button');
       await page.waitForFunction(() => !Module.page.check.tool.running && Module.page.check.checked !== null);
-      answers.length = 0;
-      answers.push(true);
-      await page.evaluate((hash) => {
-        location.hash = hash;
-      }, fragment);
+      await follow(page, fragment);
       await page.waitForFunction(() => document.getElementById('notice').textContent.startsWith('Added'));
       const state = await page.evaluate(() => ({
                                           status: document.getElementById('check-status').textContent,
@@ -482,15 +480,11 @@ async function checkShare(browser, args, base) {
     }
     // After "e" no game takes it: said so, and kept for the next start.
     {
-      const endedDir = path.join(work, 'ended', 'levels');
-      fs.cpSync(args.levels, endedDir, { recursive: true });
-      const page = await open(endedDir);
+      const page = await openFresh('ended');
       await page.keyboard.press('e');
       await page.waitForSelector('#again:not([hidden])');
       const questions = asked.length;
-      await page.evaluate((hash) => {
-        location.hash = hash;
-      }, fragment);
+      await follow(page, fragment, false);
       await page.waitForFunction(() => document.getElementById('notice').textContent.startsWith('The game has ended'));
       const said = await page.textContent('#notice');
       expect(
