@@ -316,8 +316,10 @@ TEST(CorralSearch, FindsACorralWhoseBlocksCannotGetOut) {
   CorralSearch none(p.search);
   EXPECT_FALSE(none.Lost({CellIndex(7, 4), CellIndex(7, 5), CellIndex(7, 6)}, cursor, 0));
   // A* ends at the start, where without it the corral's pushes are tried.
+  // (Three blocks this near each other are the near pairs' triples too.)
   SearchPlan with, without;
   without.pruning.corralSearch = false;
+  with.pruning.nearPairs = without.pruning.nearPairs = false;
   const SolveResult pruned = SearchBestFirst(p.search, with);
   const SolveResult plain = SearchBestFirst(p.search, without);
   EXPECT_EQ(pruned.outcome, SolveOutcome::kUnsolvable);
@@ -343,6 +345,18 @@ TEST(NearPairs, FindsTwoBlocksInAPassageThatOnlyMeet) {
   // Three squares apart they are no pair.
   const Position_ far({"##########", "#.      .#", "#  ####  #", "# @$  $  #", "#  ####  #", "##########"});
   EXPECT_FALSE(NearPairs(far.search).Lost(far.grid, block, cursor, cursor, 1 << 20));
+}
+
+// Three blocks across a three-wide passage shut at its end, pushed in from
+// the open side: no two of them are lost (the cursor gets round through
+// the third row), the three are.
+TEST(NearPairs, FindsThreeBlocksThatNoTwoOfThemShowLost) {
+  const Position_ p({"###########", "#.  .  . #", "#   #######", "#     $  ##", "#    @$  ##", "#     $  ##",
+                     "#   #######", "###########"});
+  const int middle = CellIndex(7, 5), cursor = CellIndex(6, 5);
+  EXPECT_TRUE(NearPairs(p.search).Lost(p.grid, middle, cursor, cursor, 1 << 20));
+  EXPECT_FALSE(NearPairs(p.search, false).Lost(p.grid, middle, cursor, cursor, 1 << 20));
+  EXPECT_FALSE(NearPairs(p.search, false).Lost(p.grid, CellIndex(7, 4), cursor, cursor, 1 << 20));
 }
 
 TEST(Tunnels, AreTheSquaresOfOneWidePassagesThatPartTheLevel) {

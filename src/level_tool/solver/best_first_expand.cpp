@@ -3,7 +3,6 @@
 #include "level_tool/solver/best_first_search.h"
 
 namespace pw {
-
 using namespace best_first;
 
 void BestFirstSearch::Search::Expand(uint32_t index) {
