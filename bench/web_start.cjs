@@ -12,7 +12,13 @@
 // the next start, every file from the worker's cache and the level
 // directory already in the browser's storage.
 //
-// node bench/web_start.cjs --modules DIR [--runs N] [--idle S] [--floor] [--repeat] SITE...
+// `--chain` first prints, for one first visit of each site, the start as
+// the browser's trace has it: when each file arrived, and every task of
+// the page's main thread of a millisecond or more (the scripts' runs, the
+// layouts, the storage's answers, the paint), from the start of the load
+// to the first picture.
+//
+// node bench/web_start.cjs --modules DIR [--runs N] [--idle S] [--floor] [--repeat] [--chain] SITE...
 // (DIR holds playwright-core: build-wasm/node/node_modules after
 // scripts/web-test --install-only; SITE a built site such as build-web/.)
 // Nothing here is a test: it prints figures and asserts none.
@@ -34,7 +40,7 @@ tick();
 function parseArgs(argv) {
   const args = { runs: 8, idle: 6, floor: false, repeat: false, sites: [] };
   for (let i = 2; i < argv.length; ++i) {
-    if (argv[i] === '--floor' || argv[i] === '--repeat')
+    if (argv[i] === '--floor' || argv[i] === '--repeat' || argv[i] === '--chain')
       args[argv[i].slice(2)] = true;
     else if (argv[i].startsWith('--'))
       args[argv[i].slice(2)] = argv[++i];
@@ -88,6 +94,46 @@ async function visit(browser, base, idleMs, repeat) {
   };
 }
 
+// The start of one first visit as the trace has it (--chain).
+async function chain(browser, base) {
+  const context = await browser.newContext({ serviceWorkers: 'block' });
+  const page = await openPage(context);
+  const cdp = await context.newCDPSession(page);
+  const events = [];
+  cdp.on('Tracing.dataCollected', (data) => events.push(...data.value));
+  const complete = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+  await cdp.send('Tracing.start', {
+    categories:
+        'devtools.timeline,blink.user_timing,loading,v8.execute,IndexedDB,disabled-by-default-devtools.timeline',
+    transferMode: 'ReportEvents'
+  });
+  await page.goto(`${base}/?dir=/bench-chain-${Date.now()}`);
+  await awaitFirstLevel(page);
+  const firstPicture = await page.evaluate(() => Module.page.firstPaintMs);
+  await cdp.send('Tracing.end');
+  await complete;
+  await context.close();
+  const start =
+      events.find((e) => e.name === 'navigationStart' && String(e.args?.data?.documentLoaderURL).startsWith(base));
+  const main = events.find((e) => e.name === 'thread_name' && e.pid === start.pid && e.args.name === 'CrRendererMain');
+  const urls = new Map();
+  const lines = [];
+  for (const e of events) {
+    const data = e.args?.data || {};
+    const at = (e.ts - start.ts) / 1000;
+    if (e.name === 'ResourceSendRequest') urls.set(data.requestId, data.url);
+    if (at < 0 || at > firstPicture + 1) continue;
+    const url = (data.url || urls.get(data.requestId) || '').replace(base, '');
+    if (e.name === 'ResourceFinish' && url.startsWith('/'))
+      lines.push([at, `${url} arrived`]);
+    else if (e.tid === main.tid && e.ph === 'X' && e.dur >= 1000 && !/RunTask|^V8\.GC|GC_/.test(e.name))
+      lines.push([at, `${(e.dur / 1000).toFixed(1)} ms ${e.name}${url ? ' ' + url : ''}`]);
+  }
+  lines.sort((a, b) => a[0] - b[0]);
+  for (const [at, text] of lines) console.log(`${at.toFixed(1).padStart(7)} ms  ${text}`);
+  console.log(`${firstPicture.toFixed(1).padStart(7)} ms  the first picture`);
+}
+
 async function main() {
   const args = parseArgs(process.argv);
   const sites = [...args.sites];
@@ -102,6 +148,13 @@ async function main() {
   const results = sites.map(() => []);
   console.log(`load average before: ${os.loadavg().map((v) => v.toFixed(2)).join(' ')}`);
   try {
+    if (args.chain) {
+      for (const [i, server] of servers.entries()) {
+        if (sites[i] === floorDir) continue;
+        console.log(`${sites[i]}: the start of a first visit`);
+        await chain(browser, `http://127.0.0.1:${server.address().port}`);
+      }
+    }
     for (let run = 0; run < Number(args.runs); ++run) {
       for (const [i, server] of servers.entries()) {
         results[i].push(

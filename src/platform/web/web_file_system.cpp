@@ -135,8 +135,8 @@ bool WebFileSystem::Mount() {
       std::cerr << "pushwright: " << error.what() << "\n";
     }
   }
-  // Written through while the game starts (level_storage.js orders every
-  // later read and save after it, and fails them when it failed).
+  // Written through while the game starts (level_storage.js has every
+  // later read and save wait for it, and fails them when it failed).
   storageWorks_ = kept;
   if (kept)
     PagePersistShipped();

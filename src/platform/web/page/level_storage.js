@@ -9,13 +9,12 @@
 // The start does not wait for the storage more than it must: the page
 // opens the directory's database before anything else (index.html), and
 // the copies of the shipped levels are written through while the game
-// plays (persistInBackground). The storage runs its transactions in the
-// order they were made, so every later read or save of the directory
-// comes after that write; and none of them counts as done before the
-// write is known to have gone through: when it failed, the storage is out
-// of use for this page (a save is refused, the game then keeps the levels
-// in memory and says so) rather than read back without the shipped
-// levels.
+// plays (persistInBackground). Every later read or save of the directory
+// waits for that write (here, the only way to the storage after the
+// mount), and none of them counts as done before the write is known to
+// have gone through: when it failed, the storage is out of use for this
+// page (a save is refused, the game then keeps the levels in memory and
+// says so) rather than read back without the shipped levels.
 
 // Hands the database that index.html opened, `opened` ({ name, opening },
 // `opening` resolving to the database or null), over to the game's IDBFS
@@ -93,11 +92,11 @@ function writeThrough(FS, IDBFS, paths) {
 let background = Promise.resolve(true);
 let fresh = false;
 
-// Starts writing `paths` through (writeThrough) without waiting for it;
-// the transaction is made before this returns, so it comes before every
-// later one.
+// Writes `paths` through (writeThrough) once the game has run on to its
+// first picture (a task later: setting up the requests copies every file,
+// which the picture need not wait for), without waiting for it.
 export function persistInBackground(FS, IDBFS, paths) {
-  background = writeThrough(FS, IDBFS, paths);
+  background = new Promise((resolve) => setTimeout(resolve, 0)).then(() => writeThrough(FS, IDBFS, paths));
   fresh = true;
 }
 
