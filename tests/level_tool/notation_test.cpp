@@ -32,6 +32,22 @@ TEST(NotationCollection, SplitsLevelsAndReadsTitlesAndRunLengthRows) {
   EXPECT_EQ(levels[1].rows, (std::vector<std::string>{"######", "#+ $ #", "#-*$.#", "######"}));
 }
 
+// A text editor's byte order mark before the first line (as Windows
+// Notepad saves UTF-8) is no character of the collection: the first row
+// stays a row, not a title.
+TEST(NotationCollection, AByteOrderMarkIsSkipped) {
+  for (const std::string& text : {std::string("#####\n#@$.#\n#####\n"), std::string(kCollection)}) {
+    const std::vector<NotationLevel> plain = ParseCollection(text);
+    const std::vector<NotationLevel> marked = ParseCollection("\xEF\xBB\xBF" + text);
+    ASSERT_EQ(marked.size(), plain.size()) << text;
+    for (size_t i = 0; i < plain.size(); ++i) {
+      EXPECT_EQ(marked[i].title, plain[i].title);
+      EXPECT_EQ(marked[i].rows, plain[i].rows);
+      EXPECT_EQ(marked[i].firstLine, plain[i].firstLine);
+    }
+  }
+}
+
 TEST(NotationPlacing, CentresTheLevelAndMapsEveryCharacter) {
   const PlacedLevel placed = PlaceLevel(ParseCollection(kCollection)[1]);
   // 6 x 4 squares: columns 8..13 (1 + 14 / 2), rows 9..12 (1 + 16 / 2).

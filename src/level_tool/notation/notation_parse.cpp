@@ -162,6 +162,9 @@ std::vector<NotationLevel> ParseCollection(std::string_view text, const Notation
   bool inLevelKeys = false;
   bool inSolution = false;  // lines of solution letters go on the section
   int number = 0;
+  // A byte order mark (as some editors save UTF-8) is no character of the
+  // first line: left there, it made the first row a title.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   while (!text.empty()) {
     ++number;
     const std::string_view line = TakeLine(text);
