@@ -172,11 +172,10 @@ void BestFirstSearch::Search::Child(uint32_t parent, int block, Direction d, boo
     next_[level_.objects] = static_cast<uint16_t>(
         regionKnown && run == 1 ? walk_.SmallestAfterPush(region_, block, to) : RegionName(to - step));
     table_.Prefetch(next_.data());
-    // A block two squares from the pushed one that cannot get home with
-    // it (near_pairs.h); the small
-    // searches take a few thousand positions more than the search has
-    // expanded at most.
-    const bool lost = plan_.pruning.nearPairs && !plan_.greedy && kind == kCounting &&
+    // Blocks near the pushed one that cannot get home with it
+    // (near_pairs.h); the small searches take a few thousand positions
+    // more than the search has expanded at most.
+    const bool lost = plan_.pruning.nearPairs && kind == kCounting &&
                       nearPairs_.Lost(grid_, to, to - step, next_[level_.objects],
                                       expanded_ + CorralSearch::kStartPositions);
     const int bound = lost ? Assignment::kNever : ChildBound(kind, slot, block, to, run);

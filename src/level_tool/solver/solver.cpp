@@ -65,14 +65,16 @@ SolveResult FindAny(const SearchLevel& level, const SolveOptions& options,
   SearchPlan plan;
   plan.greedy = true;
   plan.pruning = options.pruning;
-  // The deadlock table, the frozen targets, the corral search and the
-  // near pairs are A*'s: in the greedy searches they change which positions look as good
-  // as each other, and so the way each goes, more than they cut (with the
+  // The deadlock table, the frozen targets and the corral search are A*'s:
+  // in the greedy searches they change which positions look as good as
+  // each other, and so the way each goes, more than they cut (with the
   // frozen targets two levels of the hard suite took twice the positions
   // or more, and with the corral search one 5.4 million in place of 0.6).
+  // The near pairs stay: with them the greedy searches settle Foundry-101
+  // of the hard suite at once, which none settled without them, and the
+  // hard suite in less than half the positions in all.
   plan.pruning.frozenTargets = false;
   plan.pruning.corralSearch = false;
-  plan.pruning.nearPairs = false;
   plan.clock = clock;
   plan.maxSeconds = options.limits.maxSeconds;
   std::vector<std::unique_ptr<BestFirstSearch>> searches;
