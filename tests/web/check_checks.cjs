@@ -580,7 +580,12 @@ async function checkToolNotFetched(browser, args, base) {
     await context.unrouteAll();
     await context.route('**/pushwright-level.wasm', (route) => route.abort('internetdisconnected'));
     await page.click('#check-again');
-    await page.waitForFunction(() => !Module.page.check.tool.running, null, { timeout: 20000 });
+    // (the check first waits for the level, the tool not yet running)
+    await page.waitForFunction(() => {
+      const c = Module.page.check;
+      return !c.tool.running && c.waitingForLevel === null &&
+          !/^(Reading|Checking) /.test(document.getElementById('check-status').textContent);
+    }, null, { timeout: 20000 });
     const noCode = await page.textContent('#check-status');
     expect(noCode === want, `without the tool's code, Check says "${noCode}"`);
     await context.unrouteAll();
