@@ -119,6 +119,17 @@ async function checkCheckByKeyboard(browser, args, base) {
         'Tab left the dialog');
     await page.keyboard.press('Shift+Tab');
     expect((await focused(page)) === 'check-show', `Shift+Tab went to "${await focused(page)}"`);
+    // Round and round, both ways: never the page behind the dialog.
+    const inDialog = () => page.evaluate(() => document.getElementById('check').contains(document.activeElement));
+    for (const key of ['Tab', 'Shift+Tab']) {
+      const walked = [];
+      for (let i = 0; i < 12; ++i) {
+        await page.keyboard.press(key);
+        walked.push(await focused(page));
+        expect(await inDialog(), `${key} in the Check dialog went to the page behind it: ${walked.join(', ')}`);
+      }
+    }
+    await page.focus('#check-show');
     const during = await gameInput(page);
     expect(
         during.presses === before.presses && during.keys === 0, 'a key pressed in the Check dialog reached the game');

@@ -200,6 +200,7 @@ class Page {
   onKeyDown(e) {
     if (this.isEnded || e.isComposing) return;
     if (this.ownsKey(e)) {
+      if (e.key === 'Tab') this.keepFocusInDialog(e);
       // Escape on a control hands the keys back to the game.
       if (e.key === 'Escape' && e.target.closest('.page-control') !== null) {
         e.preventDefault();
@@ -215,6 +216,23 @@ class Page {
     }
     if (event !== null) e.preventDefault();
     this.push(event === undefined ? null : event);
+  }
+
+  // Tab and Shift+Tab go round an open dialog's controls: past the last
+  // (or the first) the browser's own round passes through the page behind
+  // it once, which a modal dialog hides.
+  keepFocusInDialog(e) {
+    const dialog = document.querySelector('dialog[open]');
+    if (dialog === null) return;
+    const controls = [...dialog.querySelectorAll('button, input, select, a[href]')].filter(
+        (control) => !control.disabled && control.getClientRects().length > 0);
+    if (controls.length === 0) return;
+    const [first, last] = [controls[0], controls[controls.length - 1]];
+    const at = document.activeElement;
+    if (!dialog.contains(at) || at === (e.shiftKey ? first : last)) {
+      e.preventDefault();
+      (e.shiftKey ? last : first).focus();
+    }
   }
 
   onKeyUp(e) {
