@@ -318,9 +318,10 @@ class Page {
   fitNotice() {
     const line = this.noticeLine;
     line.style.fontSize = '';
-    line.scrollTop = 0;
-    // (an empty line fits: no layout is forced for it, as at the start)
+    // An empty line fits, and has nothing to scroll: no layout is forced for
+    // it (as at the start; setting scrollTop forces one too).
     if (line.textContent === '') return;
+    line.scrollTop = 0;
     for (const size of [12, 11, 10]) {
       if (line.scrollHeight <= line.clientHeight) return;
       line.style.fontSize = `${size}px`;
