@@ -118,6 +118,13 @@ async function checkShippedAndDrawn(browser, args, base) {
     await playLines(page, ['right', 'space']);
     await expectDesktopReport(page, args, work, 'level1');
     expect((await runs()) === ran + 1, 'Check after a change did not check again');
+    // A level of another name with the same bytes is checked as itself:
+    // the report names it.
+    await openLevelFile(page, 'copy2', file('level2'));
+    await playLines(page, ['key l', 'line level2']);
+    await expectDesktopReport(page, args, work, 'level2');
+    await playLines(page, ['key l', 'line copy2']);
+    await expectDesktopReport(page, args, work, 'copy2');
     // The blank sheet, in build mode, is what a save of it writes: its file.
     if (shipped.includes('empty')) {
       await playLines(page, ['key l', 'line empty']);

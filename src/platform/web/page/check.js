@@ -53,9 +53,11 @@ export const kNotAsSaved = 'The board in play is not yet the level checked: a ta
 const kBlankSheet = 'empty';
 
 const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
-// Whether two levels the game handed over are one: the same file, the same
-// targets under its blocks, the same mode.
-const sameLevel = (a, b) => sameBytes(a.file, b.file) && a.covered === b.covered && a.buildMode === b.buildMode;
+// Whether two levels the game handed over are one: the same name (the
+// report names it), the same file, the same targets under its blocks, the
+// same mode.
+const sameLevel = (a, b) =>
+    a.name === b.name && sameBytes(a.file, b.file) && a.covered === b.covered && a.buildMode === b.buildMode;
 
 export class Check {
   // `page` hands work and keys to the game and shows notices.
