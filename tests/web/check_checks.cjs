@@ -357,6 +357,19 @@ async function checkShowSolution(browser, args, base) {
     expect(!(await page.evaluate(() => Module.page.check.showing)), 'a key did not stop the solution being shown');
     const stopped = await page.textContent('#notice');
     expect(stopped === 'The solution was stopped.', `after a key the notice says "${stopped}"`);
+    // Alt held with the digits of the mode key stops it, and the code its
+    // release types is taken for nothing either: the mode stays.
+    await check(page);
+    await page.click('#check-show');
+    await page.waitForFunction(() => Module.page.check.showing);
+    await page.keyboard.down('Alt');
+    for (const digit of ['Numpad1', 'Numpad5', 'Numpad6']) await page.keyboard.press(digit);
+    await page.keyboard.up('Alt');
+    await settle(page);
+    const afterAlt = await page.evaluate(
+        async () =>
+            ({ showing: Module.page.check.showing, build: (await Module.page.check.currentLevel()).buildMode }));
+    expect(!afterAlt.showing && !afterAlt.build, `the mode key typed during a show: ${JSON.stringify(afterAlt)}`);
     // The page's own Check and Files stop it too, and open on the board
     // where it stopped (a check of a board still moving would be stale).
     for (const [button, dialog] of [['#check-button', 'check'], ['#files-button', 'files']]) {

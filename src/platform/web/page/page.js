@@ -162,6 +162,10 @@ class Page {
     if (this.isEnded) return;
     if (!shown && this.check.showing) {
       this.check.stopShow();
+      // Alt held to type a code is the key that stopped it: the code that
+      // its release types goes nowhere either (the mode key would switch
+      // the mode of the level just shown).
+      this.dropAltCode = this.keyReader.alt.held;
       return;
     }
     if (event !== null) this.keys.push(event);
@@ -239,6 +243,10 @@ class Page {
     if (e.key !== 'Alt') return;
     e.preventDefault();
     const event = this.keyReader.altUp();
+    if (this.dropAltCode) {
+      this.dropAltCode = false;
+      return;
+    }
     if (event !== null) this.push(event, false);
   }
 
