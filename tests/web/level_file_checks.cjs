@@ -303,33 +303,49 @@ async function checkTwoPages(browser, args, base) {
   }
 }
 
-// A browser that keeps no files (its storage refused): the page says so,
-// and goes on saying it once the game plays offline; saves and loads work
+// A browser that keeps no files (its storage refused, or no IndexedDB at
+// all, as with it disabled or in some web views): the page says so, and
+// goes on saying it once the game plays offline; saves and loads work
 // until the page closes.
+const noStorageCases = [
+  {
+    name: 'refused',
+    init: () => {
+      IDBFactory.prototype.open = () => {
+        throw new DOMException('The user denied permission', 'SecurityError');
+      };
+    },
+  },
+  {
+    name: 'absent',
+    init: () => {
+      Object.defineProperty(window, 'indexedDB', { get: () => undefined });
+    },
+  },
+];
+
 async function checkNoStorage(browser, args, base) {
-  const { work, dir } = freshLevels(args, 'no-storage');
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-  await context.addInitScript(() => {
-    IDBFactory.prototype.open = () => {
-      throw new DOMException('The user denied permission', 'SecurityError');
-    };
-  });
-  try {
-    const page = await openPage(context);
-    await page.goto(gameUrl(base, dir));
-    await settle(page);
-    // The worker has the set (and the page has had its news) once it is active.
-    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
-    await page.waitForTimeout(100);
-    const said = await page.textContent('#notice');
-    expect(said.startsWith('the browser keeps no files'), `without storage the page says "${said}"`);
-    const session = ['mode', 'space', 'key s', 'line mine', 'key l', 'line mine'];
-    runReplay(args.replay, session, dir, path.join(work, 'session'));
-    await playLines(page, session);
-    await expectScreen(page, path.join(work, 'session', 'final.idx'), 'without storage, a level saved and loaded');
-    expectNoProblems(page, 'no storage');
-  } finally {
-    await context.close();
+  for (const { name, init } of noStorageCases) {
+    const { work, dir } = freshLevels(args, `no-storage-${name}`);
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+    await context.addInitScript(init);
+    try {
+      const page = await openPage(context);
+      await page.goto(gameUrl(base, dir));
+      await settle(page);
+      // The worker has the set (and the page has had its news) once it is active.
+      await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+      await page.waitForTimeout(100);
+      const said = await page.textContent('#notice');
+      expect(said.startsWith('the browser keeps no files'), `storage ${name}: the page says "${said}"`);
+      const session = ['mode', 'space', 'key s', 'line mine', 'key l', 'line mine'];
+      runReplay(args.replay, session, dir, path.join(work, 'session'));
+      await playLines(page, session);
+      await expectScreen(page, path.join(work, 'session', 'final.idx'), `storage ${name}: a level saved and loaded`);
+      expectNoProblems(page, `no storage (${name})`);
+    } finally {
+      await context.close();
+    }
   }
 }
 

@@ -19,9 +19,12 @@
 EM_ASYNC_JS(int, PageMountLevels, (const char* dirText), {
   const dir = UTF8ToString(dirText);
   FS.mkdirTree(dir);
-  FS.mount(IDBFS, {}, dir);
-  await Module.page.adoptLevelDatabase(IDBFS, FS.lookupPath(dir).node.mount.mountpoint);
-  const kept = await new Promise((resolve) => FS.syncfs(true, (error) => resolve(!error)));
+  let kept = false;
+  if (Module.page.storageExists()) {
+    FS.mount(IDBFS, {}, dir);
+    await Module.page.adoptLevelDatabase(IDBFS, FS.lookupPath(dir).node.mount.mountpoint);
+    kept = await new Promise((resolve) => FS.syncfs(true, (error) => resolve(!error)));
+  }
   Module.page.shippedWrites = await Module.page.planShippedLevels(FS, dir);
   Module.page.shippedWritten = [];
   return kept ? 1 : 0;

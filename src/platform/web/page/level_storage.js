@@ -16,6 +16,12 @@
 // page (a save is refused, the game then keeps the levels in memory and
 // says so) rather than read back without the shipped levels.
 
+// Whether the browser has IndexedDB at all (it may be disabled, or missing
+// in a web view): without it the level directory is not mounted on the
+// storage but stays in memory, as when the storage refuses (IDBFS would
+// stop the game at its first use instead).
+export function storageExists() { return typeof indexedDB !== 'undefined' && indexedDB !== null; }
+
 // Hands the database that index.html opened, `opened` ({ name, opening },
 // `opening` resolving to the database or null), over to the game's IDBFS
 // for the mount at `mountpoint`, when it is the one IDBFS would open

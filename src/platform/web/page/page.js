@@ -10,7 +10,7 @@ import {Controls} from './controls.js';
 import {characterEvent, kEnterEvent, KeyReader} from './keys.js';
 import {fitScreen, kKeyCells, layOut} from './layout.js';
 import {downloadBlob, LevelFiles} from './level_files.js';
-import {adoptLevelDatabase, endFresh, persistFiles, persistInBackground, refreshFiles} from './level_storage.js';
+import {adoptLevelDatabase, endFresh, persistFiles, persistInBackground, refreshFiles, storageExists} from './level_storage.js';
 import {replayFileName} from './names.js';
 import {registerOffline} from './offline.js';
 import {Screen} from './screen.js';
@@ -120,6 +120,8 @@ class Page {
   record(bytes) { this.recording.push(bytes); }
 
   planShippedLevels(FS, dir) { return planShippedLevels(FS, dir, this.shippedLevels); }
+
+  storageExists() { return storageExists(); }
 
   adoptLevelDatabase(IDBFS, mountpoint) { return adoptLevelDatabase(IDBFS, mountpoint, window.levelDatabase); }
 
