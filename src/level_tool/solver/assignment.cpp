@@ -104,12 +104,14 @@ int Assignment::Cheapest(const std::vector<int>& costs) {
     solved_.rowPotential[i] = *std::min_element(cost, cost + columns_);
   }
   std::fill(solved_.columnPotential.begin(), solved_.columnPotential.end(), 0);
-  for (int j = 1; j <= columns_ && rows_ == columns_; ++j) {
-    int64_t least = kHuge;
-    for (int i = 1; i <= rows_; ++i)
-      least =
-          std::min(least, costs_[static_cast<size_t>(i - 1) * columns_ + j - 1] - solved_.rowPotential[i]);
-    solved_.columnPotential[j] = least;
+  if (rows_ == columns_) {
+    for (int j = 1; j <= columns_; ++j) {
+      int64_t least = kHuge;
+      for (int i = 1; i <= rows_; ++i)
+        least =
+            std::min(least, costs_[static_cast<size_t>(i - 1) * columns_ + j - 1] - solved_.rowPotential[i]);
+      solved_.columnPotential[j] = least;
+    }
   }
   // Rows paired with a free column of slack 0 need no path; the others
   // each find one.

@@ -43,7 +43,7 @@ class Assignment {
   int Total(const State& s) const;
 
   int rows_, columns_;
-  std::vector<int> costs_;  // the last Solve's
+  std::vector<int> costs_;  // the last Solve's or Cheapest's, for Resolve
   State solved_, scratch_;
   std::vector<int64_t> least_, joined_;
   std::vector<int> way_, taken_, saved_;

@@ -38,8 +38,8 @@ class NodeTable {
   // where it is known with no more pushes, or where the table is full
   // (`full` is then set).
   std::optional<std::pair<uint32_t, bool>> Reach(const uint16_t* row, int pushes, bool& full);
-  // Fetches where Insert will look for the row: called while there is
-  // other work to do before the Insert.
+  // Fetches where Reach will look for the row: called while there is
+  // other work to do before the Reach.
   void Prefetch(const uint16_t* row) const { index_.Prefetch(Hash(row)); }
 
   const uint16_t* Row(uint32_t index) const {
