@@ -228,6 +228,19 @@ const kDrawn = [
 // the replay's of the same keys, in order, and space then gives the
 // replay's report ("Congradulations!"); a key of the player's stops a
 // solution being shown.
+// Show solution asked for where it must not play: the status says why
+// (starting with `prefix`), nothing is shown and the screen stays `before`;
+// the dialog is closed after.
+async function expectShowRefused(page, before, prefix, where, fault) {
+  await page.click('#check-show');
+  await page.waitForFunction(() => Module.page.check.waitingForLevel === null);
+  const said = await page.textContent('#check-status');
+  expect(said.startsWith(prefix), `Show solution ${where} says "${said}"`);
+  await settle(page);
+  expect(!(await page.evaluate(() => Module.page.check.showing)) && (await capture(page)).equals(before), fault);
+  await page.click('#check button[value="close"]');
+}
+
 async function checkShowSolution(browser, args, base) {
   const work = path.join(args.work, 'show');
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
@@ -302,43 +315,24 @@ async function checkShowSolution(browser, args, base) {
     const before = await capture(page);
     const { text } = await check(page);
     expect(text === 'empty.brd: ok, solvable in 2 pushes (the fewest)\n', `the drawn level checks as ${text}`);
-    await page.click('#check-show');
-    await page.waitForFunction(() => Module.page.check.waitingForLevel === null);
-    const said = await page.textContent('#check-status');
-    expect(said.startsWith('The board in play is not yet the level checked'), `Show solution on it says "${said}"`);
-    await settle(page);
-    expect(
-        !(await page.evaluate(() => Module.page.check.showing)) && (await capture(page)).equals(before),
+    await expectShowRefused(
+        page, before, 'The board in play is not yet the level checked', 'on it',
         'a solution was played on a board that is not the level checked');
-    await page.click('#check button[value="close"]');
     // At the game's prompt ("l" asks for a name) the arrows would edit its
     // line: the solution waits.
     await playLines(page, ['key l', 'line level1', 'key l']);
     const atPrompt = await capture(page);
     await check(page);
-    await page.click('#check-show');
-    await page.waitForFunction(() => Module.page.check.waitingForLevel === null);
-    const toldPrompt = await page.textContent('#check-status');
-    expect(toldPrompt.startsWith('The game waits at a prompt'), `Show solution at a prompt says "${toldPrompt}"`);
-    await settle(page);
-    expect(
-        !(await page.evaluate(() => Module.page.check.showing)) && (await capture(page)).equals(atPrompt),
-        'a solution was typed into the game\'s prompt');
-    await page.click('#check button[value="close"]');
+    await expectShowRefused(
+        page, atPrompt, 'The game waits at a prompt', 'at a prompt', 'a solution was typed into the game\'s prompt');
     // Nor while a message waits for a key (a level that is missing): its
     // key would be the first arrow, the rest moving on the fallback level.
     await playLines(page, ['line nosuch']);
     const atMessage = await capture(page);
     await check(page);
-    await page.click('#check-show');
-    await page.waitForFunction(() => Module.page.check.waitingForLevel === null);
-    const toldMessage = await page.textContent('#check-status');
-    expect(toldMessage.startsWith('The game waits at a prompt or a message'), `at a message: "${toldMessage}"`);
-    await settle(page);
-    expect(
-        !(await page.evaluate(() => Module.page.check.showing)) && (await capture(page)).equals(atMessage),
+    await expectShowRefused(
+        page, atMessage, 'The game waits at a prompt or a message', 'at a message',
         'a solution was typed into a message\'s wait');
-    await page.click('#check button[value="close"]');
     await playLines(page, ['key x']);
     // A longer solution, stopped by a key; what the notice line says of it
     // replaces a notice that stood there (as a level just added leaves).
